@@ -1,0 +1,1 @@
+# Files of src/browse, added to the targets in src/CMakeLists.txt.

@@ -1,0 +1,66 @@
+#include "cli/Cli.h"
+
+#include "entry/CardSaver.h"
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "library/LibrarySetup.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace cli {
+
+int addCommand(Context& context, const QStringList& args)
+{
+    Arguments arguments;
+    QString error;
+    const QStringList valueOptions = {"--category", "--title", "--year", "--region", "--content", "--content-file"};
+    if (!arguments.parse(args, valueOptions, {"--copy"}, &error) || !arguments.positional().isEmpty() ||
+        !arguments.has("--category") || (arguments.has("--content") && arguments.has("--content-file"))) {
+        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh add --category ENTRY --title TEXT --year TEXT "
+                                                       "--region TEXT [--copy] [--content TEXT | --content-file FILE]")
+                                      : error);
+        return Usage;
+    }
+    const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
+    if (!ready.ok) {
+        context.error(ready.message);
+        return Refused;
+    }
+    QString content = arguments.value("--content");
+    if (arguments.has("--content-file")) {
+        QFile file(arguments.value("--content-file"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            context.error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            return Refused;
+        }
+        content = QString::fromUtf8(file.readAll());
+    }
+
+    const CategoryCatalog catalog = CategoryCatalog::load(context.programFolder());
+    const QByteArray name = Context::libraryText(arguments.value("--category"));
+    const std::optional<QByteArray> entry = catalog.entryForName(name);
+    if (!entry) {
+        context.error(gb::u8("没有名为“") + name + gb::u8("”的分类目录。"));
+        return Refused;
+    }
+    CardForm form;
+    form.entry = *entry;
+    form.title = Context::libraryText(arguments.value("--title"));
+    form.year = Context::libraryText(arguments.value("--year"));
+    form.region = Context::libraryText(arguments.value("--region"));
+    form.content = Context::libraryText(content);
+    form.saveCopy = arguments.has("--copy");
+
+    const CardSaver saver(context.programFolder(), LibrarySetup::installationNumber(context.programFolder()), catalog);
+    const SaveOutcome outcome = saver.save(form, QDate::currentDate(), {});
+    if (!outcome.ok()) {
+        context.error(outcome.status == SaveOutcome::Status::NoCategory ? gb::u8("该自定义分类已不存在。")
+                                                                         : outcome.message);
+        return Refused;
+    }
+    context.printLine(outcome.report);
+    return Success;
+}
+
+} // namespace cli

@@ -1,0 +1,17 @@
+#include "cli/Cli.h"
+
+namespace cli {
+
+// One line per command; each command lives in a file of its own.
+const QList<Command>& commands()
+{
+    static const QList<Command> list = {
+        {"init", "init", &initCommand},
+        {"add", "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
+                "[--content TEXT | --content-file FILE]",
+         &addCommand},
+    };
+    return list;
+}
+
+} // namespace cli

@@ -1,0 +1,137 @@
+#include "entry/CardSaver.h"
+
+#include "library/GbText.h"
+#include "library/HistoryLists.h"
+
+namespace {
+
+SaveOutcome refused(int check, const QByteArray& message)
+{
+    SaveOutcome outcome;
+    outcome.status = SaveOutcome::Status::Refused;
+    outcome.check = check;
+    outcome.message = message;
+    return outcome;
+}
+
+// A mark inside a field would end the field or the record early when the file is read back.
+std::optional<QByteArray> forbiddenMark(const QByteArray& value, std::initializer_list<const char*> marks)
+{
+    for (const char* mark : marks) {
+        if (gb::contains(value, QByteArray(mark)))
+            return QByteArray(mark);
+    }
+    return std::nullopt;
+}
+
+QByteArray markMessage(const char* whatUtf8, const QByteArray& mark)
+{
+    return gb::u8(whatUtf8) + gb::u8("中不可含有“") + mark + gb::u8("”字符，请删去后再存档。");
+}
+
+std::optional<QByteArray> corruptingInput(const CardForm& form, const QByteArray& yearFolder)
+{
+    const auto fieldMarks = {gb::kFieldMark, gb::kCardEnd, gb::kCopyFieldMark, gb::kCopyEnd, "&"};
+    if (const auto mark = forbiddenMark(form.title, fieldMarks))
+        return markMessage("题目", *mark);
+    if (const auto mark = forbiddenMark(form.year, fieldMarks))
+        return markMessage("年限或年份", *mark);
+    if (const auto mark = forbiddenMark(form.region, fieldMarks))
+        return markMessage("地区或范围", *mark);
+    if (const auto mark = forbiddenMark(form.content, {gb::kCardEnd, gb::kCopyEnd}))
+        return markMessage("信息内容", *mark);
+    if (const auto message = unsafeNameMessage(yearFolder, "年限或年份"))
+        return message;
+    if (const auto message = unsafeNameMessage(form.region, "地区或范围"))
+        return message;
+    return std::nullopt;
+}
+
+} // namespace
+
+CardSaver::CardSaver(const QString& programFolder, QByteArray installationNumber, const CategoryCatalog& catalog)
+    : m_catalog(catalog), m_storage(InfoLibrary(programFolder), std::move(installationNumber))
+{
+}
+
+QByteArray CardSaver::checkMessage(int check)
+{
+    static const char* const messages[] = {
+        "分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。",
+        "请填入录入信息的题目。",
+        "请填入事件发生的年限或年份，年份为某一年，年限可为一个时期，如：近代、唐朝等。",
+        "请填足4位数字或中文字2个。",
+        "请填入信息涉及的地区或单位。",
+        "不可输入没内容的信息。",
+    };
+    return check >= 1 && check <= 6 ? gb::u8(messages[check - 1]) : QByteArray();
+}
+
+SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& confirm) const
+{
+    std::optional<CategoryCatalog::Resolved> category;
+    if (!form.entry.isEmpty()) {
+        category = m_catalog.resolve(form.entry);
+        if (!category) {
+            SaveOutcome outcome;
+            outcome.status = SaveOutcome::Status::NoCategory;
+            return outcome;
+        }
+    }
+    const QByteArray yearFolder = gb::removeSpaces(form.year);
+    const bool safeNames = !unsafeNameMessage(yearFolder, "").has_value() &&
+                           (!category || !unsafeNameMessage(category->key, "").has_value());
+    // The folders appear before the checks, so a click on a category and a refused save leave the same
+    // tree; an empty or unsafe year folder would name the wrong place, so it makes nothing.
+    if (category && !category->key.isEmpty() && !yearFolder.isEmpty() && safeNames)
+        m_storage.prepareFolders(yearFolder, category->key);
+
+    if (!category)
+        return refused(1, checkMessage(1));
+    if (gb::trimSpaces(form.title).isEmpty())
+        return refused(2, checkMessage(2));
+    if (yearFolder.isEmpty())
+        return refused(3, checkMessage(3));
+    if (yearFolder.size() < 4)
+        return refused(4, checkMessage(4));
+    if (gb::removeSpaces(form.region).isEmpty())
+        return refused(5, checkMessage(5));
+    if (gb::removeSpaces(form.content).isEmpty())
+        return refused(6, checkMessage(6));
+    if (const auto message = corruptingInput(form, yearFolder))
+        return refused(7, *message);
+    if (const auto message = unsafeNameMessage(category->key, "分类目录"))
+        return refused(7, *message);
+
+    const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region), category->name};
+    if (confirm && !confirm(pending)) {
+        SaveOutcome outcome;
+        outcome.status = SaveOutcome::Status::Cancelled;
+        return outcome;
+    }
+
+    SaveOutcome outcome;
+    // The number is taken now, from the database the card goes into, so a year changed after the
+    // category click can never give a number that database already holds.
+    outcome.cardNumber = m_storage.nextCardNumber(yearFolder, category->key);
+    const InfoCard card{form.title, form.region, CategoryCatalog::displayName(form.entry), form.year,
+                        outcome.cardNumber, form.content};
+    const CardStorage::CardPlacement placement = m_storage.appendCard(card, category->key, yearFolder);
+    outcome.recordCountLabel = gb::zeroPadded(placement.recordCountBefore + 1, 8);
+    if (!placement.ok) {
+        outcome.status = SaveOutcome::Status::Failed;
+        outcome.message = gb::u8("信息未能存入信息库，请检查磁盘空间和文件权限。");
+        return outcome;
+    }
+    outcome.cardFile = placement.cardFile;
+    if (form.saveCopy)
+        outcome.copyFile = m_storage.appendCopy(card, today).copyFile;
+    HistoryLists(m_storage.library().historyPath()).remember(yearFolder, form.region);
+
+    const QByteArray head = gb::u8("  提示：标题为：") + gb::leftBytes(gb::removeSpaces(form.title), 30);
+    outcome.report = head + gb::u8(form.saveCopy ? "……的信息已录入到信息库中，并已留存副本。"
+                                                 : "……的信息已录入到信息库中，没有留存副本。");
+    outcome.quickReport = head + gb::u8("……的信息已录入。");
+    outcome.status = SaveOutcome::Status::Saved;
+    return outcome;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "library/CardFormat.h"
+#include "library/CardStorage.h"
+#include "library/CategoryCatalog.h"
+
+#include <QDate>
+
+#include <functional>
+
+// What the entry form holds when "存档" is pressed.
+struct CardForm
+{
+    QByteArray entry; // highlighted category entry ("政治.z", "宠物.v"); empty when none is highlighted
+    QByteArray title;
+    QByteArray year;
+    QByteArray region;
+    QByteArray content; // CR LF line breaks
+    bool saveCopy = true;
+};
+
+// The values the confirmation window shows.
+struct PendingCard
+{
+    QByteArray content;
+    QByteArray yearFolder;
+    QByteArray title;
+    QByteArray region; // spaces removed
+    QByteArray categoryName;
+};
+
+struct SaveOutcome
+{
+    enum class Status {
+        Saved,
+        NoCategory, // a custom entry the table no longer holds: nothing happens, no message
+        Refused,    // a check failed: `message`, titled "提示"
+        Cancelled,  // "返回" in the confirmation window
+        Failed,     // the card could not be written: `message`, titled "错误"
+    };
+    Status status = Status::Refused;
+    int check = 0;      // 1..6 for the form checks, 7 for the characters and names that would corrupt files
+    QByteArray message; // GB18030
+    QByteArray report;      // entry window's report (content box)
+    QByteArray quickReport; // quick-record window's report (hint line)
+    QByteArray cardNumber;
+    QByteArray recordCountLabel; // record count of the index database plus one, 8 digits
+    QString cardFile;
+    QString copyFile;
+    bool ok() const { return status == Status::Saved; }
+};
+
+// Files one card: checks in their fixed order, confirmation, card file, index entry, copy, histories.
+class CardSaver final
+{
+public:
+    using Confirm = std::function<bool(const PendingCard&)>;
+
+    CardSaver(const QString& programFolder, QByteArray installationNumber, const CategoryCatalog& catalog);
+
+    SaveOutcome save(const CardForm& form, QDate today, const Confirm& confirm) const;
+
+    static QByteArray checkMessage(int check);
+
+private:
+    const CategoryCatalog& m_catalog;
+    CardStorage m_storage;
+};

@@ -1,0 +1,4 @@
+# Files of src/entry, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  entry/CardSaver.cpp
+)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// One card's six fields as the card and copy formats store them (GB18030 bytes).
+struct InfoCard
+{
+    QByteArray title;    // as typed (the card record stores it with spaces removed)
+    QByteArray region;   // as typed
+    QByteArray category; // display name, 4 bytes
+    QByteArray year;     // as typed
+    QByteArray number;   // 8 digits
+    QByteArray content;  // CR LF line breaks
+};
+
+// A record as read back from a card or copy file.
+struct ParsedRecord
+{
+    QList<QByteArray> fields; // up to six; the last holds the rest of the record
+    QByteArray raw;           // the record text without its terminator
+    InfoCard card() const;
+};
+
+QByteArray formatCardRecord(const InfoCard& card);
+QByteArray formatCopyRecord(const InfoCard& card);
+
+// Splits at "◇"; in each record the first five "〃" separate the fields. Text after the last "◇"
+// that is only white space is not a record.
+QList<ParsedRecord> parseCardFile(const QByteArray& text);
+// Splits at "◆"; in each record the first five "¨" separate the fields, so content holding "¨" survives.
+QList<ParsedRecord> parseCopyFile(const QByteArray& text);
+// A record shown to a reader: its first five "〃" become "/".
+QByteArray displayCardRecord(const QByteArray& raw);

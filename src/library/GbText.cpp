@@ -1,0 +1,224 @@
+#include "library/GbText.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace gb {
+
+QByteArray encode(const QString& text)
+{
+    // One converter per thread: opening the converter costs far more than a short conversion.
+    thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QString decode(const QByteArray& bytes)
+{
+    thread_local QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+QString decodeChecked(const QByteArray& bytes, bool* valid)
+{
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+int charLength(const char* data, qsizetype size, qsizetype pos)
+{
+    const auto lead = static_cast<unsigned char>(data[pos]);
+    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
+        return 1;
+    const auto second = static_cast<unsigned char>(data[pos + 1]);
+    if (second >= 0x30 && second <= 0x39)
+        return pos + 3 < size ? 4 : 1;
+    return 2;
+}
+
+bool isBoundary(const char* data, qsizetype pos, qsizetype knownBoundary)
+{
+    qsizetype at = knownBoundary;
+    const qsizetype size = pos + 4; // enough to judge the character straddling pos
+    while (at < pos)
+        at += charLength(data, size, at);
+    return at == pos;
+}
+
+static const char* findBytes(const char* from, const char* end, const QByteArray& needle)
+{
+    const auto found = memmem(from, size_t(end - from), needle.constData(), size_t(needle.size()));
+    return static_cast<const char*>(found);
+}
+
+qsizetype indexOf(const QByteArray& text, const QByteArray& needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return from <= text.size() ? from : -1;
+    const char* data = text.constData();
+    const char* end = data + text.size();
+    qsizetype boundary = from;
+    qsizetype searchFrom = from;
+    while (searchFrom <= text.size() - needle.size()) {
+        const char* hit = findBytes(data + searchFrom, end, needle);
+        if (!hit)
+            return -1;
+        const qsizetype pos = hit - data;
+        while (boundary < pos)
+            boundary += charLength(data, text.size(), boundary);
+        if (boundary == pos)
+            return pos;
+        searchFrom = boundary;
+    }
+    return -1;
+}
+
+QList<QByteArray> split(const QByteArray& text, const QByteArray& separator)
+{
+    QList<QByteArray> parts;
+    qsizetype start = 0;
+    for (qsizetype hit = indexOf(text, separator, 0); hit >= 0; hit = indexOf(text, separator, start)) {
+        parts.append(text.mid(start, hit - start));
+        start = hit + separator.size();
+    }
+    parts.append(text.mid(start));
+    return parts;
+}
+
+QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const QByteArray& after, int n)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    int done = 0;
+    for (qsizetype hit = indexOf(text, before, 0); hit >= 0 && done < n; hit = indexOf(text, before, start)) {
+        out.append(text.constData() + start, hit - start);
+        out.append(after);
+        start = hit + before.size();
+        ++done;
+    }
+    out.append(text.constData() + start, text.size() - start);
+    return out;
+}
+
+QByteArray replaceAll(const QByteArray& text, const QByteArray& before, const QByteArray& after)
+{
+    return replaceFirst(text, before, after, INT_MAX);
+}
+
+bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length)
+{
+    const int len = charLength(text, pos);
+    if (length)
+        *length = len;
+    if (len == 1)
+        return text[pos] == ' ';
+    return len == 2 && std::memcmp(text.constData() + pos, kIdeographicSpace, 2) == 0;
+}
+
+QByteArray removeSpaces(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype pos = 0; pos < text.size();) {
+        int len = 1;
+        if (!isSpaceAt(text, pos, &len))
+            out.append(text.constData() + pos, len);
+        pos += len;
+    }
+    return out;
+}
+
+QByteArray trimSpaces(const QByteArray& text)
+{
+    qsizetype start = 0;
+    qsizetype end = 0; // end of the last non-space character
+    bool leading = true;
+    for (qsizetype pos = 0; pos < text.size();) {
+        int len = 1;
+        const bool space = isSpaceAt(text, pos, &len);
+        if (leading && space)
+            start = pos + len;
+        if (!space) {
+            leading = false;
+            end = pos + len;
+        }
+        pos += len;
+    }
+    return end > start ? text.mid(start, end - start) : QByteArray();
+}
+
+QByteArray leftBytes(const QByteArray& text, qsizetype n)
+{
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const int len = charLength(text, pos);
+        if (pos + len > n)
+            break;
+        pos += len;
+    }
+    return text.left(pos);
+}
+
+QByteArray upperAscii(const QByteArray& text)
+{
+    QByteArray out = text;
+    for (qsizetype pos = 0; pos < out.size();) {
+        const int len = charLength(out, pos);
+        if (len == 1 && out[pos] >= 'a' && out[pos] <= 'z')
+            out[pos] = char(out[pos] - 'a' + 'A');
+        pos += len;
+    }
+    return out;
+}
+
+QByteArray toCrLf(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '\r') {
+            out.append(kCrLf);
+            if (pos + 1 < text.size() && text[pos + 1] == '\n')
+                ++pos;
+        } else if (c == '\n') {
+            out.append(kCrLf);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray fromCrLf(const QByteArray& text)
+{
+    QByteArray out = text;
+    out.replace("\r\n", "\n");
+    return out;
+}
+
+qint64 numericValue(const QByteArray& text)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    qint64 value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        if (value > (INT64_MAX - 9) / 10)
+            break;
+        value = value * 10 + (text[pos] - '0');
+    }
+    return value;
+}
+
+QByteArray zeroPadded(qint64 value, int width)
+{
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+} // namespace gb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Library text is held as GB18030 bytes: byte-identical to GBK for every GBK character, and able to
+// store every other character as a 4-byte code. All lengths and limits count these bytes, and no
+// operation here ever starts or ends inside a character.
+namespace gb {
+
+// Separator marks of the card, copy and index formats.
+inline constexpr char kFieldMark[] = "\xA1\xA8";    // 〃
+inline constexpr char kCardEnd[] = "\xA1\xF3";      // ◇
+inline constexpr char kCopyFieldMark[] = "\xA1\xA7"; // ¨
+inline constexpr char kCopyEnd[] = "\xA1\xF4";      // ◆
+inline constexpr char kIdeographicSpace[] = "\xA1\xA1";
+inline constexpr char kFullWidthComma[] = "\xA3\xAC"; // ，
+inline constexpr char kCrLf[] = "\r\n";
+
+QByteArray encode(const QString& text);
+QString decode(const QByteArray& bytes);
+// Decodes bytes that may not be GB18030 at all (files from elsewhere); reports whether they were valid.
+QString decodeChecked(const QByteArray& bytes, bool* valid);
+inline QByteArray bytes(const char* literal) { return QByteArray(literal); }
+// UTF-8 source literal to library bytes, for captions and messages built in code.
+inline QByteArray u8(const char* utf8) { return encode(QString::fromUtf8(utf8)); }
+
+// Length in bytes of the character that starts at pos (1, 2 or 4; 1 for a stray byte).
+int charLength(const char* data, qsizetype size, qsizetype pos);
+inline int charLength(const QByteArray& text, qsizetype pos) { return charLength(text.constData(), text.size(), pos); }
+
+// Character-aware search: a hit always starts on a character boundary of text.
+qsizetype indexOf(const QByteArray& text, const QByteArray& needle, qsizetype from = 0);
+inline bool contains(const QByteArray& text, const QByteArray& needle) { return indexOf(text, needle) >= 0; }
+// Whether pos is a character boundary, walking from a boundary at or before pos.
+bool isBoundary(const char* data, qsizetype pos, qsizetype knownBoundary = 0);
+QList<QByteArray> split(const QByteArray& text, const QByteArray& separator);
+QByteArray replaceAll(const QByteArray& text, const QByteArray& before, const QByteArray& after);
+// Replaces the first n occurrences only.
+QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const QByteArray& after, int n);
+
+bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length);
+QByteArray removeSpaces(const QByteArray& text);
+QByteArray trimSpaces(const QByteArray& text);
+
+// The whole characters that fit into the first n bytes.
+QByteArray leftBytes(const QByteArray& text, qsizetype n);
+// Upper-cases single-byte ASCII letters only; a trail byte in the letter range is left alone.
+QByteArray upperAscii(const QByteArray& text);
+
+QByteArray toCrLf(const QByteArray& text);
+QByteArray fromCrLf(const QByteArray& text);
+
+// Numeric value of leading digits (after leading spaces), as the card and file numbers are read.
+qint64 numericValue(const QByteArray& text);
+QByteArray zeroPadded(qint64 value, int width);
+
+} // namespace gb

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Creating a library from the installation template, and the per-installation values kept in it.
+namespace LibrarySetup {
+
+// The folder holding the installation template: $JCXH_TEMPLATE_DIR, else share/jcxh/template beside
+// the executable's folder, else the build tree's template.
+QString templateFolder();
+// A folder holds a library when it has the index template and the card root.
+bool isLibrary(const QString& programFolder);
+
+struct Outcome
+{
+    bool ok = false;
+    QString message; // why it failed, for the terminal
+};
+// Copies the template into folder (which may exist if empty) and draws the installation number.
+Outcome create(const QString& programFolder);
+// Creates the library unless the folder already holds one.
+Outcome ensure(const QString& programFolder);
+
+// The 5-digit installation number, drawn once when the library was created.
+QByteArray installationNumber(const QString& programFolder);
+bool pathFixupDone(const QString& programFolder);
+void setPathFixupDone(const QString& programFolder);
+
+// The default program folder: $JCXH_LIBRARY, else ~/集萃星舟.
+QString defaultProgramFolder();
+
+} // namespace LibrarySetup

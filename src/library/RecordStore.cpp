@@ -1,0 +1,570 @@
+#include "library/RecordStore.h"
+
+#include "library/GbText.h"
+#include "library/IndexEntry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// RAII prepared statement.
+class Statement final
+{
+public:
+    Statement(sqlite3* db, const QByteArray& sql)
+    {
+        if (db)
+            sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return m_statement != nullptr; }
+    sqlite3_stmt* get() const { return m_statement; }
+    bool step() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
+    bool run() { return m_statement && sqlite3_step(m_statement) == SQLITE_DONE; }
+    void bind(int position, qint64 value) { sqlite3_bind_int64(m_statement, position, value); }
+    void bindText(int position, const QByteArray& gbText)
+    {
+        const QByteArray utf8 = gb::decode(gbText).toUtf8();
+        sqlite3_bind_text(m_statement, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QByteArray text(int column) const
+    {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        if (!data || size == 0)
+            return {};
+        return gb::encode(QString::fromUtf8(data, size));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+QByteArray quoted(const QString& name)
+{
+    return '"' + name.toUtf8().replace('"', "\"\"") + '"';
+}
+
+constexpr char kNumberColumn[] = "_number";
+
+} // namespace
+
+RecordFile::RecordFile() = default;
+
+RecordFile::~RecordFile()
+{
+    close();
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_path = std::move(other.m_path);
+        m_error = std::move(other.m_error);
+        m_fields = std::move(other.m_fields);
+        m_hasNumberCache = other.m_hasNumberCache;
+    }
+    return *this;
+}
+
+bool RecordFile::open(const QString& path)
+{
+    close();
+    m_path = path;
+    if (!QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("no such database: ") + path;
+        return false;
+    }
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        setError();
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    readSchema();
+    if (m_fields.isEmpty()) {
+        m_error = QStringLiteral("not a record database: ") + path;
+        close();
+        return false;
+    }
+    return true;
+}
+
+void RecordFile::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_fields.clear();
+    m_hasNumberCache = false;
+}
+
+void RecordFile::readSchema()
+{
+    m_fields.clear();
+    m_hasNumberCache = false;
+    Statement statement(m_db, "PRAGMA table_info(records)");
+    while (statement.step()) {
+        const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+        const QString name = QString::fromUtf8(raw ? raw : "");
+        if (name == QLatin1String(kNumberColumn))
+            m_hasNumberCache = true;
+        else if (name != QLatin1String("id") && name != QLatin1String("deleted") && !name.startsWith('_'))
+            m_fields.append(name);
+    }
+}
+
+void RecordFile::setError()
+{
+    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+}
+
+bool RecordFile::exec(const char* sql)
+{
+    if (!m_db)
+        return false;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setError();
+        return false;
+    }
+    return true;
+}
+
+qint64 RecordFile::count() const
+{
+    Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+static QByteArray selectColumns(const QStringList& fields)
+{
+    QByteArray columns = "id";
+    for (const QString& field : fields)
+        columns += ", " + quoted(field);
+    return columns;
+}
+
+void RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
+{
+    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
+    Row row;
+    while (statement.step()) {
+        row.id = statement.integer(0);
+        row.fields.resize(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.fields[i] = statement.text(i + 1);
+        if (!visit(row))
+            break;
+    }
+}
+
+QList<RecordFile::Row> RecordFile::rows() const
+{
+    QList<Row> out;
+    forEach([&out](const Row& row) {
+        out.append(row);
+        return true;
+    });
+    return out;
+}
+
+std::optional<RecordFile::Row> RecordFile::row(qint64 id) const
+{
+    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
+    statement.bind(1, id);
+    if (!statement.step())
+        return std::nullopt;
+    Row row{id, {}};
+    for (int i = 0; i < m_fields.size(); ++i)
+        row.fields.append(statement.text(i + 1));
+    return row;
+}
+
+QList<RecordFile::Row> RecordFile::lastRows(int n) const
+{
+    Statement statement(m_db, "SELECT " + selectColumns(m_fields) +
+                                  " FROM records WHERE deleted = 0 ORDER BY id DESC LIMIT ?");
+    statement.bind(1, n);
+    QList<Row> out;
+    while (statement.step()) {
+        Row row{statement.integer(0), {}};
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.fields.append(statement.text(i + 1));
+        out.append(row);
+    }
+    return out;
+}
+
+static std::optional<qint64> singleId(sqlite3* db, const char* sql, std::optional<qint64> argument = {})
+{
+    Statement statement(db, sql);
+    if (argument)
+        statement.bind(1, *argument);
+    if (statement.step() && !statement.isNull(0))
+        return statement.integer(0);
+    return std::nullopt;
+}
+
+std::optional<qint64> RecordFile::firstId() const
+{
+    return singleId(m_db, "SELECT MIN(id) FROM records WHERE deleted = 0");
+}
+
+std::optional<qint64> RecordFile::lastId() const
+{
+    return singleId(m_db, "SELECT MAX(id) FROM records WHERE deleted = 0");
+}
+
+std::optional<qint64> RecordFile::nextId(qint64 id) const
+{
+    return singleId(m_db, "SELECT MIN(id) FROM records WHERE deleted = 0 AND id > ?", id);
+}
+
+std::optional<qint64> RecordFile::previousId(qint64 id) const
+{
+    return singleId(m_db, "SELECT MAX(id) FROM records WHERE deleted = 0 AND id < ?", id);
+}
+
+void RecordFile::bindNumber(sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const
+{
+    const std::optional<qint64> number = IndexEntry::cardNumberOf(indexEntry);
+    if (number)
+        sqlite3_bind_int64(statement, position, *number);
+    else
+        sqlite3_bind_null(statement, position);
+}
+
+qint64 RecordFile::append(const QList<QByteArray>& fields)
+{
+    if (!m_db)
+        return 0;
+    QByteArray columns;
+    QByteArray marks;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        columns += (i ? ", " : "") + quoted(m_fields[i]);
+        marks += i ? ", ?" : "?";
+    }
+    if (m_hasNumberCache) {
+        columns += QByteArray(", ") + kNumberColumn;
+        marks += ", ?";
+    }
+    Statement statement(m_db, "INSERT INTO records (" + columns + ") VALUES (" + marks + ")");
+    for (int i = 0; i < m_fields.size(); ++i)
+        statement.bindText(i + 1, fields.value(i));
+    if (m_hasNumberCache)
+        bindNumber(statement.get(), int(m_fields.size()) + 1, fields.value(0));
+    if (!statement.run()) {
+        setError();
+        return 0;
+    }
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+bool RecordFile::update(qint64 id, int field, const QByteArray& value)
+{
+    if (!m_db || field < 0 || field >= m_fields.size())
+        return false;
+    QByteArray sql = "UPDATE records SET " + quoted(m_fields[field]) + " = ?";
+    const bool number = m_hasNumberCache && field == 0;
+    if (number)
+        sql += QByteArray(", ") + kNumberColumn + " = ?";
+    sql += " WHERE id = ?";
+    Statement statement(m_db, sql);
+    statement.bindText(1, value);
+    if (number)
+        bindNumber(statement.get(), 2, value);
+    statement.bind(number ? 3 : 2, id);
+    if (!statement.run()) {
+        setError();
+        return false;
+    }
+    return true;
+}
+
+bool RecordFile::markDeleted(qint64 id)
+{
+    Statement statement(m_db, m_hasNumberCache ? "UPDATE records SET deleted = 1, _number = NULL WHERE id = ?"
+                                               : "UPDATE records SET deleted = 1 WHERE id = ?");
+    statement.bind(1, id);
+    return statement.run();
+}
+
+bool RecordFile::pack()
+{
+    return exec("DELETE FROM records WHERE deleted <> 0");
+}
+
+bool RecordFile::removeAll()
+{
+    return exec("DELETE FROM records");
+}
+
+std::optional<qint64> RecordFile::maxCardNumber() const
+{
+    if (m_hasNumberCache)
+        return singleId(m_db, "SELECT MAX(_number) FROM records");
+    std::optional<qint64> best;
+    forEach([&best](const Row& row) {
+        if (const auto number = IndexEntry::cardNumberOf(row.value(0)))
+            best = std::max(best.value_or(0), *number);
+        return true;
+    });
+    return best;
+}
+
+std::optional<qint64> RecordFile::firstFreeId() const
+{
+    if (m_fields.isEmpty())
+        return std::nullopt;
+    const QByteArray sql = "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
+    return singleId(m_db, sql.constData());
+}
+
+bool RecordFile::beginTransaction()
+{
+    return exec("BEGIN IMMEDIATE");
+}
+
+bool RecordFile::commit()
+{
+    return exec("COMMIT");
+}
+
+void RecordFile::rollback()
+{
+    exec("ROLLBACK");
+}
+
+bool RecordFile::create(const QString& path, const QStringList& fields, bool indexDatabase, QString* error)
+{
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    QByteArray sql = "CREATE TABLE records (id INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0";
+    for (const QString& field : fields)
+        sql += ", " + quoted(field) + " TEXT NOT NULL DEFAULT ''";
+    if (indexDatabase)
+        sql += QByteArray(", ") + kNumberColumn + " INTEGER";
+    sql += ");";
+    if (indexDatabase) {
+        sql += "CREATE INDEX card_numbers ON records (_number);";
+        sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) + " = '';";
+    }
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(message ? message : "create failed");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// ---- RecordStore -------------------------------------------------------------------------------
+
+QString RecordStore::shortName(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".edb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+QString RecordStore::resolve(const QString& path) const
+{
+    return QDir(m_root.isEmpty() ? QDir::currentPath() : m_root).absoluteFilePath(path);
+}
+
+bool RecordStore::isOpen(const QString& path) const
+{
+    const auto it = m_open.constFind(shortName(path));
+    return it != m_open.constEnd() && (*it)->file.path() == resolve(path);
+}
+
+bool RecordStore::open(const QString& path)
+{
+    const QString name = shortName(path);
+    auto entry = std::make_shared<Open>();
+    if (!entry->file.open(resolve(path)))
+        return false;
+    entry->position = entry->file.firstId();
+    m_open.insert(name, entry);
+    m_current = name;
+    return true;
+}
+
+bool RecordStore::select(const QString& name)
+{
+    const QString key = shortName(name);
+    if (!m_open.contains(key))
+        return false;
+    m_current = key;
+    return true;
+}
+
+void RecordStore::close(const QString& name)
+{
+    m_open.remove(shortName(name));
+    if (m_current == shortName(name))
+        m_current.clear();
+}
+
+void RecordStore::closeAll()
+{
+    m_open.clear();
+    m_current.clear();
+}
+
+RecordStore::Open* RecordStore::current() const
+{
+    const auto it = m_open.constFind(m_current);
+    return it == m_open.constEnd() ? nullptr : it->get();
+}
+
+RecordFile* RecordStore::file(const QString& name)
+{
+    const auto it = m_open.constFind(name.isEmpty() ? m_current : shortName(name));
+    return it == m_open.constEnd() ? nullptr : &(*it)->file;
+}
+
+qint64 RecordStore::recordCount() const
+{
+    return current() ? current()->file.count() : 0;
+}
+
+void RecordStore::first()
+{
+    if (Open* open = current())
+        open->position = open->file.firstId();
+}
+
+void RecordStore::last()
+{
+    if (Open* open = current())
+        open->position = open->file.lastId();
+}
+
+void RecordStore::skip(int n)
+{
+    Open* open = current();
+    if (!open || !open->position)
+        return;
+    for (; n > 0 && open->position; --n)
+        open->position = open->file.nextId(*open->position);
+    for (; n < 0 && open->position; ++n)
+        open->position = open->file.previousId(*open->position);
+}
+
+QByteArray RecordStore::readField(int field) const
+{
+    const Open* open = current();
+    if (!open || !open->position)
+        return {};
+    const auto row = open->file.row(*open->position);
+    return row ? row->value(field - 1) : QByteArray();
+}
+
+QByteArray RecordStore::readField(const QString& fieldName) const
+{
+    const Open* open = current();
+    return open ? readField(open->file.fieldIndex(fieldName) + 1) : QByteArray();
+}
+
+bool RecordStore::writeField(const QString& fieldName, const QByteArray& value, const QString& name)
+{
+    const auto it = m_open.constFind(name.isEmpty() ? m_current : shortName(name));
+    if (it == m_open.constEnd() || !(*it)->position)
+        return false;
+    return (*it)->file.update(*(*it)->position, (*it)->file.fieldIndex(fieldName), value);
+}
+
+bool RecordStore::modify(const QList<std::optional<QByteArray>>& fields)
+{
+    Open* open = current();
+    if (!open || !open->position)
+        return false;
+    bool ok = true;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i])
+            ok = open->file.update(*open->position, i, *fields[i]) && ok;
+    }
+    return ok;
+}
+
+bool RecordStore::append(const QList<QByteArray>& fields)
+{
+    Open* open = current();
+    if (!open)
+        return false;
+    const qint64 id = open->file.append(fields);
+    if (id)
+        open->position = id;
+    return id != 0;
+}
+
+bool RecordStore::appendBlank()
+{
+    return append({});
+}
+
+bool RecordStore::find(const std::function<bool(const RecordFile::Row&)>& condition)
+{
+    Open* open = current();
+    if (!open || !open->position)
+        return false;
+    for (auto id = open->position; id; id = open->file.nextId(*id)) {
+        const auto row = open->file.row(*id);
+        if (row && condition(*row)) {
+            open->position = id;
+            return true;
+        }
+    }
+    open->position.reset();
+    return false;
+}
+
+bool RecordStore::deleteCurrent()
+{
+    Open* open = current();
+    return open && open->position && open->file.markDeleted(*open->position);
+}
+
+bool RecordStore::pack()
+{
+    Open* open = current();
+    if (!open || !open->file.pack())
+        return false;
+    if (open->position && !open->file.row(*open->position))
+        open->position = open->file.firstId();
+    return true;
+}
+
+bool RecordStore::removeAll()
+{
+    Open* open = current();
+    if (!open || !open->file.removeAll())
+        return false;
+    open->position.reset();
+    return true;
+}

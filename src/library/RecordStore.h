@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+// One record database (".edb"): an SQLite file with a table `records` of an integer key `id` (record
+// order), a `deleted` mark and one text column per field. Field values are GB18030 bytes here and UTF-8
+// in the file. Columns whose names start with "_" are caches of ours, not fields.
+class RecordFile final
+{
+public:
+    struct Row
+    {
+        qint64 id = 0;
+        QList<QByteArray> fields;
+        QByteArray value(int field) const { return fields.value(field); }
+    };
+
+    RecordFile();
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+
+    // Opens an existing database; never creates one.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    QString lastError() const { return m_error; }
+
+    const QStringList& fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const { return m_fields.indexOf(name); }
+
+    qint64 count() const;
+    QList<Row> rows() const;
+    // Calls visit for each record in order, without holding them all; stops when visit returns false.
+    void forEach(const std::function<bool(const Row&)>& visit) const;
+    std::optional<Row> row(qint64 id) const;
+    std::optional<qint64> firstId() const;
+    std::optional<qint64> lastId() const;
+    std::optional<qint64> nextId(qint64 id) const;
+    std::optional<qint64> previousId(qint64 id) const;
+    // The last n records, newest first.
+    QList<Row> lastRows(int n) const;
+
+    // Appends a record; fields not given are stored empty. Returns its id, or 0 on failure.
+    qint64 append(const QList<QByteArray>& fields);
+    bool update(qint64 id, int field, const QByteArray& value);
+    bool markDeleted(qint64 id);
+    bool pack();
+    bool removeAll();
+
+    // Index databases keep each card's number in a column of their own, so that the next number and
+    // the first free record are found without reading every record.
+    bool hasNumberCache() const { return m_hasNumberCache; }
+    std::optional<qint64> maxCardNumber() const;
+    std::optional<qint64> firstFreeId() const;
+
+    bool beginTransaction();
+    bool commit();
+    void rollback();
+
+    // Build-time only: the program never defines a table at run time.
+    static bool create(const QString& path, const QStringList& fields, bool indexDatabase, QString* error);
+
+private:
+    bool exec(const char* sql);
+    void setError();
+    void readSchema();
+    void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_error;
+    QStringList m_fields;
+    bool m_hasNumberCache = false;
+};
+
+// RAII transaction: rolls back unless committed.
+class RecordTransaction final
+{
+public:
+    explicit RecordTransaction(RecordFile& file) : m_file(file), m_active(file.beginTransaction()) {}
+    ~RecordTransaction()
+    {
+        if (m_active)
+            m_file.rollback();
+    }
+    RecordTransaction(const RecordTransaction&) = delete;
+    RecordTransaction& operator=(const RecordTransaction&) = delete;
+    bool commit()
+    {
+        const bool ok = m_active && m_file.commit();
+        m_active = false;
+        return ok;
+    }
+
+private:
+    RecordFile& m_file;
+    bool m_active;
+};
+
+// The record-store engine: a set of open databases known by short name, one current, each with a
+// current record. Procedures that step through records the classic way use this; most code uses
+// RecordFile directly.
+class RecordStore final
+{
+public:
+    RecordStore() = default;
+    explicit RecordStore(QString programFolder) : m_root(std::move(programFolder)) {}
+
+    static QString shortName(const QString& path);
+
+    bool isOpen(const QString& path) const;
+    bool open(const QString& path); // relative to the program folder, or absolute
+    bool select(const QString& name);
+    void close(const QString& name);
+    void closeAll();
+
+    qint64 recordCount() const;
+    void first();
+    void last();
+    void skip(int n);
+    bool atEnd() const { return !current() || !current()->position; }
+
+    QByteArray readField(int field) const; // 1-based
+    QByteArray readField(const QString& fieldName) const;
+    bool writeField(const QString& fieldName, const QByteArray& value, const QString& name = {});
+    bool modify(const QList<std::optional<QByteArray>>& fields);
+    bool append(const QList<QByteArray>& fields);
+    bool appendBlank();
+    bool find(const std::function<bool(const RecordFile::Row&)>& condition);
+    bool deleteCurrent();
+    bool pack();
+    bool removeAll();
+
+    RecordFile* file(const QString& name = {});
+
+private:
+    struct Open
+    {
+        RecordFile file;
+        std::optional<qint64> position;
+    };
+    Open* current() const;
+    QString resolve(const QString& path) const;
+
+    QString m_root;
+    QHash<QString, std::shared_ptr<Open>> m_open;
+    QString m_current;
+};

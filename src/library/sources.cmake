@@ -1,0 +1,13 @@
+# Files of src/library, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  library/CardFormat.cpp
+  library/CardStorage.cpp
+  library/CategoryCatalog.cpp
+  library/GbText.cpp
+  library/HistoryLists.cpp
+  library/IndexEntry.cpp
+  library/InfoLibrary.cpp
+  library/LibrarySetup.cpp
+  library/RecordStore.cpp
+  library/SharedState.cpp
+)

@@ -1,0 +1,1 @@
+# Files of src/search, added to the targets in src/CMakeLists.txt.

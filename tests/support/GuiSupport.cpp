@@ -1,0 +1,1 @@
+// Window-test support lives in the files listed by gui_sources.cmake.
