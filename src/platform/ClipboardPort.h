@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The system clipboard's text. Items a password manager marks as secret count as no text.
+class ClipboardPort
+{
+public:
+    virtual ~ClipboardPort() = default;
+    virtual bool hasText() const = 0;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual void clear() = 0;
+    // False when the clipboard cannot be watched (e.g. a Wayland session without XWayland).
+    virtual bool canWatch() const { return true; }
+};
