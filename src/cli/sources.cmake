@@ -4,4 +4,5 @@ list(APPEND JCXH_CLI_SOURCES
   cli/Cli.cpp
   cli/Commands.cpp
   cli/InitCommand.cpp
+  cli/SearchCommand.cpp
 )
