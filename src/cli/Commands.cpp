@@ -7,14 +7,10 @@ const QList<Command>& commands()
 {
     static const QList<Command> list = {
         {"init", "init", &initCommand},
-        {"add",
-         "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
-         "[--content TEXT | --content-file FILE]",
+        {"add", "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
+                "[--content TEXT | --content-file FILE]",
          &addCommand},
-        {"search",
-         "search --category NAME [--category NAME ...] --keyword TEXT [--keyword TEXT] [--year TEXT] "
-         "[--region TEXT]",
-         &searchCommand},
+        {"search", "search --category NAME... --keyword TEXT [--keyword TEXT] [--year TEXT] [--region TEXT]", &searchCommand},
     };
     return list;
 }
