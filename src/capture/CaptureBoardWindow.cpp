@@ -301,13 +301,15 @@ void CaptureBoardWindow::clearBoard()
 void CaptureBoardWindow::handOver()
 {
     m_logic.handOver(m_context.state, selection());
-    hide();
+    // Minimised rather than hidden: hiding a window ends its modal run.
+    showMinimized();
     refreshStatus();
     m_context.navigator.open(WindowId::QuickRecord, m_context, this);
     // The quick-record window has closed: the board takes over again.
     m_logic.resume();
     refreshStatus();
-    show();
+    showNormal();
+    activateWindow();
 }
 
 QString CaptureBoardWindow::selection() const

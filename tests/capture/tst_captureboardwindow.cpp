@@ -1,5 +1,6 @@
 #include "capture/CaptureBoardWindow.h"
 #include "capture/CaptureWindows.h"
+#include "platform/QtModalRunner.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 class TestCaptureBoardWindow : public QObject
 {
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void collectsWhatIsCopied();
     void pauseAndRestartControls();
     void handOverToQuickRecordAndBack();
+    void staysOpenWhenMinimisedOrHandingOver();
     void saveWithoutCurrentFile();
     void saveAsThenSave();
     void readInReplacesTheBoard();
@@ -158,7 +161,7 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
     app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext& context, QWidget* parent) {
         ran = true;
         QCOMPARE(parent, &w);
-        QVERIFY(!w.isVisible());
+        QVERIFY(w.isMinimized());
         QCOMPARE(context.state.boardHandOverFlag, g("要"));
         QCOMPARE(context.state.boardHandOverText, g("第二段"));
         QCOMPARE(context.state.captureBoardFlag, g("是"));
@@ -170,7 +173,7 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
     });
     click(w, "handOverButton");
     QVERIFY(ran);
-    QVERIFY(w.isVisible());
+    QVERIFY(w.isVisible() && !w.isMinimized());
     QCOMPARE(label(w, "statusLabel"), QStringLiteral("启用中"));
     app.clipboard.setText(QStringLiteral("回来以后"));
     w.tick();
@@ -184,6 +187,36 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
     click(w, "handOverButton");
     w.close();
     QCOMPARE(app.state.captureBoardFlag, g("否"));
+}
+
+void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()
+{
+    TestApp app;
+    QtModalRunner runner;
+    Platform platform{app.prompt, runner, app.clipboard, app.shell, app.print, app.clock, app.screen};
+    AppContext context{app.state, platform, app.navigator};
+    int quickRecordRuns = 0;
+    app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) { ++quickRecordRuns; });
+
+    CaptureBoardWindow w(context);
+    bool closedByTest = false;
+    QTimer::singleShot(0, &w, [&] {
+        w.showMinimized();
+        QTimer::singleShot(20, &w, [&] {
+            app.clipboard.setText(QStringLiteral("最小化时复制"));
+            w.tick();
+            w.showNormal();
+            click(w, "handOverButton");
+            QTimer::singleShot(20, &w, [&] {
+                closedByTest = true;
+                w.close();
+            });
+        });
+    });
+    runner.run(w);
+    QVERIFY(closedByTest); // neither minimising nor the hand-over ended the board's run
+    QCOMPARE(quickRecordRuns, 1);
+    QCOMPARE(board(w)->toPlainText(), QStringLiteral("最小化时复制\n"));
 }
 
 void TestCaptureBoardWindow::saveWithoutCurrentFile()
