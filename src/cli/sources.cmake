@@ -5,4 +5,5 @@ list(APPEND JCXH_CLI_SOURCES
   cli/Commands.cpp
   cli/ImportCommand.cpp
   cli/InitCommand.cpp
+  cli/SearchCommand.cpp
 )
