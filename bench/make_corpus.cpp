@@ -1,7 +1,7 @@
 // Writes a large library for the search benchmark: card files and index databases in the formats the
 // program writes, without going through the save procedure (which checks and syncs every card).
 //
-//   make_corpus FOLDER [cards-per-region]
+//   jcxh_make_corpus FOLDER [cards-per-region]
 //
 // 35 categories x 13 years x 14 regions; with the default of 32 cards per region, about 200,000 cards
 // and 200 MB of card files. Cards hold "量子" and "敦煌" one time in fifty each, rarely together.
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_corpus FOLDER [cards-per-region]\n");
+        std::fprintf(stderr, "usage: jcxh_make_corpus FOLDER [cards-per-region]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

@@ -5,14 +5,14 @@
 #
 #   bench/search_vs_ripgrep.sh [BUILD_DIR] [CORPUS_DIR] [RUNS]
 #
-# The corpus is made once with make_corpus (about a minute) and kept under /tmp.
+# The corpus is made once with jcxh_make_corpus (about a minute) and kept under /tmp.
 set -euo pipefail
 
 build=${1:-build}
 corpus=${2:-/tmp/jcxh-bench/集萃星舟}
 runs=${3:-9}
 jcxh="$build/bin/jcxh"
-make_corpus="$build/bin/make_corpus"
+make_corpus="$build/bench/jcxh_make_corpus"
 
 if [ ! -d "$corpus/信息库" ]; then
     "$make_corpus" "$corpus"
