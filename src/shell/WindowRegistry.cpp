@@ -1,5 +1,6 @@
 #include "shell/WindowRegistry.h"
 
+#include "capture/CaptureWindows.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainWindow.h"
@@ -22,6 +23,7 @@ void registerHelpWindows(Navigator& navigator)
 void registerAllWindows(Navigator& navigator)
 {
     registerHelpWindows(navigator);
+    registerCaptureWindows(navigator);
 }
 
 // One line per subsystem.
