@@ -1,1 +1,5 @@
 # Files of src/copies, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  copies/CopyEntries.cpp
+  copies/CopyImporter.cpp
+)

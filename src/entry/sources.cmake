@@ -2,6 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   entry/CardSaver.cpp
   entry/EntryLogic.cpp
+  entry/QuickRecordFlow.cpp
 )
 list(APPEND JCXH_GUI_SOURCES
   entry/ByteLimitValidator.cpp

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -18,8 +18,8 @@ constexpr int kLookBack = 20;
 
 QString cardFileName(const QString& folder, const QByteArray& region, qint64 number)
 {
-    return folder + QStringLiteral("/n") + gb::decode(region) + QString::fromLatin1(gb::zeroPadded(number, 7)) +
-           QStringLiteral(".txt");
+    return folder + QStringLiteral("/n") + gb::decode(region) +
+           QString::fromLatin1(gb::zeroPadded(number, 7)) + QStringLiteral(".txt");
 }
 
 } // namespace
@@ -29,7 +29,8 @@ CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)
 {
 }
 
-bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error)
+bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
+                               bool sync)
 {
     QFile file(path);
     const QIODevice::OpenMode mode =
@@ -43,7 +44,7 @@ bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, boo
         return false;
     }
     // One write, then down to the disk, so that a crash leaves either no record or the whole one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || (sync && ::fsync(file.handle()) != 0)) {
         *error = file.errorString();
         return false;
     }
@@ -72,7 +73,8 @@ QByteArray CardStorage::nextCardNumber(const QByteArray& yearFolder, const QByte
 bool CardStorage::prepareFolders(const QByteArray& yearFolder, const QByteArray& key) const
 {
     QDir dir;
-    const bool folders = dir.mkpath(m_library.cardFolder(key, yearFolder)) && dir.mkpath(m_library.indexFolder(yearFolder));
+    const bool folders =
+        dir.mkpath(m_library.cardFolder(key, yearFolder)) && dir.mkpath(m_library.indexFolder(yearFolder));
     return folders && ensureIndexDatabase(yearFolder, key);
 }
 
@@ -81,7 +83,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
 {
     CardPlacement placement;
     if (!prepareFolders(yearFolder, key)) {
-        placement.error = QStringLiteral("cannot prepare the folders of ") + m_library.cardFolder(key, yearFolder);
+        placement.error =
+            QStringLiteral("cannot prepare the folders of ") + m_library.cardFolder(key, yearFolder);
         return placement;
     }
     RecordFile index;
@@ -90,6 +93,27 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
         return placement;
     }
     placement.recordCountBefore = index.count();
+    CardPlacement filed = appendCardTo(index, card, key, yearFolder, true);
+    filed.recordCountBefore = placement.recordCountBefore;
+    return filed;
+}
+
+bool CardStorage::syncCardFiles() const
+{
+    const int folder = ::open(QFile::encodeName(m_library.cardRoot()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool ok = ::syncfs(folder) == 0;
+    ::close(folder);
+    return ok;
+}
+
+CardStorage::CardPlacement CardStorage::appendCardTo(RecordFile& index, const InfoCard& card,
+                                                     const QByteArray& key, const QByteArray& yearFolder,
+                                                     bool syncCard) const
+{
+    CardPlacement placement;
+    placement.recordCountBefore = 0;
 
     const QString folder = m_library.cardFolder(key, yearFolder);
     const QByteArray record = formatCardRecord(card);
@@ -97,7 +121,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
     bool regionHasFiles = false;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         // "n" + region + seven characters + ".txt", matched on names so a region never acts as a pattern.
-        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) && name.endsWith(QLatin1String(".txt"))) {
+        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
+            name.endsWith(QLatin1String(".txt"))) {
             regionHasFiles = true;
             break;
         }
@@ -126,13 +151,13 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
             break;
     }
     QString error;
-    if (!appendToFile(path, record, createNew, &error)) {
+    if (!appendToFile(path, record, createNew, &error, syncCard)) {
         placement.error = error;
         return placement;
     }
 
-    const QByteArray entry =
-        IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category, card.number, InfoLibrary::storedPath(path));
+    const QByteArray entry = IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category,
+                                               card.number, InfoLibrary::storedPath(path));
     const std::optional<qint64> freeId = index.firstFreeId();
     const bool written = freeId ? index.update(*freeId, 0, entry) : index.append({entry}) != 0;
     if (!written) {
@@ -156,7 +181,8 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     const QByteArray prefix = month + m_installationNumber;
     const QByteArray record = formatCopyRecord(card);
     auto copyPath = [this](const QByteArray& stem) -> QString {
-        return m_library.copyFolder() + QStringLiteral("/n") + QString::fromLatin1(stem) + QStringLiteral(".txt");
+        return m_library.copyFolder() + QStringLiteral("/n") + QString::fromLatin1(stem) +
+               QStringLiteral(".txt");
     };
 
     QByteArray stem;
