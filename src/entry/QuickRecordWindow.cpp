@@ -2,6 +2,7 @@
 
 #include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
+#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/Navigator.h"
 
