@@ -24,6 +24,11 @@ QuickRecordWindow::QuickRecordWindow(AppContext& context, QWidget* mainWindow)
     takeHandOver();
 }
 
+QuickRecordWindow::~QuickRecordWindow()
+{
+    finishOnce();
+}
+
 void QuickRecordWindow::takeHandOver()
 {
     const QuickRecordFlow::Content content =
