@@ -1,5 +1,6 @@
 #include "entry/QuickRecordWindow.h"
 
+#include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
@@ -23,18 +24,17 @@ QuickRecordWindow::QuickRecordWindow(AppContext& context, QWidget* mainWindow)
     takeHandOver();
 }
 
+QuickRecordWindow::~QuickRecordWindow()
+{
+    finishOnce();
+}
+
 void QuickRecordWindow::takeHandOver()
 {
-    SharedState& state = m_context.state;
-    const QByteArray yes = SharedState::word("要");
-    if (state.boardHandOverFlag == yes)
-        setContentBytes(state.boardHandOverText);
-    if (state.quickRecordArmedFlag == yes) {
-        setContentBytes(state.capturedClipboardText);
-        m_context.platform.clipboard.clear();
-    }
-    state.boardHandOverFlag = SharedState::word("否");
-    state.quickRecordArmedFlag = SharedState::word("否");
+    const QuickRecordFlow::Content content =
+        QuickRecordFlow::take(m_context.state, m_context.platform.clipboard);
+    if (content.replace)
+        setContentBytes(content.text);
 }
 
 void QuickRecordWindow::showCheckMessage(const QByteArray& message)
@@ -81,13 +81,8 @@ void QuickRecordWindow::leave()
 
 void QuickRecordWindow::closing()
 {
-    SharedState& state = m_context.state;
-    state.capturedClipboardText.clear();
     m_contentEdit->clear();
-    m_context.platform.clipboard.clear();
-    const bool fromBoard = state.captureBoardFlag == SharedState::word("是");
-    state.boardHandOverFlag = SharedState::word(fromBoard ? "要" : "否");
-    state.quickRecordArmedFlag = SharedState::word(fromBoard ? "否" : "要");
+    QuickRecordFlow::destroyed(m_context.state, m_context.platform.clipboard);
     if (m_mainWindow)
         m_mainWindow->showMinimized();
 }

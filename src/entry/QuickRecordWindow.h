@@ -9,6 +9,7 @@ class QuickRecordWindow final : public EntryWindow
     Q_OBJECT
 public:
     QuickRecordWindow(AppContext& context, QWidget* mainWindow);
+    ~QuickRecordWindow() override;
 
 protected:
     void showCheckMessage(const QByteArray& message) override;

@@ -1,6 +1,7 @@
 #include "shell/WindowRegistry.h"
 
 #include "capture/CaptureWindows.h"
+#include "entry/EntryWindows.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainWindow.h"
@@ -24,6 +25,7 @@ void registerAllWindows(Navigator& navigator)
 {
     registerHelpWindows(navigator);
     registerCaptureWindows(navigator);
+    registerEntryWindows(navigator);
 }
 
 // One line per subsystem.
