@@ -6,7 +6,10 @@
 #include "platform/Platform.h"
 #include "shell/Navigator.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 
 namespace {
@@ -35,6 +38,41 @@ void QuickRecordWindow::takeHandOver()
         QuickRecordFlow::take(m_context.state, m_context.platform.clipboard);
     if (content.replace)
         setContentBytes(content.text);
+}
+
+void QuickRecordWindow::activated()
+{
+    takeHandOver();
+}
+
+void QuickRecordWindow::deactivated()
+{
+    const bool fromBoard = QuickRecordFlow::deactivated(m_context.state, m_context.platform.clipboard, contentBytes());
+    if (!fromBoard && m_mainWindow)
+        m_mainWindow->showMinimized();
+    m_hintEdit->clear();
+}
+
+void QuickRecordWindow::changeEvent(QEvent* event)
+{
+    EntryWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        activated();
+        return;
+    }
+    // Decide once the new active window is known: the confirmation window and our own message boxes
+    // are part of filing this card, not a trip to another program.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        for (const QWidget* w = active; w; w = w->parentWidget()) {
+            if (w == this)
+                return;
+        }
+        if (!isActiveWindow() && isVisible())
+            deactivated();
+    });
 }
 
 void QuickRecordWindow::showCheckMessage(const QByteArray& message)
