@@ -131,6 +131,8 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
     for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
         l->setEnabled(false);
 
+    connect(m_search, &QPushButton::clicked, this, &MainControls::searchPressed);
+
     m_background->lower();
     m_picture->stackUnder(m_bigTitle);
     m_bigTitle->stackUnder(m_quickRecord);

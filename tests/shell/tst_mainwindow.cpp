@@ -339,6 +339,23 @@ private Q_SLOTS:
         QVERIFY(w->action(MenuMap::CustomCategory)->isEnabled());
     }
 
+    void customCategoryWindowsUpdateTheListAtOnce()
+    {
+        auto w = makeWindow();
+        const CustomCategoryEvents events = w->customCategoryEvents();
+        QListWidget* list = w->controls().categoryList();
+        events.added(g("宠物.v"));
+        events.added(g("摄影.v"));
+        events.renamed(g("宠物.v"), g("花鸟.v"));
+        events.removed(g("摄影.v"));
+        QCOMPARE(list->count(), 76);
+        QCOMPARE(list->item(75)->text(), QStringLiteral("花鸟.v"));
+        QAction* chooser = w->action(MenuMap::CustomCategory);
+        chooser->setEnabled(false);
+        events.customMenuEnabled();
+        QVERIFY(chooser->isEnabled());
+    }
+
     void backupItemsSetTheModeAndStayOffWhileOpen_data()
     {
         QTest::addColumn<QString>("item");
