@@ -213,7 +213,7 @@ void MainWindow::openHidden(WindowId id)
     hide();
     openWindow(id);
     if (isHidden() && !m_quickRecord->isOn())
-        show();
+        showNormal();
 }
 
 void MainWindow::openCategory(const QByteArray& key)
