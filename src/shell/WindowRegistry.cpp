@@ -25,9 +25,9 @@ void registerHelpWindows(Navigator& navigator)
 void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events)
 {
     registerHelpWindows(navigator);
+    registerCaptureWindows(navigator);
     registerEntryWindows(navigator);
     registerBrowseWindows(navigator, events);
-    registerCaptureWindows(navigator);
 }
 
 // One line per subsystem.
