@@ -63,5 +63,7 @@ int run(const QStringList& args);
 
 int initCommand(Context& context, const QStringList& args);
 int addCommand(Context& context, const QStringList& args);
+int importCommand(Context& context, const QStringList& args);
+int searchCommand(Context& context, const QStringList& args);
 
 } // namespace cli

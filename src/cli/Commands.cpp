@@ -10,6 +10,8 @@ const QList<Command>& commands()
         {"add", "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
                 "[--content TEXT | --content-file FILE]",
          &addCommand},
+        {"import", "import FILE [--entry N ...]", &importCommand},
+        {"search", "search --category NAME... --keyword TEXT [--keyword TEXT] [--year TEXT] [--region TEXT]", &searchCommand},
     };
     return list;
 }

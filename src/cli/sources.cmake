@@ -3,5 +3,7 @@ list(APPEND JCXH_CLI_SOURCES
   cli/AddCommand.cpp
   cli/Cli.cpp
   cli/Commands.cpp
+  cli/ImportCommand.cpp
   cli/InitCommand.cpp
+  cli/SearchCommand.cpp
 )

@@ -1,4 +1,15 @@
 # Files of src/entry, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CORE_SOURCES
   entry/CardSaver.cpp
+  entry/QuickRecordFlow.cpp
+  entry/EntryLogic.cpp
+)
+list(APPEND JCXH_GUI_SOURCES
+  entry/ByteLimitValidator.cpp
+  entry/ConfirmationWindow.cpp
+  entry/EntryForm.cpp
+  entry/EntryWindow.cpp
+  entry/EntryWindows.cpp
+  entry/QuickRecordWindow.cpp
+  entry/TidyWindow.cpp
 )

@@ -7,29 +7,62 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 kCardFileLimit = 32000;
 constexpr qint64 kCopyFileLimit = 150000;
 constexpr int kLookBack = 20;
 
-QString cardFileName(const QString& folder, const QByteArray& region, qint64 number)
+} // namespace
+
+QString CardStorage::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
 {
-    return folder + QStringLiteral("/n") + gb::decode(region) + QString::fromLatin1(gb::zeroPadded(number, 7)) +
-           QStringLiteral(".txt");
+    return folder + QStringLiteral("/n") + gb::decode(region) +
+           QString::fromLatin1(gb::zeroPadded(number, 7)) + QStringLiteral(".txt");
 }
 
-} // namespace
+bool CardStorage::regionHasFiles(const QStringList& names, const QByteArray& region)
+{
+    const QString prefix = QStringLiteral("n") + gb::decode(region);
+    for (const QString& name : names) {
+        // Matched on names so a region never acts as a pattern.
+        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
+            name.endsWith(QLatin1String(".txt")))
+            return true;
+    }
+    return false;
+}
+
+qint64 CardStorage::lookBackFileNumber(const RecordFile& index, const QByteArray& region)
+{
+    qint64 number = 1;
+    for (const RecordFile::Row& row : index.lastRows(kLookBack)) {
+        const IndexEntry::Parts parts = IndexEntry::parse(row.value(0));
+        if (parts.partCount >= 2 && parts.region == region)
+            number = std::max(number, IndexEntry::fileNumberOf(row.value(0)));
+    }
+    return number;
+}
+
+bool CardStorage::syncCardFiles() const
+{
+    const int folder = ::open(QFile::encodeName(m_library.cardRoot()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool ok = ::syncfs(folder) == 0;
+    ::close(folder);
+    return ok;
+}
 
 CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)
     : m_library(std::move(library)), m_installationNumber(std::move(installationNumber))
 {
 }
 
-bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error)
+bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
+                               bool sync)
 {
     QFile file(path);
     const QIODevice::OpenMode mode =
@@ -43,7 +76,7 @@ bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, boo
         return false;
     }
     // One write, then down to the disk, so that a crash leaves either no record or the whole one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || (sync && ::fsync(file.handle()) != 0)) {
         *error = file.errorString();
         return false;
     }
@@ -72,7 +105,8 @@ QByteArray CardStorage::nextCardNumber(const QByteArray& yearFolder, const QByte
 bool CardStorage::prepareFolders(const QByteArray& yearFolder, const QByteArray& key) const
 {
     QDir dir;
-    const bool folders = dir.mkpath(m_library.cardFolder(key, yearFolder)) && dir.mkpath(m_library.indexFolder(yearFolder));
+    const bool folders =
+        dir.mkpath(m_library.cardFolder(key, yearFolder)) && dir.mkpath(m_library.indexFolder(yearFolder));
     return folders && ensureIndexDatabase(yearFolder, key);
 }
 
@@ -81,7 +115,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
 {
     CardPlacement placement;
     if (!prepareFolders(yearFolder, key)) {
-        placement.error = QStringLiteral("cannot prepare the folders of ") + m_library.cardFolder(key, yearFolder);
+        placement.error =
+            QStringLiteral("cannot prepare the folders of ") + m_library.cardFolder(key, yearFolder);
         return placement;
     }
     RecordFile index;
@@ -93,30 +128,15 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
 
     const QString folder = m_library.cardFolder(key, yearFolder);
     const QByteArray record = formatCardRecord(card);
-    const QString prefix = QStringLiteral("n") + gb::decode(card.region);
-    bool regionHasFiles = false;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        // "n" + region + seven characters + ".txt", matched on names so a region never acts as a pattern.
-        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) && name.endsWith(QLatin1String(".txt"))) {
-            regionHasFiles = true;
-            break;
-        }
-    }
-
     qint64 number = 1;
-    if (regionHasFiles) {
-        for (const RecordFile::Row& row : index.lastRows(kLookBack)) {
-            const IndexEntry::Parts parts = IndexEntry::parse(row.value(0));
-            if (parts.partCount >= 2 && parts.region == card.region)
-                number = std::max(number, IndexEntry::fileNumberOf(row.value(0)));
-        }
-    }
+    if (regionHasFiles(QDir(folder).entryList(QDir::Files), card.region))
+        number = lookBackFileNumber(index, card.region);
     // The look-back can name an older file than the region's last one: walk on past full files, and
     // never create a file over an existing one.
     QString path;
     bool createNew = false;
     for (;; ++number) {
-        path = cardFileName(folder, card.region, number);
+        path = cardFilePath(folder, card.region, number);
         const QFileInfo info(path);
         if (!info.exists()) {
             createNew = true;
@@ -131,8 +151,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
         return placement;
     }
 
-    const QByteArray entry =
-        IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category, card.number, InfoLibrary::storedPath(path));
+    const QByteArray entry = IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category,
+                                               card.number, InfoLibrary::storedPath(path));
     const std::optional<qint64> freeId = index.firstFreeId();
     const bool written = freeId ? index.update(*freeId, 0, entry) : index.append({entry}) != 0;
     if (!written) {
@@ -156,7 +176,8 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     const QByteArray prefix = month + m_installationNumber;
     const QByteArray record = formatCopyRecord(card);
     auto copyPath = [this](const QByteArray& stem) -> QString {
-        return m_library.copyFolder() + QStringLiteral("/n") + QString::fromLatin1(stem) + QStringLiteral(".txt");
+        return m_library.copyFolder() + QStringLiteral("/n") + QString::fromLatin1(stem) +
+               QStringLiteral(".txt");
     };
 
     QByteArray stem;

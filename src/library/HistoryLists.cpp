@@ -3,28 +3,43 @@
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 
+#include <QSet>
+
 HistoryLists::HistoryLists(QString databasePath) : m_path(std::move(databasePath)) {}
 
 bool HistoryLists::remember(const QByteArray& year, const QByteArray& region)
 {
+    return rememberAll({{year, region}});
+}
+
+bool HistoryLists::rememberAll(const QList<std::pair<QByteArray, QByteArray>>& pairs)
+{
+    if (pairs.isEmpty())
+        return true;
     RecordFile file;
     if (!file.open(m_path))
         return false;
-    const QByteArray yearValue = gb::removeSpaces(year);
-    const QByteArray regionValue = gb::removeSpaces(region);
-    bool hasYear = false;
-    bool hasRegion = false;
+    QSet<QByteArray> years;
+    QSet<QByteArray> regions;
     file.forEach([&](const RecordFile::Row& row) {
-        hasYear = hasYear || gb::removeSpaces(row.value(0)) == yearValue;
-        hasRegion = hasRegion || gb::removeSpaces(row.value(1)) == regionValue;
-        return !(hasYear && hasRegion);
+        years.insert(gb::removeSpaces(row.value(0)));
+        regions.insert(gb::removeSpaces(row.value(1)));
+        return true;
     });
     RecordTransaction transaction(file);
     bool ok = true;
-    if (!hasYear)
-        ok = file.append({yearValue}) != 0;
-    if (!hasRegion)
-        ok = file.append({QByteArray(), regionValue}) != 0 && ok;
+    for (const auto& [year, region] : pairs) {
+        const QByteArray yearValue = gb::removeSpaces(year);
+        const QByteArray regionValue = gb::removeSpaces(region);
+        if (!years.contains(yearValue)) {
+            ok = file.append({yearValue}) != 0 && ok;
+            years.insert(yearValue);
+        }
+        if (!regions.contains(regionValue)) {
+            ok = file.append({QByteArray(), regionValue}) != 0 && ok;
+            regions.insert(regionValue);
+        }
+    }
     return transaction.commit() && ok;
 }
 

@@ -8,12 +8,18 @@
 class HistoryLists final
 {
 public:
-    enum class Kind { Year = 0, Region = 1 };
+    enum class Kind
+    {
+        Year = 0,
+        Region = 1
+    };
 
     explicit HistoryLists(QString databasePath);
 
     // Adds the year and the region (spaces removed) unless each is already remembered.
     bool remember(const QByteArray& year, const QByteArray& region);
+    // The same for many (year, region) pairs in order, in one transaction (copy import).
+    bool rememberAll(const QList<std::pair<QByteArray, QByteArray>>& pairs);
     // Values for a picker: in stored order, spaces removed for regions, no empty value, no repeats.
     QList<QByteArray> distinct(Kind kind) const;
     // Every non-empty value exactly as stored, repeats included (the tidy window's list).

@@ -148,7 +148,8 @@ bool RecordFile::exec(const char* sql)
 
 qint64 RecordFile::count() const
 {
-    Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
+    Statement statement(m_db, m_hasNumberCache ? "SELECT records FROM _stats"
+                                               : "SELECT COUNT(*) FROM records WHERE deleted = 0");
     return statement.step() ? statement.integer(0) : 0;
 }
 
@@ -371,6 +372,15 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     if (indexDatabase) {
         sql += "CREATE INDEX card_numbers ON records (_number);";
         sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) + " = '';";
+        // COUNT(*) reads every record; the index keeps its count up to date itself, whoever writes.
+        sql += "CREATE TABLE _stats (records INTEGER NOT NULL);"
+               "INSERT INTO _stats VALUES (0);"
+               "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
+               "BEGIN UPDATE _stats SET records = records + 1; END;"
+               "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
+               "BEGIN UPDATE _stats SET records = records - 1; END;"
+               "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> (NEW.deleted = 0) "
+               "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
     }
     char* message = nullptr;
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;

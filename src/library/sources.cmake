@@ -8,6 +8,7 @@ list(APPEND JCXH_CORE_SOURCES
   library/IndexEntry.cpp
   library/InfoLibrary.cpp
   library/LibrarySetup.cpp
+  library/PathRelocation.cpp
   library/RecordStore.cpp
   library/SharedState.cpp
 )

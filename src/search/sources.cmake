@@ -1,4 +1,12 @@
 # Files of src/search, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  search/CardScanner.cpp
+  search/CategoryBox.cpp
+  search/ResultPages.cpp
+  search/SearchEngine.cpp
+  search/SearchProgress.cpp
+  search/SearchRequest.cpp
+)
 # The index search window.
 list(APPEND JCXH_GUI_SOURCES
   search/IndexSearchWindow.cpp

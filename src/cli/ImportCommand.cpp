@@ -1,0 +1,61 @@
+#include "cli/Cli.h"
+#include "copies/CopyEntries.h"
+#include "copies/CopyImporter.h"
+#include "library/GbText.h"
+#include "library/LibrarySetup.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+// Files the entries of a copy file exactly as the copy import window's "导入" does.
+int importCommand(Context& context, const QStringList& args)
+{
+    Arguments arguments;
+    QString error;
+    if (!arguments.parse(args, {"--entry"}, {}, &error) || arguments.positional().size() != 1) {
+        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh import FILE [--entry N ...]") : error);
+        return Usage;
+    }
+    QList<int> positions;
+    for (const QString& word : arguments.values("--entry")) {
+        bool ok = false;
+        const int position = word.toInt(&ok);
+        if (!ok || position < 1) {
+            context.error(QStringLiteral("--entry needs a number from 1: ") + word);
+            return Usage;
+        }
+        positions.append(position);
+    }
+    const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
+    if (!ready.ok) {
+        context.error(ready.message);
+        return Refused;
+    }
+    const QString path = arguments.positional().first();
+    if (!QFileInfo(path).isFile()) {
+        context.error(QStringLiteral("没有副本文件“%1”。").arg(path));
+        return Refused;
+    }
+    const CopyEntries entries = CopyEntries::read(path);
+    if (positions.isEmpty()) {
+        for (int position = 1; position <= entries.count(); ++position)
+            positions.append(position);
+    }
+    const CopyImporter importer(context.programFolder(),
+                                LibrarySetup::installationNumber(context.programFolder()));
+    bool skipped = false;
+    for (const ImportedEntry& outcome : importer.import(entries, positions)) {
+        const QByteArray number = CopyEntries::number(outcome.position);
+        if (outcome.filed) {
+            context.printLine(number + ' ' + outcome.title + ' ' + outcome.categoryKey + ' ' +
+                              outcome.yearFolder + ' ' + outcome.cardNumber);
+        } else {
+            skipped = true;
+            context.printLine(number + ' ' + outcome.title + ' ' + gb::u8("未导入：") + outcome.reason);
+        }
+    }
+    return skipped ? Refused : Success;
+}
+
+} // namespace cli

@@ -1,0 +1,68 @@
+#include "copies/CopyEntries.h"
+
+#include "library/GbText.h"
+
+#include <QFile>
+
+CopyEntries::CopyEntries(const QByteArray& text)
+{
+    m_entries = gb::split(text, gb::kCopyEnd);
+    // Text after the last "◆" that is only white space is not an entry.
+    if (!m_entries.isEmpty() && gb::removeSpaces(m_entries.last()).trimmed().isEmpty())
+        m_entries.removeLast();
+}
+
+CopyEntries CopyEntries::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return CopyEntries(file.readAll());
+}
+
+QByteArray CopyEntries::number(int position)
+{
+    return gb::zeroPadded(position, 3);
+}
+
+QByteArray CopyEntries::label(int position) const
+{
+    const QByteArray text = entry(position);
+    qsizetype start = 0;
+    int length = 0;
+    while (start < text.size() && gb::isSpaceAt(text, start, &length))
+        start += length;
+    const QByteArray rest = text.mid(start);
+    const qsizetype mark = gb::indexOf(rest, gb::kCopyFieldMark);
+    return number(position) + ' ' + (mark < 0 ? rest : rest.left(mark));
+}
+
+QList<QByteArray> CopyEntries::fields(const QByteArray& entry)
+{
+    const QByteArray mark(gb::kCopyFieldMark);
+    QList<QByteArray> out;
+    qsizetype start = 0;
+    for (int i = 0; i < 5; ++i) {
+        const qsizetype hit = gb::indexOf(entry, mark, start);
+        if (hit < 0)
+            break;
+        out.append(entry.mid(start, hit - start));
+        start = hit + mark.size();
+    }
+    out.append(entry.mid(start));
+    return out;
+}
+
+QByteArray CopyEntries::content(const QByteArray& entry)
+{
+    const QList<QByteArray> parts = fields(entry);
+    return parts.size() == 6 ? parts.at(5) : QByteArray();
+}
+
+QByteArray CopyEntries::key(const QByteArray& entry)
+{
+    const QList<QByteArray> parts = fields(entry);
+    if (parts.size() < 6)
+        return {};
+    return parts.mid(0, 5).join(QByteArray(gb::kCopyFieldMark));
+}

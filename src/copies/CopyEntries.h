@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The entries of one copy file as the copy windows list them. A copy file may come from another
+// machine, so any bytes are accepted: nothing here assumes a well-formed entry.
+class CopyEntries final
+{
+public:
+    CopyEntries() = default;
+    explicit CopyEntries(const QByteArray& text);
+    // Reads the whole file; a missing or unreadable file gives no entries.
+    static CopyEntries read(const QString& path);
+
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    int count() const { return int(m_entries.size()); }
+    // Entry text without its "◆"; positions count from 1.
+    QByteArray entry(int position) const { return m_entries.value(position - 1); }
+    const QList<QByteArray>& entries() const { return m_entries; }
+
+    // "001 title": the position with at least three digits (more for a file beyond 999 entries), a space
+    // and the text before the first "¨" once leading spaces are removed.
+    QByteArray label(int position) const;
+    static QByteArray number(int position);
+
+    // The first five "¨" separate title, region, category, year and number; the rest is the content,
+    // so content holding "¨" survives.
+    static QList<QByteArray> fields(const QByteArray& entry);
+    // The content shown for an entry: empty when the entry has fewer than six fields.
+    static QByteArray content(const QByteArray& entry);
+    // title¨region¨category¨year¨number, or nothing for an entry with fewer than six fields.
+    static QByteArray key(const QByteArray& entry);
+
+private:
+    QList<QByteArray> m_entries;
+};

@@ -1,0 +1,259 @@
+#include "search/CardScanner.h"
+
+#include "library/CardFormat.h"
+#include "library/GbText.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr unsigned char kEndLead = 0xA1;
+constexpr unsigned char kEndTrail = 0xF3;
+
+inline unsigned char byteAt(const char* data, qsizetype pos)
+{
+    return static_cast<unsigned char>(data[pos]);
+}
+
+inline bool isHigh(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+
+inline bool isDigit(unsigned char b)
+{
+    return b >= 0x30 && b <= 0x39;
+}
+
+// Whether a character certainly ends after the byte at j: it is no lead byte, no second byte of a
+// four-byte character, and no third byte of one.
+inline bool endsCharacter(const char* data, qsizetype j)
+{
+    const unsigned char b = byteAt(data, j);
+    if (isHigh(b) || isDigit(b))
+        return false;
+    return !(j >= 2 && isDigit(byteAt(data, j - 1)) && isHigh(byteAt(data, j - 2)));
+}
+
+inline char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
+inline bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// memmem for short needles in long texts: sixteen positions at a time are tested on the needle's first
+// and last byte, and only those that pass both are compared in full.
+const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+{
+#if defined(__SSE2__)
+    if (length >= 2 && size >= length + 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[length - 1]);
+        qsizetype i = 0;
+        for (; i + length - 1 + 16 <= size; i += 16) {
+            const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
+            const __m128i blockLast =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
+            while (mask) {
+                const int bit = __builtin_ctz(mask);
+                if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
+                    return haystack + i + bit;
+                mask &= mask - 1;
+            }
+        }
+        const void* rest = memmem(haystack + i, size_t(size - i), needle, size_t(length));
+        return static_cast<const char*>(rest);
+    }
+#endif
+    return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
+}
+
+// Position of the first "◇" in [from, end) that starts on a boundary; floor is a boundary <= from.
+qsizetype nextCardEnd(const char* data, qsizetype size, qsizetype floor, qsizetype from, qsizetype end)
+{
+    while (from + 2 <= end) {
+        const char* hit = findBytes(data + from, end - from, gb::kCardEnd, 2);
+        if (!hit)
+            return -1;
+        const qsizetype pos = hit - data;
+        if (CardScanner::isBoundary(data, size, floor, pos))
+            return pos;
+        from = pos + 1;
+    }
+    return -1;
+}
+
+// Start of the record holding pos: just after the last boundary "◇" in [floor, pos), else floor.
+qsizetype recordStart(const char* data, qsizetype size, qsizetype floor, qsizetype pos)
+{
+    qsizetype limit = pos; // search for the mark's trail byte below limit
+    while (limit > floor + 1) {
+        const void* hit = memrchr(data + floor + 1, kEndTrail, size_t(limit - floor - 1));
+        if (!hit)
+            break;
+        const qsizetype trail = static_cast<const char*>(hit) - data;
+        if (byteAt(data, trail - 1) == kEndLead && trail + 1 <= pos &&
+            CardScanner::isBoundary(data, size, floor, trail - 1))
+            return trail + 1;
+        limit = trail;
+    }
+    return floor;
+}
+
+} // namespace
+
+CardScanner::Needle CardScanner::makeNeedle(const QByteArray& keyword)
+{
+    Needle needle;
+    needle.bytes = keyword;
+    needle.folded = keyword;
+    for (char& c : needle.folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = lowerAscii(c);
+            needle.hasLetters = true;
+        } else if (c >= 'a' && c <= 'z') {
+            needle.hasLetters = true;
+        }
+    }
+    needle.possible = !gb::contains(keyword, gb::kCardEnd);
+    return needle;
+}
+
+CardScanner::CardScanner(QByteArray keyword1, QByteArray keyword2)
+{
+    if (keyword1.isEmpty())
+        std::swap(keyword1, keyword2);
+    m_primary = makeNeedle(keyword1);
+    if (!keyword2.isEmpty()) {
+        m_secondary = makeNeedle(keyword2);
+        m_secondaryPossible = m_secondary.possible;
+    }
+}
+
+bool CardScanner::isBoundary(const char* data, qsizetype size, qsizetype floor, qsizetype pos)
+{
+    if (pos <= floor)
+        return pos == floor;
+    qsizetype at = pos;
+    while (at > floor && !endsCharacter(data, at - 1))
+        --at;
+    while (at < pos)
+        at += gb::charLength(data, size, at);
+    return at == pos;
+}
+
+qsizetype CardScanner::leadingSpaces(const char* data, qsizetype size)
+{
+    qsizetype pos = 0;
+    while (pos < size) {
+        if (data[pos] == ' ') {
+            ++pos;
+        } else if (pos + 1 < size && std::memcmp(data + pos, gb::kIdeographicSpace, 2) == 0) {
+            pos += 2;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
+bool CardScanner::matchesAt(const Needle& needle, const char* data, qsizetype size, qsizetype pos,
+                            qsizetype end)
+{
+    const qsizetype length = needle.bytes.size();
+    if (pos + length > end)
+        return false;
+    const char* key = needle.bytes.constData();
+    qsizetype i = 0;
+    while (i < length) {
+        const int charLength = gb::charLength(data, size, pos + i);
+        if (i + charLength > length)
+            return false; // the match would end inside a character
+        if (charLength == 1) {
+            const char c = data[pos + i];
+            if (c != key[i] && !(isAsciiLetter(c) && lowerAscii(c) == lowerAscii(key[i])))
+                return false;
+        } else if (std::memcmp(data + pos + i, key + i, size_t(charLength)) != 0) {
+            return false;
+        }
+        i += charLength;
+    }
+    return true;
+}
+
+qsizetype CardScanner::find(const Needle& needle, const char* data, const char* folded, qsizetype size,
+                            qsizetype floor, qsizetype from, qsizetype end)
+{
+    const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
+    const char* haystack = needle.hasLetters ? folded : data;
+    const qsizetype length = pattern.size();
+    while (from + length <= end) {
+        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
+        if (!hit)
+            return -1;
+        const qsizetype pos = hit - haystack;
+        if (isBoundary(data, size, floor, pos) && matchesAt(needle, data, size, pos, end))
+            return pos;
+        from = pos + 1;
+    }
+    return -1;
+}
+
+void CardScanner::scan(const char* data, qsizetype size, const RecordVisitor& visit) const
+{
+    if (matchesNothing())
+        return;
+    thread_local std::vector<char> foldBuffer;
+    const char* folded = nullptr;
+    if (m_primary.hasLetters || m_secondary.hasLetters) {
+        foldBuffer.resize(size_t(size));
+        for (qsizetype i = 0; i < size; ++i)
+            foldBuffer[size_t(i)] = lowerAscii(data[i]);
+        folded = foldBuffer.data();
+    }
+    qsizetype floor = leadingSpaces(data, size); // a boundary; every record before it is done
+    const qsizetype primaryLength = m_primary.bytes.size();
+    for (;;) {
+        const qsizetype hit = find(m_primary, data, folded, size, floor, floor, size);
+        if (hit < 0)
+            return;
+        const qsizetype begin = recordStart(data, size, floor, hit);
+        const qsizetype end = nextCardEnd(data, size, hit, hit + primaryLength, size);
+        if (end < 0)
+            return; // the piece after the last "◇" is no record
+        const bool both =
+            m_secondary.bytes.isEmpty() || find(m_secondary, data, folded, size, begin, begin, end) >= 0;
+        if (both && !visit(data + begin, data + end))
+            return;
+        floor = end + 2;
+    }
+}
+
+int CardScanner::pieceCount(const char* data, qsizetype size)
+{
+    int marks = 0;
+    const qsizetype start = leadingSpaces(data, size);
+    for (qsizetype pos = nextCardEnd(data, size, start, start, size); pos >= 0;
+         pos = nextCardEnd(data, size, pos + 2, pos + 2, size))
+        ++marks;
+    return marks == 0 ? 0 : marks + 1;
+}
+
+QByteArray CardScanner::hitText(const char* begin, const char* end)
+{
+    QByteArray text = displayCardRecord(QByteArray::fromRawData(begin, end - begin));
+    text.reserve(text.size() + 62);
+    text += gb::kCrLf;
+    text += QByteArray(60, '*');
+    return text;
+}

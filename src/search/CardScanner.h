@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <vector>
+
+// Finds the card records of one card file's text that hold the keywords. A keyword matches only on
+// whole characters; ASCII letters match without regard to case where they are single-byte characters.
+// The first keyword is searched over the whole text before any record is split off, so a file without
+// it costs one pass of memmem.
+class CardScanner final
+{
+public:
+    // Keywords with their spaces removed; both empty matches nothing.
+    CardScanner(QByteArray keyword1, QByteArray keyword2);
+
+    bool matchesNothing() const
+    {
+        return m_primary.bytes.isEmpty() || !m_primary.possible || !m_secondaryPossible;
+    }
+
+    // Called with each matching record [begin, end) of the text, in order; returning false stops.
+    using RecordVisitor = std::function<bool(const char* begin, const char* end)>;
+    // Scans one file's whole text. The text before the first record is trimmed of spaces; the piece
+    // after the last "◇" is not a record.
+    void scan(const char* data, qsizetype size, const RecordVisitor& visit) const;
+
+    // Number of pieces the text splits into at "◇" (one more than the marks); 0 without any mark.
+    static int pieceCount(const char* data, qsizetype size);
+    // The record as a result page shows it: first five "〃" as "/", then CR LF and 60 "*".
+    static QByteArray hitText(const char* begin, const char* end);
+    // Whether pos is a character boundary, given a boundary floor <= pos.
+    static bool isBoundary(const char* data, qsizetype size, qsizetype floor, qsizetype pos);
+    // Offset of the first character that is not a space.
+    static qsizetype leadingSpaces(const char* data, qsizetype size);
+
+private:
+    struct Needle
+    {
+        QByteArray bytes;
+        QByteArray folded; // bytes with every 'A'..'Z' byte lowered, for a first pass that may overmatch
+        bool hasLetters = false;
+        bool possible = true; // false when the keyword holds "◇", which no record contains
+    };
+    static Needle makeNeedle(const QByteArray& keyword);
+    // Position of the first match in [from, end) whose start is a boundary at or after floor; -1 if none.
+    static qsizetype find(const Needle& needle, const char* data, const char* folded, qsizetype size,
+                          qsizetype floor, qsizetype from, qsizetype end);
+    static bool matchesAt(const Needle& needle, const char* data, qsizetype size, qsizetype pos,
+                          qsizetype end);
+
+    Needle m_primary;
+    Needle m_secondary; // empty with one keyword
+    bool m_secondaryPossible = true;
+};

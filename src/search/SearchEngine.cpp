@@ -1,0 +1,270 @@
+#include "search/SearchEngine.h"
+
+#include "library/GbText.h"
+#include "search/CardScanner.h"
+
+#include <QFile>
+#include <QHash>
+#include <atomic>
+#include <condition_variable>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Files read ahead of the placement: bounds the hits held in memory.
+constexpr size_t kReadAhead = 64;
+
+struct ScanFile
+{
+    QByteArray path; // host encoding
+    int key = 0;
+    bool firstOfPattern = false;
+};
+
+struct FileResult
+{
+    std::vector<QByteArray> hits;
+    int pieces = 0;
+    bool done = false;
+};
+
+int utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xE)
+        return 3;
+    if ((lead >> 3) == 0x1E)
+        return 4;
+    return 1;
+}
+
+bool isRegularFile(int dirFd, const dirent* entry)
+{
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+        return false;
+    struct stat info;
+    return fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// Reads a whole file with one read into a buffer reused by the thread.
+bool readWhole(const QByteArray& path, std::vector<char>& buffer)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        buffer.resize(size_t(info.st_size));
+        size_t got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        buffer.resize(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+FileResult scanFile(const ScanFile& file, const CardScanner& scanner)
+{
+    thread_local std::vector<char> buffer;
+    FileResult result;
+    if (!readWhole(file.path, buffer))
+        return result;
+    const auto size = qsizetype(buffer.size());
+    if (file.firstOfPattern)
+        result.pieces = CardScanner::pieceCount(buffer.data(), size);
+    scanner.scan(buffer.data(), size, [&](const char* begin, const char* end) {
+        result.hits.push_back(CardScanner::hitText(begin, end));
+        return true;
+    });
+    return result;
+}
+
+// Hands the file results to the placement in file order while workers read ahead.
+class OrderedScan final
+{
+public:
+    OrderedScan(const std::vector<ScanFile>& files, const CardScanner& scanner, int threads)
+        : m_files(files), m_scanner(scanner), m_results(files.size())
+    {
+        if (threads > 1) {
+            for (int i = 0; i < threads; ++i)
+                m_workers.emplace_back([this] { work(); });
+        }
+    }
+    ~OrderedScan()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+    OrderedScan(const OrderedScan&) = delete;
+    OrderedScan& operator=(const OrderedScan&) = delete;
+
+    // The result of file i; files are taken in order, each once.
+    FileResult take(size_t i)
+    {
+        if (m_workers.empty())
+            return scanFile(m_files[i], m_scanner);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_results[i].done; });
+        FileResult result = std::move(m_results[i]);
+        m_results[i] = FileResult();
+        m_taken = i + 1;
+        lock.unlock();
+        m_changed.notify_all();
+        return result;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stop || m_next >= m_files.size() || m_next < m_taken + kReadAhead;
+                });
+                if (m_stop || m_next >= m_files.size())
+                    return;
+                i = m_next++;
+            }
+            FileResult result = scanFile(m_files[i], m_scanner);
+            result.done = true;
+            {
+                std::lock_guard lock(m_mutex);
+                m_results[i] = std::move(result);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const std::vector<ScanFile>& m_files;
+    const CardScanner& m_scanner;
+    std::vector<FileResult> m_results;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0;
+    size_t m_taken = 0;
+    bool m_stop = false;
+};
+
+} // namespace
+
+SearchEngine::SearchEngine(InfoLibrary library, int threads)
+    : m_library(std::move(library)), m_threads(threads)
+{
+}
+
+QList<QByteArray> SearchEngine::listCardFiles(const QString& folder, const QByteArray& region)
+{
+    QList<QByteArray> names;
+    const QByteArray folderPath = QFile::encodeName(folder);
+    DIR* dir = opendir(folderPath.constData());
+    if (!dir)
+        return names;
+    const QByteArray prefix = QFile::encodeName(gb::decode(region));
+    static const QByteArray suffix(".txt");
+    while (const dirent* entry = readdir(dir)) {
+        const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (!name.endsWith(suffix))
+            continue;
+        if (!region.isEmpty()) {
+            // "?" + region + "*.txt": one character, the region as a prefix of the rest, then ".txt".
+            const int first = utf8Length(static_cast<unsigned char>(name[0]));
+            if (name.size() < first + prefix.size() + suffix.size() ||
+                std::memcmp(name.constData() + first, prefix.constData(), size_t(prefix.size())) != 0)
+                continue;
+        }
+        if (isRegularFile(dirfd(dir), entry))
+            names.append(QByteArray(entry->d_name));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress) const
+{
+    const int keyCount = int(request.categoryKeys.size());
+    progress.start(request.multi ? keyCount : 1);
+    const CardScanner scanner(request.keyword1, request.keyword2);
+
+    // The scope in walk order: keys, then year items, then region items, then the sorted listing.
+    std::vector<ScanFile> files;
+    if (!scanner.matchesNothing()) {
+        QHash<QString, QList<QByteArray>> listings;
+        for (int key = 0; key < keyCount; ++key) {
+            for (const QByteArray& year : request.yearItems) {
+                const QString folder = m_library.cardFolder(request.categoryKeys[key], year);
+                const QByteArray folderPath = QFile::encodeName(folder) + '/';
+                const QList<QByteArray> regions =
+                    request.regionItems.isEmpty() ? QList<QByteArray>{QByteArray()} : request.regionItems;
+                for (const QByteArray& region : regions) {
+                    const QString cacheKey = folder + QChar(0) + gb::decode(region);
+                    auto listing = listings.constFind(cacheKey);
+                    if (listing == listings.constEnd())
+                        listing = listings.insert(cacheKey, listCardFiles(folder, region));
+                    bool first = true;
+                    for (const QByteArray& name : *listing) {
+                        files.push_back({folderPath + name, key, first});
+                        first = false;
+                    }
+                }
+            }
+        }
+    }
+
+    const bool both = request.bothKeywords();
+    OrderedScan scan(files, scanner, m_threads);
+    size_t next = 0;
+    bool ended = false;
+    for (int key = 0; key < keyCount && !ended; ++key) {
+        // Multi mode looks at page 9 once before each category; single mode after every hit.
+        if (request.multi && pages.endsSearch())
+            break;
+        int expectedRecords = 0;
+        for (; next < files.size() && files[next].key == key && !ended; ++next) {
+            const FileResult result = scan.take(next);
+            progress.fileRead(files[next].firstOfPattern, result.pieces);
+            if (files[next].firstOfPattern)
+                expectedRecords = result.pieces;
+            progress.recordsMatched(expectedRecords);
+            for (const QByteArray& hit : result.hits) {
+                pages.place(hit, both);
+                // Every file ends with a piece after its last mark, so the record after a hit that
+                // passes the ninth-page limit always comes, and with it the end of a single-mode search.
+                if (!request.multi && pages.endsSearch()) {
+                    ended = true;
+                    break;
+                }
+            }
+        }
+    }
+    pages.finish();
+    progress.finish();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "library/InfoLibrary.h"
+#include "search/ResultPages.h"
+#include "search/SearchProgress.h"
+#include "search/SearchRequest.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Turns a request into result pages: walks the card files of every category key, year item and region
+// item, matches each record as its file is read, and pours the hits into the pages in scope order.
+// Files are read and matched on worker threads; hits are placed in the same order as one thread would.
+class SearchEngine final
+{
+public:
+    explicit SearchEngine(InfoLibrary library, int threads = 2);
+
+    // Fills pages (which the caller has cleared) and ends with the not-found text when nothing matched.
+    void run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress) const;
+
+    // Card file names of a year folder, sorted: with a region, "?" + region + "*.txt" matched on the
+    // name; without, "*.txt". Host (UTF-8) names.
+    static QList<QByteArray> listCardFiles(const QString& folder, const QByteArray& region);
+
+private:
+    InfoLibrary m_library;
+    int m_threads;
+};

@@ -1,0 +1,81 @@
+#include "entry/QuickRecordFlow.h"
+#include "library/GbText.h"
+#include "support/Fakes.h"
+#include "support/TempLibrary.h"
+
+#include <QTest>
+
+// Clipboard captures handed to the quick-record window through the shared flags.
+class TestQuickRecordFlow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textCopiedBeforeStartIsNotCaptured()
+    {
+        TestApp app;
+        app.clipboard.setText(QStringLiteral("旧的"));
+        QuickRecordFlow::start(app.state, app.clipboard);
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
+        app.clipboard.setText(QStringLiteral("  新的一段  "));
+        QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
+        QCOMPARE(app.state.capturedClipboardText, g("新的一段\r\n"));
+    }
+
+    void offModeAndSecretsCaptureNothing()
+    {
+        TestApp app;
+        app.clipboard.setText(QStringLiteral("文字"));
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard)); // mode never started
+        QuickRecordFlow::start(app.state, app.clipboard);
+        QuickRecordFlow::stop(app.state);
+        app.clipboard.setText(QStringLiteral("文字"));
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
+        QuickRecordFlow::start(app.state, app.clipboard);
+        app.clipboard.setText(QStringLiteral("口令"));
+        app.clipboard.secret = true;
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
+        QVERIFY(app.state.capturedClipboardText.isEmpty());
+    }
+
+    void activeWindowKeepsItsContentUntilDeactivated()
+    {
+        TestApp app;
+        QuickRecordFlow::start(app.state, app.clipboard);
+        app.clipboard.setText(QStringLiteral("第一段"));
+        QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
+        QuickRecordFlow::Content shown = QuickRecordFlow::take(app.state, app.clipboard);
+        QVERIFY(shown.replace);
+        QCOMPARE(shown.text, g("第一段\r\n"));
+        QCOMPARE(app.clipboard.content, QString()); // taking the capture empties the clipboard
+        // Copying inside the active window captures nothing.
+        app.clipboard.setText(QStringLiteral("窗口里复制的"));
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
+        QVERIFY(!QuickRecordFlow::take(app.state, app.clipboard).replace);
+        // Away and back without copying: the same content; two copies while away: the second one.
+        QVERIFY(!QuickRecordFlow::deactivated(app.state, app.clipboard, g("改过的内容")));
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("改过的内容"));
+        QuickRecordFlow::deactivated(app.state, app.clipboard, g("改过的内容"));
+        app.clipboard.setText(QStringLiteral("甲"));
+        QuickRecordFlow::tick(app.state, app.clipboard);
+        app.clipboard.setText(QStringLiteral("乙"));
+        QuickRecordFlow::tick(app.state, app.clipboard);
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("乙\r\n"));
+    }
+
+    void boardHandOverComesBackToTheBoard()
+    {
+        TestApp app;
+        app.state.captureBoardFlag = SharedState::word("是");
+        app.state.boardHandOverFlag = SharedState::word("要");
+        app.state.boardHandOverText = g("板上选中的");
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的"));
+        QVERIFY(QuickRecordFlow::deactivated(app.state, app.clipboard, g("板上选中的，改过")));
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的，改过"));
+        QVERIFY(QuickRecordFlow::destroyed(app.state, app.clipboard));
+        QCOMPARE(app.state.quickRecordArmedFlag, SharedState::word("否"));
+    }
+};
+
+QTEST_MAIN(TestQuickRecordFlow)
+#include "tst_quickrecordflow.moc"

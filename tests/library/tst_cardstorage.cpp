@@ -1,0 +1,303 @@
+#include "entry/CardSaver.h"
+#include "library/CardStorage.h"
+#include "library/GbText.h"
+#include "library/HistoryLists.h"
+#include "library/IndexEntry.h"
+#include "library/RecordStore.h"
+#include "support/TempLibrary.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QDate kDecember2008(2008, 12, 15);
+
+CardForm form(const char* title, const char* year, const char* region, const QByteArray& content,
+              const char* entry = "政治.z", bool copy = false)
+{
+    return {g(entry), g(title), g(year), g(region), content, copy};
+}
+
+QList<QByteArray> indexEntries(const TempLibrary& lib, const char* year, const char* key)
+{
+    QList<QByteArray> out;
+    RecordFile file;
+    if (file.open(lib.library().indexDatabasePath(g(year), g(key)))) {
+        for (const auto& row : file.rows())
+            out.append(row.value(0));
+    }
+    return out;
+}
+
+QStringList allFiles(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+// Filing cards: card files, index entries, copies and histories, byte for byte.
+class TestCardStorage final : public QObject
+{
+    Q_OBJECT
+
+private:
+    SaveOutcome save(TempLibrary& lib, const CardForm& card, QDate day = kDecember2008)
+    {
+        const CategoryCatalog catalog = CategoryCatalog::load(lib.folder());
+        return CardSaver(lib.folder(), lib.installationNumber(), catalog).save(card, day, {});
+    }
+
+private Q_SLOTS:
+    void firstCardFilesRecordIndexCopyAndHistory()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const SaveOutcome outcome = save(lib, form("两会 召开", "2006", " 北京", g("第一行\r\n第二行"), "政治.z", true));
+        QVERIFY(outcome.ok());
+        const QString cardFile = lib.path("信息库/政治/2006/n 北京0000001.txt");
+        QCOMPARE(outcome.cardFile, cardFile);
+        QCOMPARE(TempLibrary::readFile(cardFile), g("两会召开〃 北京〃政治〃2006〃00000001〃第一行\r\n第二行◇"));
+        QCOMPARE(indexEntries(lib, "2006", "政治"),
+                 QList<QByteArray>{g("两会召开& 北京&政治&00000001&") + gb::encode(cardFile)});
+        const QByteArray stem = "0812" + lib.installationNumber() + "001";
+        QCOMPARE(TempLibrary::readFile(lib.path("副本备存/n" + QString::fromLatin1(stem) + ".txt")),
+                 g("两会 召开¨ 北京¨政治¨2006¨00000001¨第一行\r\n第二行◆"));
+        RecordFile stems;
+        QVERIFY(stems.open(lib.library().copyStemPath()));
+        QCOMPARE(stems.rows().size(), 1);
+        QCOMPARE(stems.rows().first().value(0), stem);
+        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Year), QList<QByteArray>{g("2006")});
+        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Region), QList<QByteArray>{g("北京")});
+        QCOMPARE(outcome.report, g("  提示：标题为：两会召开……的信息已录入到信息库中，并已留存副本。"));
+    }
+
+    void numbersArePerYearFolderAndKey()
+    {
+        TempLibrary lib;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"))).ok());
+        QCOMPARE(save(lib, form("乙", "2007", "北京", g("内容"))).cardNumber, QByteArray("00000001"));
+        QCOMPARE(save(lib, form("丙", "2006", "北京", g("内容"), "新闻.x")).cardNumber, QByteArray("00000001"));
+        QCOMPARE(save(lib, form("丁", "2006", "上海", g("内容"))).cardNumber, QByteArray("00000004"));
+        // Two regions, one file each, and the records follow each other without line breaks.
+        QCOMPARE(parseCardFile(TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt"))).size(), 3);
+        QVERIFY(QFile::exists(lib.path("信息库/政治/2006/n上海0000001.txt")));
+    }
+
+    void fileSizeRuleStartsTheNextFile()
+    {
+        TempLibrary lib;
+        QVERIFY(save(lib, form("甲", "2006", "北京", g("起"))).ok());
+        const QString first = lib.path("信息库/政治/2006/n北京0000001.txt");
+        // Pad the file to 31000 bytes: 999 more bytes of content still fit (31999 < 32000), 1000 do not.
+        QByteArray bytes = TempLibrary::readFile(first);
+        bytes.insert(bytes.size() - 2, QByteArray(31000 - bytes.size(), 'x'));
+        QVERIFY(TempLibrary::writeFile(first, bytes));
+        QVERIFY(save(lib, form("乙", "2006", "北京", QByteArray(999, 'a'))).ok());
+        QCOMPARE(parseCardFile(TempLibrary::readFile(first)).size(), 2);
+        const SaveOutcome next = save(lib, form("丙", "2006", "北京", QByteArray(1000, 'b')));
+        QCOMPARE(next.cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
+        QVERIFY(indexEntries(lib, "2006", "政治").last().endsWith(gb::encode(next.cardFile)));
+    }
+
+    void freeRecordIsSkippedAndReused()
+    {
+        TempLibrary lib;
+        for (const char* title : {"甲", "乙", "丙"})
+            QVERIFY(save(lib, form(title, "2006", "北京", g("内容"))).ok());
+        {
+            RecordFile index;
+            QVERIFY(index.open(lib.library().indexDatabasePath(g("2006"), g("政治"))));
+            QVERIFY(index.update(index.rows().at(2).id, 0, QByteArray())); // the last card's entry freed
+        }
+        const SaveOutcome next = save(lib, form("丁", "2006", "北京", g("内容")));
+        QCOMPARE(next.cardNumber, QByteArray("00000003"));
+        const QList<QByteArray> entries = indexEntries(lib, "2006", "政治");
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries.at(2).startsWith(g("丁&北京&政治&00000003&")));
+    }
+
+    void existingCardFileIsNeverOverwritten()
+    {
+        TempLibrary lib;
+        QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"))).ok());
+        // A full file 1 and a file 2 the index does not point at (older than the look-back).
+        const QString first = lib.path("信息库/政治/2006/n北京0000001.txt");
+        QByteArray full = TempLibrary::readFile(first);
+        full.insert(full.size() - 2, QByteArray(32000, 'x'));
+        QVERIFY(TempLibrary::writeFile(first, full));
+        const QString second = lib.path("信息库/政治/2006/n北京0000002.txt");
+        const QByteArray foreign = g("外〃北京〃政治〃2006〃00000099〃旧◇");
+        QVERIFY(TempLibrary::writeFile(second, foreign));
+        QVERIFY(save(lib, form("乙", "2006", "北京", g("新"))).ok());
+        QVERIFY(TempLibrary::readFile(second).startsWith(foreign));
+        QCOMPARE(parseCardFile(TempLibrary::readFile(second)).size(), 2);
+    }
+
+    void copyFilesFollowMonthAndSize()
+    {
+        TempLibrary lib;
+        const QString folder = lib.library().copyFolder() + "/n";
+        const QString number = QString::fromLatin1(lib.installationNumber());
+        QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"), "政治.z", true), QDate(2008, 11, 3)).ok());
+        QVERIFY(save(lib, form("乙", "2006", "北京", g("内容"), "政治.z", true), QDate(2008, 12, 3)).ok());
+        QVERIFY(QFile::exists(folder + "0811" + number + "001.txt"));
+        QVERIFY(QFile::exists(folder + "0812" + number + "001.txt"));
+        // A full file moves on to 002; a title 1 byte short of the limit still fits.
+        const QString current = folder + "0812" + number + "001.txt";
+        QByteArray bytes = TempLibrary::readFile(current);
+        bytes.append(QByteArray(150000 - bytes.size() - 3, 'x'));
+        QVERIFY(TempLibrary::writeFile(current, bytes));
+        QVERIFY(save(lib, form("ab", "2006", "北京", g("内容"), "政治.z", true)).ok()); // 149997 + 2 < 150000
+        QVERIFY(!QFile::exists(folder + "0812" + number + "002.txt"));
+        QVERIFY(save(lib, form("abc", "2006", "北京", g("内容"), "政治.z", true)).ok());
+        QVERIFY(QFile::exists(folder + "0812" + number + "002.txt"));
+        // A copy file that disappeared is not made again under its name.
+        QVERIFY(QFile::remove(folder + "0812" + number + "002.txt"));
+        QVERIFY(save(lib, form("丁", "2006", "北京", g("内容"), "政治.z", true)).ok());
+        QVERIFY(!QFile::exists(folder + "0812" + number + "002.txt"));
+        QVERIFY(QFile::exists(folder + "0812" + number + "003.txt"));
+        // Without "存副本" nothing changes.
+        const QStringList before = allFiles(lib.library().copyFolder());
+        QVERIFY(save(lib, form("戊", "2006", "北京", g("内容"))).report.endsWith(g("没有留存副本。")));
+        QCOMPARE(allFiles(lib.library().copyFolder()), before);
+    }
+
+    void historiesRememberEachValueOnce()
+    {
+        TempLibrary lib;
+        QVERIFY(save(lib, form("甲", "2006", " 北京 ", g("内容"))).ok());
+        QVERIFY(save(lib, form("乙", "2006", "北京", g("内容"))).ok());
+        QVERIFY(save(lib, form("丙", "2006", "上海", g("内容"))).ok());
+        RecordFile history;
+        QVERIFY(history.open(lib.library().historyPath()));
+        const auto rows = history.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].fields, (QList<QByteArray>{g("2006"), QByteArray()}));
+        QCOMPARE(rows[1].fields, (QList<QByteArray>{QByteArray(), g("北京")}));
+        QCOMPARE(rows[2].fields, (QList<QByteArray>{QByteArray(), g("上海")}));
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("year");
+        QTest::addColumn<QByteArray>("region");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("check");
+        QTest::newRow("no category, all empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
+                                                << QByteArray() << 1;
+        QTest::newRow("title of spaces") << g("政治.z") << g(" 　 ") << g("2006") << g("北京") << g("内容") << 2;
+        QTest::newRow("no year") << g("政治.z") << g("题") << g("  ") << g("北京") << g("内容") << 3;
+        QTest::newRow("short year") << g("政治.z") << g("题") << g("19 9") << g("北京") << g("内容") << 4;
+        QTest::newRow("no region") << g("政治.z") << g("题") << g("近代") << g(" ") << g("内容") << 5;
+        QTest::newRow("no content") << g("政治.z") << g("题") << g("近代") << g("北京") << g(" 　 ") << 6;
+        QTest::newRow("mark in title") << g("政治.z") << g("题〃目") << g("2006") << g("北京") << g("内容") << 7;
+        QTest::newRow("ampersand in region") << g("政治.z") << g("题") << g("2006") << g("A&B") << g("内容") << 7;
+        QTest::newRow("end mark in content") << g("政治.z") << g("题") << g("2006") << g("北京") << g("内◇容") << 7;
+        QTest::newRow("year leaves its folder") << g("政治.z") << g("题") << g("../x") << g("北京") << g("内容") << 7;
+        QTest::newRow("region with a slash") << g("政治.z") << g("题") << g("2006") << g("a/../../b") << g("内容")
+                                             << 7;
+        QTest::newRow("region dot-dot") << g("政治.z") << g("题") << g("2006") << g("..") << g("内容") << 7;
+    }
+    void checksInOrder()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, year);
+        QFETCH(QByteArray, region);
+        QFETCH(QByteArray, content);
+        QFETCH(int, check);
+        TempLibrary lib;
+        const QStringList before = allFiles(QFileInfo(lib.folder()).path());
+        const SaveOutcome outcome = save(lib, {entry, title, year, region, content, true});
+        QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
+        QCOMPARE(outcome.check, check);
+        if (check <= 6)
+            QCOMPARE(outcome.message, CardSaver::checkMessage(check));
+        QVERIFY(!outcome.message.isEmpty());
+        // No card, index entry, copy or history; only the empty folders and index database a category
+        // click would also have made.
+        QStringList after = allFiles(QFileInfo(lib.folder()).path());
+        after.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".edb")) && f.contains(QStringLiteral("索引数据")); });
+        QCOMPARE(after, before);
+        QVERIFY(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Year).isEmpty());
+    }
+
+    void unknownCustomEntryDoesNothing()
+    {
+        TempLibrary lib;
+        QCOMPARE(save(lib, form("题", "2006", "北京", g("内容"), "宠物.v")).status, SaveOutcome::Status::NoCategory);
+    }
+
+    void customCategoryFilesUnderItsCode()
+    {
+        TempLibrary lib;
+        {
+            RecordFile table;
+            QVERIFY(table.open(lib.library().customTablePath()));
+            QVERIFY(table.append({g("宠物.vvv01"), g("vv01")}));
+            QVERIFY(table.append({g("摄影.vvv02"), g("vv02")}));
+        }
+        QVERIFY(QDir().mkpath(lib.path("信息库/vv02")));
+        const CategoryCatalog catalog = CategoryCatalog::load(lib.folder());
+        QCOMPARE(catalog.allEntries().mid(74), (QList<QByteArray>{g("股票.g"), g("宠物.v"), g("摄影.v")}));
+        const SaveOutcome outcome = save(lib, form("题", "唐朝", "北京", g("内容"), "摄影.v"));
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.cardFile, lib.path("信息库/vv02/唐朝/n北京0000001.txt"));
+        QVERIFY(TempLibrary::readFile(outcome.cardFile).contains(g("〃摄影〃")));
+        QCOMPARE(indexEntries(lib, "唐朝", "vv02").size(), 1);
+    }
+
+    void charactersOutsideGbkSurvive()
+    {
+        TempLibrary lib;
+        const QByteArray content = gb::encode(QStringLiteral("表情😀与生僻字𠀀"));
+        const SaveOutcome outcome = save(lib, form("题", "2006", "北京", content));
+        QVERIFY(outcome.ok());
+        const QList<ParsedRecord> records = parseCardFile(TempLibrary::readFile(outcome.cardFile));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(gb::decode(records.first().card().content), QStringLiteral("表情😀与生僻字𠀀"));
+        QVERIFY(!TempLibrary::readFile(outcome.cardFile).contains('?'));
+    }
+
+    void unwritableCardFileWritesNothingElse()
+    {
+        TempLibrary lib;
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QVERIFY(QDir().mkpath(lib.path("信息库/政治/2006")));
+        QFile::setPermissions(lib.path("信息库/政治/2006"), QFile::ReadOwner | QFile::ExeOwner);
+        const SaveOutcome outcome = save(lib, form("题", "2006", "北京", g("内容"), "政治.z", true));
+        QFile::setPermissions(lib.path("信息库/政治/2006"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
+        QCOMPARE(outcome.message, g("信息未能存入信息库，请检查磁盘空间和文件权限。"));
+        QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
+        QVERIFY(allFiles(lib.library().copyFolder()).isEmpty());
+    }
+
+    void parsersKeepMarksInsideContent()
+    {
+        const QList<ParsedRecord> cards = parseCardFile(g("甲〃北京〃政治〃2006〃00000001〃a〃b◇乙〃上海〃政治〃2006〃00000002〃c◇"));
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0].card().content, g("a〃b"));
+        QCOMPARE(displayCardRecord(cards[0].raw), g("甲/北京/政治/2006/00000001/a〃b"));
+        const QList<ParsedRecord> copies = parseCopyFile(g("甲 乙¨北京¨政治¨2006¨00000001¨a¨b◆"));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies[0].card().title, g("甲 乙"));
+        QCOMPARE(copies[0].card().content, g("a¨b"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardStorage)
+#include "tst_cardstorage.moc"

@@ -1,0 +1,111 @@
+#include "library/GbText.h"
+
+#include <QTest>
+
+// Library text helpers on GB18030 bytes: character-aware, never splitting a character.
+class TestGbText final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findIsCharacterAware_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("needle");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("ascii") << gb::u8("abc") << gb::u8("bc") << 1;
+        QTest::newRow("chinese") << gb::u8("政治新闻") << gb::u8("新闻") << 4;
+        // "啊ò" is B0 A1 A8 B0: the bytes of 〃 (A1 A8) straddle the two characters.
+        QTest::newRow("mark not across two characters") << gb::u8("啊ò") << gb::bytes(gb::kFieldMark) << -1;
+        QTest::newRow("trail byte is not an ASCII character") << gb::u8("丂") << QByteArray("@") << -1;
+        QTest::newRow("after a false hit") << gb::u8("啊ò〃") << gb::bytes(gb::kFieldMark) << 4;
+        QTest::newRow("four-byte character") << gb::u8("😀a") << QByteArray("a") << 4;
+        QTest::newRow("missing") << gb::u8("政治") << gb::u8("新") << -1;
+    }
+    void findIsCharacterAware()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, needle);
+        QFETCH(int, expected);
+        QCOMPARE(gb::indexOf(text, needle), expected);
+    }
+
+    void spaces_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("removed");
+        QTest::addColumn<QByteArray>("trimmed");
+        QTest::newRow("ascii") << gb::u8(" a b ") << gb::u8("ab") << gb::u8("a b");
+        QTest::newRow("ideographic") << gb::u8("　两会　召开　") << gb::u8("两会召开") << gb::u8("两会　召开");
+        QTest::newRow("mixed") << gb::u8(" 　北京 ") << gb::u8("北京") << gb::u8("北京");
+        QTest::newRow("only spaces") << gb::u8(" 　 ") << QByteArray() << QByteArray();
+        // "啊、" is B0 A1 A1 A2: the ideographic space's bytes (A1 A1) straddle the two characters.
+        QTest::newRow("no straddle") << gb::u8("啊、") << gb::u8("啊、") << gb::u8("啊、");
+    }
+    void spaces()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, removed);
+        QFETCH(QByteArray, trimmed);
+        QCOMPARE(gb::removeSpaces(text), removed);
+        QCOMPARE(gb::trimSpaces(text), trimmed);
+    }
+
+    void leftBytesKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("even") << gb::u8("一二三") << 4 << gb::u8("一二");
+        QTest::newRow("odd cuts before") << gb::u8("一二三") << 3 << gb::u8("一");
+        QTest::newRow("mixed") << gb::u8("a一b") << 2 << gb::u8("a");
+        QTest::newRow("four-byte") << gb::u8("a😀") << 4 << gb::u8("a");
+        QTest::newRow("longer than text") << gb::u8("一") << 30 << gb::u8("一");
+    }
+    void leftBytesKeepsWholeCharacters()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, n);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(gb::leftBytes(text, n), expected);
+    }
+
+    void upperAsciiOnlyTouchesSingleBytes()
+    {
+        // "馻" is F1 61: its trail byte is the letter "a" and must stay as it is.
+        QCOMPARE(gb::upperAscii(gb::u8("ab馻z")), gb::u8("AB馻Z"));
+    }
+
+    void roundTripOutsideGbk()
+    {
+        const QString text = QStringLiteral("政治😀𠀀〃◇");
+        const QByteArray bytes = gb::encode(text);
+        QVERIFY(!bytes.contains('?'));
+        QCOMPARE(gb::decode(bytes), text);
+        bool valid = false;
+        gb::decodeChecked(QByteArray("\xFF\xFF"), &valid);
+        QVERIFY(!valid);
+    }
+
+    void splitAndReplace()
+    {
+        const QByteArray mark = gb::kFieldMark;
+        const QByteArray record = gb::u8("题〃北京〃政治〃2006〃00000001〃内〃容");
+        QCOMPARE(gb::split(record, mark).size(), 7);
+        QCOMPARE(gb::replaceFirst(record, mark, "/", 5), gb::u8("题/北京/政治/2006/00000001/内〃容"));
+    }
+
+    void lineBreaksAndNumbers()
+    {
+        QCOMPARE(gb::toCrLf("a\nb\r\nc\rd"), QByteArray("a\r\nb\r\nc\r\nd"));
+        QCOMPARE(gb::fromCrLf("a\r\nb"), QByteArray("a\nb"));
+        QCOMPARE(gb::numericValue("00000012"), 12);
+        QCOMPARE(gb::numericValue(" 12x"), 12);
+        QCOMPARE(gb::numericValue("x"), 0);
+        QCOMPARE(gb::zeroPadded(12, 8), QByteArray("00000012"));
+        QCOMPARE(gb::zeroPadded(123456789, 8), QByteArray("123456789"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGbText)
+#include "tst_gbtext.moc"

@@ -1,0 +1,108 @@
+#include "library/GbText.h"
+#include "library/RecordStore.h"
+#include "support/TempLibrary.h"
+
+#include <QFile>
+#include <QTest>
+
+// The record databases: the template's tables and the record-store operations procedures rely on.
+class TestRecordStore final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void templateDatabasesHaveTheirFields_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("index") << "kp0001.edb" << QStringList{"索引"};
+        QTest::newRow("history") << "kp0002.edb" << QStringList{"年份", "地区"};
+        QTest::newRow("custom") << "kp0003.edb" << QStringList{"已加", "代码"};
+        QTest::newRow("external") << "kp0004.edb" << QStringList{"库号", "记事"};
+        QTest::newRow("copy stem") << "kp0005.edb" << QStringList{"副本"};
+    }
+    void templateDatabasesHaveTheirFields()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, fields);
+        TempLibrary lib;
+        RecordFile database;
+        QVERIFY(database.open(lib.path(file)));
+        QCOMPARE(database.fieldNames(), fields);
+        QCOMPARE(database.count(), 0);
+    }
+
+    void cursorOperations()
+    {
+        TempLibrary lib;
+        RecordStore store(lib.folder());
+        QVERIFY(!store.open("kp9999.edb")); // never creates a database
+        QVERIFY(store.open("kp0002.edb"));
+        QCOMPARE(store.readField(1), QByteArray()); // empty database reads empty
+        QVERIFY(store.append({g("2006")}));
+        QVERIFY(store.append({QByteArray(), g("北京")}));
+        QVERIFY(store.appendBlank());
+        QCOMPARE(store.recordCount(), 3);
+        store.first();
+        QCOMPARE(store.readField(QStringLiteral("年份")), g("2006"));
+        store.skip(1);
+        QCOMPARE(store.readField(2), g("北京"));
+        QVERIFY(store.writeField(QStringLiteral("年份"), g("近代"), QStringLiteral("kp0002")));
+        store.first();
+        QVERIFY(store.find([](const RecordFile::Row& row) { return row.value(0) == g("近代"); }));
+        QCOMPARE(store.readField(2), g("北京"));
+        QVERIFY(store.deleteCurrent());
+        QVERIFY(store.pack());
+        QCOMPARE(store.recordCount(), 2);
+        store.last();
+        store.skip(1);
+        QVERIFY(store.atEnd());
+        QCOMPARE(store.readField(1), QByteArray());
+        store.close(QStringLiteral("kp0003")); // not open: nothing happens
+        QVERIFY(store.select(QStringLiteral("kp0002")));
+        QVERIFY(store.removeAll());
+        QCOMPARE(store.recordCount(), 0);
+        store.closeAll();
+        QCOMPARE(store.recordCount(), 0);
+    }
+
+    void numberCacheFollowsTheIndexField()
+    {
+        TempLibrary lib;
+        const QString path = lib.path("索引数据/kpTEST.edb");
+        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
+        RecordFile index;
+        QVERIFY(index.open(path));
+        QVERIFY(index.hasNumberCache());
+        QCOMPARE(index.maxCardNumber(), std::nullopt);
+        const qint64 first = index.append({g("甲&北京&政治&00000007&/p/n北京0000001.txt")});
+        index.append({g("乙&北京&政治&00000003&/p/n北京0000001.txt")});
+        QCOMPARE(index.maxCardNumber(), 7);
+        QVERIFY(index.update(first, 0, QByteArray()));
+        QCOMPARE(index.maxCardNumber(), 3);
+        QCOMPARE(index.firstFreeId(), first);
+        QVERIFY(index.markDeleted(index.lastId().value()));
+        QCOMPARE(index.maxCardNumber(), std::nullopt);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TempLibrary lib;
+        RecordFile stems;
+        QVERIFY(stems.open(lib.library().copyStemPath()));
+        {
+            RecordTransaction transaction(stems);
+            stems.append({"x"});
+        }
+        QCOMPARE(stems.count(), 0);
+        {
+            RecordTransaction transaction(stems);
+            stems.append({"y"});
+            QVERIFY(transaction.commit());
+        }
+        QCOMPARE(stems.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "tst_recordstore.moc"

@@ -1,0 +1,78 @@
+#include "platform/QtClipboard.h"
+#include "platform/QtModalRunner.h"
+#include "platform/QtPrompt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+class TstQtPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filterConversion_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pair") << QStringLiteral("文本文档（*.txt)|*.txt")
+                              << QStringLiteral("文本文档（*.txt) (*.txt)");
+        QTest::newRow("two pairs") << QStringLiteral("文本|*.txt;*.text|全部|*.*")
+                                   << QStringLiteral("文本 (*.txt *.text);;全部 (*.*)");
+        QTest::newRow("qt form") << QStringLiteral("文本文档 (*.txt)") << QStringLiteral("文本文档 (*.txt)");
+    }
+    void filterConversion()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(QtPrompt::qtFilter(filter), expected);
+    }
+
+    void modalRunReturnsWhenTheWindowCloses()
+    {
+        QtModalRunner runner;
+        QWidget window;
+        QTimer::singleShot(50, &window, [&window] {
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.windowModality(), Qt::ApplicationModal);
+            window.close();
+        });
+        runner.run(window);
+        QVERIFY(!window.isVisible());
+    }
+
+    void modalRunReturnsWhenTheWindowIsDestroyed()
+    {
+        QtModalRunner runner;
+        auto* window = new QWidget;
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(50, window, [window] { window->deleteLater(); });
+        runner.run(*window);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void secretClipboardItemsCountAsNoText()
+    {
+        QtClipboard clipboard;
+        clipboard.setText(QStringLiteral("公开"));
+        QVERIFY(clipboard.hasText());
+        QCOMPARE(clipboard.text(), QStringLiteral("公开"));
+
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("口令"));
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        QGuiApplication::clipboard()->setMimeData(data);
+        QVERIFY(!clipboard.hasText());
+        QVERIFY(clipboard.text().isEmpty());
+
+        clipboard.setText(QStringLiteral("x"));
+        clipboard.clear();
+        QVERIFY(!clipboard.hasText());
+    }
+};
+
+QTEST_MAIN(TstQtPlatform)
+#include "tst_qtplatform.moc"
