@@ -2,8 +2,10 @@
 list(APPEND JCXH_CORE_SOURCES
   search/CardScanner.cpp
   search/CategoryBox.cpp
+  search/PageCommands.cpp
   search/ResultPages.cpp
   search/SearchEngine.cpp
   search/SearchProgress.cpp
   search/SearchRequest.cpp
+  search/YearRange.cpp
 )
