@@ -1,11 +1,13 @@
 #include "copies/CopyImporter.h"
 
+#include "copies/CardBatch.h"
 #include "library/CardStorage.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
+#include "library/IndexEntry.h"
 #include "library/RecordStore.h"
 
-#include <QHash>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -40,6 +42,32 @@ std::optional<QByteArray> corruptingMark(const CopyImporter::Prepared& p)
     return std::nullopt;
 }
 
+// Whether the bytes are whole GB18030 characters. A stray byte would make the card file's marks
+// unreadable to the character-aware reader, so such an entry is refused rather than filed.
+bool wellFormed(const QByteArray& text)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = text.size();
+    auto between = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (!between(lead, 0x81, 0xFE) || i + 1 >= size) {
+            return false;
+        } else if (between(data[i + 1], 0x30, 0x39)) {
+            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39))
+                return false;
+            i += 4;
+        } else if (between(data[i + 1], 0x40, 0x7E) || between(data[i + 1], 0x80, 0xFE)) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct OpenIndex
 {
     RecordFile file;
@@ -63,13 +91,7 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         p.reason = gb::u8("不是完整的副本条目。");
         return p;
     }
-    bool valid = true;
-    for (const QByteArray& part : parts) {
-        bool ok = false;
-        gb::decodeChecked(part, &ok);
-        valid = valid && ok;
-    }
-    if (!valid) {
+    if (!wellFormed(entry)) {
         p.reason = gb::u8("含有无法识别的字符。");
         return p;
     }
@@ -117,21 +139,24 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     const CardStorage storage(m_library, m_installationNumber);
     QList<ImportedEntry> outcomes;
     std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> open;
-    QList<qsizetype> pending; // outcomes filed but not yet committed
+    CardBatch cards(storage);
+    QList<qsizetype> pending; // outcomes whose index entries wait for the commit
 
-    // The card files reach the disk before any index entry naming them is committed.
+    // The card files reach the disk before any index entry naming them is committed; when they cannot
+    // be written, no entry of this round is committed.
     auto commitAll = [&]() {
-        const bool synced = storage.syncCardFiles();
-        QHash<QByteArray, bool> committed;
+        QString error;
+        const bool written = cards.write(&error);
+        QSet<std::pair<QByteArray, QByteArray>> committed;
         for (auto& [where, index] : open) {
-            const bool ok = synced && index->transaction->commit();
-            committed.insert(where.first + '\0' + where.second, ok);
+            if (written && index->transaction->commit())
+                committed.insert(where);
         }
-        for (const qsizetype at : pending) {
+        for (const qsizetype at : std::as_const(pending)) {
             ImportedEntry& outcome = outcomes[at];
-            if (!committed.value(outcome.yearFolder + '\0' + outcome.categoryKey, false)) {
+            if (!committed.contains({outcome.yearFolder, outcome.categoryKey})) {
                 outcome.filed = false;
-                outcome.reason = gb::u8("索引未能写入。");
+                outcome.reason = gb::u8("未能写入信息库：") + gb::encode(error);
             }
         }
         pending.clear();
@@ -180,23 +205,25 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         OpenIndex& index = *it->second;
         const InfoCard card{p.title,  p.region, p.category, p.year, gb::zeroPadded(index.nextNumber, 8),
                             p.content};
-        const CardStorage::CardPlacement placement =
-            storage.appendCardTo(index.file, card, p.key, p.year, false);
-        if (!placement.ok) {
-            outcome.reason = gb::u8("未能写入信息库：") + gb::encode(placement.error);
+        const QString cardFile = cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
+        const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
+                                                   InfoLibrary::storedPath(cardFile));
+        const std::optional<qint64> freeId = index.file.firstFreeId();
+        if (!(freeId ? index.file.update(*freeId, 0, entry) : index.file.append({entry}) != 0)) {
+            outcome.reason = gb::u8("索引未能写入。");
             outcomes.append(outcome);
             continue;
         }
         ++index.nextNumber;
         outcome.filed = true;
         outcome.cardNumber = card.number;
-        outcome.cardFile = placement.cardFile;
+        outcome.cardFile = cardFile;
         pending.append(outcomes.size());
         outcomes.append(outcome);
     }
     commitAll();
     QList<std::pair<QByteArray, QByteArray>> remembered;
-    for (const ImportedEntry& outcome : outcomes) {
+    for (const ImportedEntry& outcome : std::as_const(outcomes)) {
         if (outcome.filed)
             remembered.append({outcome.yearFolder, outcome.region});
     }

@@ -1,5 +1,6 @@
 # Files of src/copies, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CORE_SOURCES
+  copies/CardBatch.cpp
   copies/CopyEntries.cpp
   copies/CopyImporter.cpp
 )

@@ -12,17 +12,49 @@
 
 namespace {
 
-constexpr qint64 kCardFileLimit = 32000;
 constexpr qint64 kCopyFileLimit = 150000;
 constexpr int kLookBack = 20;
 
-QString cardFileName(const QString& folder, const QByteArray& region, qint64 number)
+} // namespace
+
+QString CardStorage::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
 {
     return folder + QStringLiteral("/n") + gb::decode(region) +
            QString::fromLatin1(gb::zeroPadded(number, 7)) + QStringLiteral(".txt");
 }
 
-} // namespace
+bool CardStorage::regionHasFiles(const QStringList& names, const QByteArray& region)
+{
+    const QString prefix = QStringLiteral("n") + gb::decode(region);
+    for (const QString& name : names) {
+        // Matched on names so a region never acts as a pattern.
+        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
+            name.endsWith(QLatin1String(".txt")))
+            return true;
+    }
+    return false;
+}
+
+qint64 CardStorage::lookBackFileNumber(const RecordFile& index, const QByteArray& region)
+{
+    qint64 number = 1;
+    for (const RecordFile::Row& row : index.lastRows(kLookBack)) {
+        const IndexEntry::Parts parts = IndexEntry::parse(row.value(0));
+        if (parts.partCount >= 2 && parts.region == region)
+            number = std::max(number, IndexEntry::fileNumberOf(row.value(0)));
+    }
+    return number;
+}
+
+bool CardStorage::syncCardFiles() const
+{
+    const int folder = ::open(QFile::encodeName(m_library.cardRoot()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool ok = ::syncfs(folder) == 0;
+    ::close(folder);
+    return ok;
+}
 
 CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)
     : m_library(std::move(library)), m_installationNumber(std::move(installationNumber))
@@ -93,55 +125,18 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
         return placement;
     }
     placement.recordCountBefore = index.count();
-    CardPlacement filed = appendCardTo(index, card, key, yearFolder, true);
-    filed.recordCountBefore = placement.recordCountBefore;
-    return filed;
-}
-
-bool CardStorage::syncCardFiles() const
-{
-    const int folder = ::open(QFile::encodeName(m_library.cardRoot()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return false;
-    const bool ok = ::syncfs(folder) == 0;
-    ::close(folder);
-    return ok;
-}
-
-CardStorage::CardPlacement CardStorage::appendCardTo(RecordFile& index, const InfoCard& card,
-                                                     const QByteArray& key, const QByteArray& yearFolder,
-                                                     bool syncCard) const
-{
-    CardPlacement placement;
-    placement.recordCountBefore = 0;
 
     const QString folder = m_library.cardFolder(key, yearFolder);
     const QByteArray record = formatCardRecord(card);
-    const QString prefix = QStringLiteral("n") + gb::decode(card.region);
-    bool regionHasFiles = false;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        // "n" + region + seven characters + ".txt", matched on names so a region never acts as a pattern.
-        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
-            name.endsWith(QLatin1String(".txt"))) {
-            regionHasFiles = true;
-            break;
-        }
-    }
-
     qint64 number = 1;
-    if (regionHasFiles) {
-        for (const RecordFile::Row& row : index.lastRows(kLookBack)) {
-            const IndexEntry::Parts parts = IndexEntry::parse(row.value(0));
-            if (parts.partCount >= 2 && parts.region == card.region)
-                number = std::max(number, IndexEntry::fileNumberOf(row.value(0)));
-        }
-    }
+    if (regionHasFiles(QDir(folder).entryList(QDir::Files), card.region))
+        number = lookBackFileNumber(index, card.region);
     // The look-back can name an older file than the region's last one: walk on past full files, and
     // never create a file over an existing one.
     QString path;
     bool createNew = false;
     for (;; ++number) {
-        path = cardFileName(folder, card.region, number);
+        path = cardFilePath(folder, card.region, number);
         const QFileInfo info(path);
         if (!info.exists()) {
             createNew = true;
@@ -151,7 +146,7 @@ CardStorage::CardPlacement CardStorage::appendCardTo(RecordFile& index, const In
             break;
     }
     QString error;
-    if (!appendToFile(path, record, createNew, &error, syncCard)) {
+    if (!appendToFile(path, record, createNew, &error)) {
         placement.error = error;
         return placement;
     }

@@ -4,6 +4,7 @@
 #include "library/InfoLibrary.h"
 
 #include <QDate>
+#include <QStringList>
 
 class RecordFile;
 
@@ -33,13 +34,15 @@ public:
     // entry. The index entry is written only after the card record reached the disk.
     CardPlacement appendCard(const InfoCard& card, const QByteArray& key, const QByteArray& yearFolder) const;
 
-    // Filing many cards into one index database (copy import): the caller has prepared the folders,
-    // holds `index` open in one transaction and numbers the cards from RecordFile::maxCardNumber. The
-    // card record is written before its index entry; with syncCard false the caller must call
-    // syncCardFiles before it commits, so that no committed entry names a record not on the disk.
-    CardPlacement appendCardTo(RecordFile& index, const InfoCard& card, const QByteArray& key,
-                               const QByteArray& yearFolder, bool syncCard) const;
-    // Brings every written card file of the library's file system down to the disk.
+    // The rules appendCard files by, for callers that file many cards at once (copy import), which
+    // write the card files before they commit the index entries naming them.
+    static constexpr qint64 kCardFileLimit = 32000;
+    static QString cardFilePath(const QString& folder, const QByteArray& region, qint64 number);
+    // Whether a card folder's file names hold one of the region: "n" + region + 7 characters + ".txt".
+    static bool regionHasFiles(const QStringList& names, const QByteArray& region);
+    // The region's current file number by the look-back over the last index records; 1 when none.
+    static qint64 lookBackFileNumber(const RecordFile& index, const QByteArray& region);
+    // Brings everything written to the library's file system down to the disk.
     bool syncCardFiles() const;
 
     struct CopyPlacement
@@ -51,6 +54,7 @@ public:
     CopyPlacement appendCopy(const InfoCard& card, QDate today) const;
 
     // Writes bytes at the end of a file (creating it only when createNew), flushed to the disk.
+    // Without sync the caller brings the file down to the disk itself (syncCardFiles).
     static bool appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
                              bool sync = true);
 

@@ -9,3 +9,7 @@ list(APPEND JCXH_CORE_SOURCES
   search/SearchRequest.cpp
   search/YearRange.cpp
 )
+# The index search window.
+list(APPEND JCXH_GUI_SOURCES
+  search/IndexSearchWindow.cpp
+)

@@ -1,0 +1,81 @@
+#include "copies/CardBatch.h"
+
+#include "library/CardStorage.h"
+#include "library/GbText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QString& folder)
+{
+    const QString regionKey = folder + QLatin1Char('\0') + gb::decode(card.region);
+    qint64 number = 1;
+    const auto known = m_currentNumbers.constFind(regionKey);
+    if (known != m_currentNumbers.constEnd()) {
+        number = *known;
+    } else {
+        auto listing = m_listings.find(folder);
+        if (listing == m_listings.end())
+            listing = m_listings.insert(folder, QDir(folder).entryList(QDir::Files));
+        if (CardStorage::regionHasFiles(*listing, card.region))
+            number = CardStorage::lookBackFileNumber(index, card.region);
+    }
+
+    // As appendCard: walk on past full files, and never create a file over an existing one.
+    QString path;
+    for (;; ++number) {
+        path = CardStorage::cardFilePath(folder, card.region, number);
+        auto pending = m_files.find(path);
+        if (pending == m_files.end()) {
+            const QFileInfo info(path);
+            if (info.exists() && !info.isFile())
+                continue;
+            Pending fresh;
+            fresh.createNew = !info.exists();
+            fresh.diskSize = fresh.createNew ? 0 : info.size();
+            if (!fresh.createNew && fresh.diskSize + card.content.size() >= CardStorage::kCardFileLimit)
+                continue;
+            pending = m_files.insert(path, fresh);
+            m_order.append(path);
+            break;
+        }
+        const bool empty = pending->createNew && pending->bytes.isEmpty();
+        if (empty ||
+            pending->diskSize + pending->bytes.size() + card.content.size() < CardStorage::kCardFileLimit)
+            break;
+    }
+    m_files[path].bytes += formatCardRecord(card);
+    m_currentNumbers.insert(regionKey, number);
+    return path;
+}
+
+bool CardBatch::write(QString* error)
+{
+    // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
+    QThreadPool pool;
+    pool.setMaxThreadCount(16);
+    QStringList failures = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
+        const Pending& pending = m_files.value(path);
+        QString fileError;
+        if (CardStorage::appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
+            return QString();
+        return path + QStringLiteral(": ") + fileError;
+    });
+    failures.removeAll(QString());
+    m_files.clear();
+    m_order.clear();
+    m_listings.clear();
+    m_currentNumbers.clear();
+    if (!failures.isEmpty()) {
+        *error = failures.first();
+        return false;
+    }
+    if (!m_storage.syncCardFiles()) {
+        *error = QStringLiteral("cannot sync the card files");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "library/CardFormat.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class CardStorage;
+class RecordFile;
+
+// Card records of one import, placed by the rules of CardStorage::appendCard and written with one
+// append per card file. Opening a file per card costs far more than the record itself, so the records
+// wait here until the caller writes them, before it commits the index entries that name them.
+class CardBatch final
+{
+public:
+    explicit CardBatch(const CardStorage& storage) : m_storage(storage) {}
+
+    // The card file the card goes into (host path); its record is queued. `index` is the open index
+    // database of the card's folder, read for the region's current file.
+    QString place(const RecordFile& index, const InfoCard& card, const QString& folder);
+    // Writes the queued records and brings them to the disk; on failure names the file in `error`.
+    bool write(QString* error);
+    bool isEmpty() const { return m_order.isEmpty(); }
+
+private:
+    struct Pending
+    {
+        QByteArray bytes;
+        qint64 diskSize = 0;
+        bool createNew = false;
+    };
+
+    const CardStorage& m_storage;
+    QHash<QString, Pending> m_files;
+    QStringList m_order;
+    QHash<QString, QStringList> m_listings;  // card folder -> its file names
+    QHash<QString, qint64> m_currentNumbers; // card folder + region -> current file number
+};
