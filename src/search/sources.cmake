@@ -13,3 +13,7 @@ list(APPEND JCXH_CORE_SOURCES
 list(APPEND JCXH_GUI_SOURCES
   search/IndexSearchWindow.cpp
 )
+list(APPEND JCXH_GUI_SOURCES
+  search/FindDialog.cpp
+  search/SearchPanel.cpp
+)

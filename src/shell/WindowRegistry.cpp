@@ -2,6 +2,7 @@
 
 #include "library/SharedState.h"
 #include "platform/Platform.h"
+#include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "shell/TextFileWindow.h"
@@ -29,4 +30,5 @@ void attachToMainWindow(MainWindow& window, AppContext& context)
 {
     Q_UNUSED(window);
     Q_UNUSED(context);
+    SearchPanel::attach(window, context);
 }
