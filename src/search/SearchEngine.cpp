@@ -119,8 +119,9 @@ public:
     OrderedScan(const std::vector<ScanFile>& files, const CardScanner& scanner, int threads)
         : m_files(files), m_scanner(scanner), m_results(files.size())
     {
+        // The calling thread scans too, so threads - 1 workers keep that many threads busy.
         if (threads > 1) {
-            for (int i = 0; i < threads; ++i)
+            for (int i = 1; i < threads; ++i)
                 m_workers.emplace_back([this] { work(); });
         }
     }
@@ -137,15 +138,27 @@ public:
     OrderedScan(const OrderedScan&) = delete;
     OrderedScan& operator=(const OrderedScan&) = delete;
 
-    // The result of file i; files are taken in order, each once.
+    // The result of file i; files are taken in order, each once. While file i is not ready the caller
+    // scans the next unclaimed file itself.
     FileResult take(size_t i)
     {
         if (m_workers.empty())
             return scanFile(m_files[i], m_scanner);
         std::unique_lock lock(m_mutex);
-        m_waitingFor = i;
-        m_ready.wait(lock, [&] { return m_results[i].done; });
-        m_waitingFor = SIZE_MAX;
+        while (!m_results[i].done) {
+            if (m_next < m_files.size() && m_next < m_taken + kReadAhead) {
+                const size_t j = m_next++;
+                lock.unlock();
+                FileResult result = scanFile(m_files[j], m_scanner);
+                result.done = true;
+                lock.lock();
+                m_results[j] = std::move(result);
+                continue;
+            }
+            m_waitingFor = i;
+            m_ready.wait(lock, [&] { return m_results[i].done; });
+            m_waitingFor = SIZE_MAX;
+        }
         FileResult result = std::move(m_results[i]);
         m_results[i] = FileResult();
         m_taken = i + 1;
