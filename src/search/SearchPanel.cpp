@@ -31,19 +31,22 @@
 #include <QValidator>
 #include <QtConcurrent/QtConcurrentRun>
 
-// Limits what is typed into a box to a number of GB18030 bytes; text set by the program is not limited.
+// Limits what is typed into a box to a number of GB18030 bytes. Text set by the program is not limited,
+// and a longer text set that way can still be shortened.
 class ByteLimit final : public QValidator
 {
 public:
-    ByteLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    ByteLimit(int limit, QLineEdit* edit) : QValidator(edit), m_limit(limit), m_edit(edit) {}
     void setLimit(int limit) { m_limit = limit; }
     State validate(QString& input, int&) const override
     {
-        return gb::encode(input).size() <= m_limit ? Acceptable : Invalid;
+        const qsizetype bytes = gb::encode(input).size();
+        return bytes <= m_limit || bytes < gb::encode(m_edit->text()).size() ? Acceptable : Invalid;
     }
 
 private:
     int m_limit;
+    QLineEdit* m_edit;
 };
 
 namespace {
@@ -71,9 +74,9 @@ SearchPanel::SearchPanel(MainWindow& window, AppContext& context)
             years->addItem(QString::fromLatin1(item));
     }
     years->setCurrentIndex(-1);
-    m_boxLimit = new ByteLimit(4, this);
+    m_boxLimit = new ByteLimit(4, m_controls.selectedCategoryEdit());
     m_controls.selectedCategoryEdit()->setValidator(m_boxLimit);
-    m_controls.yearEdit()->setValidator(new ByteLimit(8, this));
+    m_controls.yearEdit()->setValidator(new ByteLimit(8, m_controls.yearEdit()));
     createHistoryControls();
     connectControls();
 }

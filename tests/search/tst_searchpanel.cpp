@@ -135,6 +135,15 @@ private Q_SLOTS:
         QVERIFY(history.remember(g("近代"), g("上海")));
         QVERIFY(history.remember(g("2005"), g("北京")));
 
+        // Typing stops at 8 bytes; a longer list set by the program can still be shortened.
+        f.c.yearEdit()->clear();
+        for (const QChar ch : QStringLiteral("2006，20071"))
+            QTest::sendKeyEvent(QTest::Click, f.c.yearEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("2006，20"));
+        f.c.yearEdit()->setText(QStringLiteral("2006，2007，2008"));
+        QTest::keyClick(f.c.yearEdit(), Qt::Key_Backspace);
+        QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("2006，2007，200"));
+
         f.c.yearEdit()->setText(QStringLiteral("2006"));
         const int ten = f.c.yearsCombo()->findText(QStringLiteral("10"));
         QVERIFY(ten >= 0);
