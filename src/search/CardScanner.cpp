@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -49,10 +49,40 @@ inline bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// memmem for short needles in long texts: sixteen positions at a time are tested on the needle's first
-// and last byte, and only those that pass both are compared in full.
+// memmem for short needles in long texts: a block of positions at a time is tested on the needle's
+// first and last byte, and only those that pass both are compared in full.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) const char* findBytesAvx2(const char* haystack, qsizetype size,
+                                                          const char* needle, qsizetype length)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[length - 1]);
+    qsizetype i = 0;
+    for (; i + length - 1 + 32 <= size; i += 32) {
+        const __m256i blockFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i));
+        const __m256i blockLast =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i + length - 1));
+        auto mask = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(first, blockFirst), _mm256_cmpeq_epi8(last, blockLast))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
+                return haystack + i + bit;
+            mask &= mask - 1;
+        }
+    }
+    return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length)
 {
+#if defined(__x86_64__)
+    if (kHasAvx2 && length >= 2 && size >= length + 32)
+        return findBytesAvx2(haystack, size, needle, length);
+#endif
 #if defined(__SSE2__)
     if (length >= 2 && size >= length + 16) {
         const __m128i first = _mm_set1_epi8(needle[0]);
@@ -62,7 +92,7 @@ const char* findBytes(const char* haystack, qsizetype size, const char* needle, 
             const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
             const __m128i blockLast =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
-            unsigned mask = unsigned(_mm_movemask_epi8(
+            auto mask = unsigned(_mm_movemask_epi8(
                 _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
             while (mask) {
                 const int bit = __builtin_ctz(mask);
@@ -71,8 +101,7 @@ const char* findBytes(const char* haystack, qsizetype size, const char* needle, 
                 mask &= mask - 1;
             }
         }
-        const void* rest = memmem(haystack + i, size_t(size - i), needle, size_t(length));
-        return static_cast<const char*>(rest);
+        return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
     }
 #endif
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));

@@ -22,7 +22,8 @@ constexpr size_t kReadAhead = 64;
 
 struct ScanFile
 {
-    QByteArray path; // host encoding
+    int folder = -1; // descriptor of the year folder, opened once for all its files
+    QByteArray name; // host encoding
     int key = 0;
     bool firstOfPattern = false;
 };
@@ -57,38 +58,39 @@ bool isRegularFile(int dirFd, const dirent* entry)
     return fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
-// Reads a whole file with one read into a buffer reused by the thread.
-bool readWhole(const QByteArray& path, std::vector<char>& buffer)
+// Reads a whole file with one read into a buffer reused by the thread; -1 when it cannot be read.
+qsizetype readWhole(int folder, const QByteArray& name, std::vector<char>& buffer)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        buffer.resize(size_t(info.st_size));
-        size_t got = 0;
-        while (got < buffer.size()) {
-            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    qsizetype got = -1;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // The buffer only grows, so it is never filled with zeros again for the next file.
+        if (buffer.size() < size_t(info.st_size))
+            buffer.resize(size_t(info.st_size));
+        got = 0;
+        while (got < info.st_size) {
+            const ssize_t n = ::read(fd, buffer.data() + got, size_t(info.st_size - got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            got += size_t(n);
+            got += n;
         }
-        buffer.resize(got);
     }
     ::close(fd);
-    return ok;
+    return got;
 }
 
 FileResult scanFile(const ScanFile& file, const CardScanner& scanner)
 {
     thread_local std::vector<char> buffer;
     FileResult result;
-    if (!readWhole(file.path, buffer))
+    const qsizetype size = readWhole(file.folder, file.name, buffer);
+    if (size < 0)
         return result;
-    const auto size = qsizetype(buffer.size());
     if (file.firstOfPattern)
         result.pieces = CardScanner::pieceCount(buffer.data(), size);
     scanner.scan(buffer.data(), size, [&](const char* begin, const char* end) {
@@ -98,6 +100,18 @@ FileResult scanFile(const ScanFile& file, const CardScanner& scanner)
     return result;
 }
 
+struct FolderDescriptors : std::vector<int>
+{
+    FolderDescriptors() = default;
+    FolderDescriptors(const FolderDescriptors&) = delete;
+    FolderDescriptors& operator=(const FolderDescriptors&) = delete;
+    ~FolderDescriptors()
+    {
+        for (const int fd : *this)
+            ::close(fd);
+    }
+};
+
 // Hands the file results to the placement in file order while workers read ahead.
 class OrderedScan final
 {
@@ -105,8 +119,9 @@ public:
     OrderedScan(const std::vector<ScanFile>& files, const CardScanner& scanner, int threads)
         : m_files(files), m_scanner(scanner), m_results(files.size())
     {
+        // The calling thread scans too, so threads - 1 workers keep that many threads busy.
         if (threads > 1) {
-            for (int i = 0; i < threads; ++i)
+            for (int i = 1; i < threads; ++i)
                 m_workers.emplace_back([this] { work(); });
         }
     }
@@ -116,25 +131,42 @@ public:
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_changed.notify_all();
+        m_room.notify_all();
         for (std::thread& worker : m_workers)
             worker.join();
     }
     OrderedScan(const OrderedScan&) = delete;
     OrderedScan& operator=(const OrderedScan&) = delete;
 
-    // The result of file i; files are taken in order, each once.
+    // The result of file i; files are taken in order, each once. While file i is not ready the caller
+    // scans the next unclaimed file itself.
     FileResult take(size_t i)
     {
         if (m_workers.empty())
             return scanFile(m_files[i], m_scanner);
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_results[i].done; });
+        while (!m_results[i].done) {
+            if (m_next < m_files.size() && m_next < m_taken + kReadAhead) {
+                const size_t j = m_next++;
+                lock.unlock();
+                FileResult result = scanFile(m_files[j], m_scanner);
+                result.done = true;
+                lock.lock();
+                m_results[j] = std::move(result);
+                continue;
+            }
+            m_waitingFor = i;
+            m_ready.wait(lock, [&] { return m_results[i].done; });
+            m_waitingFor = SIZE_MAX;
+        }
         FileResult result = std::move(m_results[i]);
         m_results[i] = FileResult();
         m_taken = i + 1;
+        const bool wake = m_workersWaiting > 0;
         lock.unlock();
-        m_changed.notify_all();
+        // Wake-ups only for a thread that waits: a handoff per file costs more than scanning it.
+        if (wake)
+            m_room.notify_all();
         return result;
     }
 
@@ -145,20 +177,25 @@ private:
             size_t i = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] {
+                ++m_workersWaiting;
+                m_room.wait(lock, [&] {
                     return m_stop || m_next >= m_files.size() || m_next < m_taken + kReadAhead;
                 });
+                --m_workersWaiting;
                 if (m_stop || m_next >= m_files.size())
                     return;
                 i = m_next++;
             }
             FileResult result = scanFile(m_files[i], m_scanner);
             result.done = true;
+            bool wake = false;
             {
                 std::lock_guard lock(m_mutex);
                 m_results[i] = std::move(result);
+                wake = m_waitingFor == i;
             }
-            m_changed.notify_all();
+            if (wake)
+                m_ready.notify_one();
         }
     }
 
@@ -167,7 +204,10 @@ private:
     std::vector<FileResult> m_results;
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_ready; // the placement waits for file m_waitingFor
+    std::condition_variable m_room;  // workers wait for the read-ahead window
+    size_t m_waitingFor = SIZE_MAX;
+    int m_workersWaiting = 0;
     size_t m_next = 0;
     size_t m_taken = 0;
     bool m_stop = false;
@@ -216,12 +256,23 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
 
     // The scope in walk order: keys, then year items, then region items, then the sorted listing.
     std::vector<ScanFile> files;
+    FolderDescriptors folders;
     if (!scanner.matchesNothing()) {
         QHash<QString, QList<QByteArray>> listings;
+        QHash<QString, int> folderFds;
         for (int key = 0; key < keyCount; ++key) {
             for (const QByteArray& year : request.yearItems) {
                 const QString folder = m_library.cardFolder(request.categoryKeys[key], year);
-                const QByteArray folderPath = QFile::encodeName(folder) + '/';
+                auto fd = folderFds.constFind(folder);
+                if (fd == folderFds.constEnd()) {
+                    const int opened =
+                        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    if (opened >= 0)
+                        folders.push_back(opened);
+                    fd = folderFds.insert(folder, opened);
+                }
+                if (*fd < 0)
+                    continue;
                 const QList<QByteArray> regions =
                     request.regionItems.isEmpty() ? QList<QByteArray>{QByteArray()} : request.regionItems;
                 for (const QByteArray& region : regions) {
@@ -231,7 +282,7 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
                         listing = listings.insert(cacheKey, listCardFiles(folder, region));
                     bool first = true;
                     for (const QByteArray& name : *listing) {
-                        files.push_back({folderPath + name, key, first});
+                        files.push_back({*fd, name, key, first});
                         first = false;
                     }
                 }

@@ -2,12 +2,18 @@
 list(APPEND JCXH_CORE_SOURCES
   search/CardScanner.cpp
   search/CategoryBox.cpp
+  search/PageCommands.cpp
   search/ResultPages.cpp
   search/SearchEngine.cpp
   search/SearchProgress.cpp
   search/SearchRequest.cpp
+  search/YearRange.cpp
 )
 # The index search window.
 list(APPEND JCXH_GUI_SOURCES
   search/IndexSearchWindow.cpp
+)
+list(APPEND JCXH_GUI_SOURCES
+  search/FindDialog.cpp
+  search/SearchPanel.cpp
 )

@@ -5,6 +5,7 @@
 #include "entry/EntryWindows.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
+#include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "shell/TextFileWindow.h"
@@ -35,4 +36,5 @@ void attachToMainWindow(MainWindow& window, AppContext& context)
 {
     Q_UNUSED(window);
     Q_UNUSED(context);
+    SearchPanel::attach(window, context);
 }

@@ -1,0 +1,458 @@
+#include "search/SearchPanel.h"
+
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "library/HistoryLists.h"
+#include "library/InfoLibrary.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+#include "search/FindDialog.h"
+#include "search/PageCommands.h"
+#include "search/ResultPages.h"
+#include "search/SearchEngine.h"
+#include "search/YearRange.h"
+#include "shell/MainControls.h"
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QValidator>
+#include <QtConcurrent/QtConcurrentRun>
+
+// Limits what is typed into a box to a number of GB18030 bytes. Text set by the program is not limited,
+// and a longer text set that way can still be shortened.
+class ByteLimit final : public QValidator
+{
+public:
+    ByteLimit(int limit, QLineEdit* edit) : QValidator(edit), m_limit(limit), m_edit(edit) {}
+    void setLimit(int limit) { m_limit = limit; }
+    State validate(QString& input, int&) const override
+    {
+        const qsizetype bytes = gb::encode(input).size();
+        return bytes <= m_limit || bytes < gb::encode(m_edit->text()).size() ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+    QLineEdit* m_edit;
+};
+
+namespace {
+
+QByteArray boxText(const QLineEdit* edit)
+{
+    return gb::encode(edit->text());
+}
+
+QByteArray pageText(const QTextEdit* page)
+{
+    return gb::toCrLf(gb::encode(page->toPlainText()));
+}
+
+} // namespace
+
+SearchPanel::SearchPanel(MainWindow& window, AppContext& context)
+    : QObject(&window), m_window(window), m_context(context), m_controls(window.controls()),
+      m_menus(window.menus())
+{
+    setObjectName(QStringLiteral("searchPanel"));
+    QComboBox* years = m_controls.yearsCombo();
+    for (const QByteArray& item : YearRange::items()) {
+        if (years->findText(QString::fromLatin1(item)) < 0)
+            years->addItem(QString::fromLatin1(item));
+    }
+    years->setCurrentIndex(-1);
+    m_boxLimit = new ByteLimit(4, m_controls.selectedCategoryEdit());
+    m_controls.selectedCategoryEdit()->setValidator(m_boxLimit);
+    m_controls.yearEdit()->setValidator(new ByteLimit(8, m_controls.yearEdit()));
+    createHistoryControls();
+    connectControls();
+}
+
+SearchPanel* SearchPanel::attach(MainWindow& window, AppContext& context)
+{
+    return new SearchPanel(window, context);
+}
+
+void SearchPanel::createHistoryControls()
+{
+    QWidget* area = m_controls.resultTabs()->parentWidget();
+    m_historyCaption = new QLabel(area);
+    m_historyCaption->setObjectName(QStringLiteral("historyCaptionLabel"));
+    m_historyList = new QListWidget(area);
+    m_historyList->setObjectName(QStringLiteral("historyList"));
+    m_pickMode = new QCheckBox(QStringLiteral("单选中"), area);
+    m_pickMode->setObjectName(QStringLiteral("pickModeCheck"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_pickMode})
+        w->hide();
+}
+
+void SearchPanel::connectControls()
+{
+    MainControls& c = m_controls;
+    connect(c.categoryList(), &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
+    connect(c.multiModeCheck(), &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
+    connect(c.widenCheck(), &QCheckBox::toggled, this, &SearchPanel::setWidened);
+    connect(c.searchButton(), &QPushButton::clicked, this, &SearchPanel::search);
+    // Only a selection by the user expands the years; an index set by the program does not.
+    connect(c.yearsCombo(), &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
+    connect(c.yearBrowseRadio(), &QRadioButton::clicked, this, [this] { openHistory(true); });
+    connect(c.regionBrowseRadio(), &QRadioButton::clicked, this, [this] { openHistory(false); });
+    connect(m_historyList, &QListWidget::itemClicked, this, &SearchPanel::takeHistoryValue);
+    connect(m_pickMode, &QCheckBox::clicked, this, &SearchPanel::setPickMode);
+    connect(c.backButton(), &QPushButton::clicked, this, &SearchPanel::historyBack);
+
+    const auto on = [this](MenuMap::Item item, void (SearchPanel::*handler)()) {
+        connect(m_window.action(item), &QAction::triggered, this, handler);
+    };
+    on(MenuMap::SaveAs, &SearchPanel::saveAll);
+    on(MenuMap::PrintPreview, &SearchPanel::printPreview);
+    on(MenuMap::Print, &SearchPanel::print);
+    on(MenuMap::Find, &SearchPanel::openFind);
+    on(MenuMap::FindNext, &SearchPanel::findNext);
+    on(MenuMap::Font, &SearchPanel::chooseFont);
+}
+
+void SearchPanel::setCommandButtonsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.searchButton(), m_controls.clearButton(),
+                                                      m_controls.closeButton()})
+        w->setEnabled(enabled);
+}
+
+CategoryBoxState SearchPanel::boxState() const
+{
+    const QLineEdit* edit = m_controls.selectedCategoryEdit();
+    CategoryBoxState state;
+    state.text = boxText(edit);
+    state.width = edit->width();
+    state.centred = edit->alignment().testFlag(Qt::AlignHCenter);
+    state.resultsCaptionVisible =
+        m_controls.resultCaption()->isVisibleTo(m_controls.resultCaption()->parentWidget());
+    return state;
+}
+
+void SearchPanel::applyBoxState(const CategoryBoxState& state)
+{
+    QLineEdit* edit = m_controls.selectedCategoryEdit();
+    edit->setText(gb::decode(state.text));
+    edit->resize(state.width, edit->height());
+    m_boxLimit->setLimit(state.maxLength);
+    edit->setAlignment(state.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    m_controls.resultCaption()->setVisible(state.resultsCaptionVisible);
+}
+
+void SearchPanel::chooseCategory(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    MainControls& c = m_controls;
+    c.yearBrowseRadio()->setEnabled(true);
+    c.regionBrowseRadio()->setEnabled(true);
+    setCommandButtonsEnabled(true);
+    {
+        const QSignalBlocker blocker(c.widenCheck());
+        c.widenCheck()->setChecked(false);
+    }
+    c.widenCheck()->setText(QStringLiteral("→"));
+    c.categoryList()->resize(CategoryBox::kListWidth, c.categoryList()->height());
+    // The check marks are never used: the highlighted entry is the choice.
+    item->setCheckState(Qt::Unchecked);
+
+    CategoryBoxState state = boxState();
+    const QByteArray refusal =
+        CategoryBox::pick(state, c.multiModeCheck()->isChecked(), gb::encode(item->text()));
+    applyBoxState(state);
+    if (!refusal.isEmpty())
+        m_context.platform.prompt.information(gb::decode(refusal));
+}
+
+void SearchPanel::setMultiMode(bool multi)
+{
+    CategoryBoxState state = boxState();
+    CategoryBox::setMulti(state, multi);
+    applyBoxState(state);
+}
+
+void SearchPanel::setWidened(bool widened)
+{
+    MainControls& c = m_controls;
+    c.categoryList()->resize(widened ? CategoryBox::kWideListWidth : CategoryBox::kListWidth,
+                             c.categoryList()->height());
+    c.widenCheck()->setText(widened ? QStringLiteral("←") : QStringLiteral("→"));
+    c.yearBrowseRadio()->setEnabled(!widened);
+    c.regionBrowseRadio()->setEnabled(!widened);
+    setCommandButtonsEnabled(!widened);
+}
+
+void SearchPanel::yearsItemSelected(int index)
+{
+    QComboBox* combo = m_controls.yearsCombo();
+    QLineEdit* year = m_controls.yearEdit();
+    const QByteArray item = combo->itemText(index).toLatin1();
+    year->setText(gb::decode(YearRange::expand(boxText(year), item)));
+    if (item != "2")
+        year->end(false);
+}
+
+void SearchPanel::openHistory(bool years)
+{
+    MainControls& c = m_controls;
+    m_pickMode->setChecked(true);
+    m_pickMode->setText(QStringLiteral("单选中"));
+    QRadioButton* clicked = years ? c.yearBrowseRadio() : c.regionBrowseRadio();
+    QRadioButton* other = years ? c.regionBrowseRadio() : c.yearBrowseRadio();
+    other->setChecked(!clicked->isChecked());
+
+    const QRect over = c.resultTabs()->geometry();
+    m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 20);
+    m_historyList->setGeometry(over.left(), over.top() + 22, over.width(), over.height() - 22);
+    m_pickMode->setGeometry(over.right() - 150, over.top(), 70, 20);
+    c.backButton()->setGeometry(over.right() - 70, over.top(), 60, 20);
+    m_historyCaption->setText(gb::decode(years ? HistoryPick::yearCaption() : HistoryPick::regionCaption()));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_historyCaption, m_historyList, c.backButton(), m_pickMode}) {
+        w->show();
+        w->raise();
+    }
+    setCommandButtonsEnabled(false);
+
+    m_historyList->clear();
+    const HistoryLists history(InfoLibrary(m_context.state.programFolder).historyPath());
+    const auto kind = years ? HistoryLists::Kind::Year : HistoryLists::Kind::Region;
+    for (const QByteArray& value : HistoryPick::listValues(history.stored(kind)))
+        m_historyList->addItem(gb::decode(value));
+}
+
+void SearchPanel::takeHistoryValue(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    MainControls& c = m_controls;
+    const bool multiple = !m_pickMode->isChecked();
+    const QByteArray value = gb::encode(item->text());
+    for (const auto& [radio, edit] :
+         {std::pair{c.yearBrowseRadio(), c.yearEdit()}, std::pair{c.regionBrowseRadio(), c.regionEdit()}}) {
+        if (radio->isChecked())
+            edit->setText(gb::decode(HistoryPick::take(boxText(edit), value, multiple)));
+    }
+    setCommandButtonsEnabled(true);
+    m_historyCaption->hide();
+    if (!multiple) {
+        m_historyList->hide();
+        m_pickMode->hide();
+        c.backButton()->hide();
+    }
+    c.yearsCombo()->setCurrentIndex(0);
+}
+
+void SearchPanel::setPickMode(bool single)
+{
+    m_pickMode->setText(single ? QStringLiteral("单选中") : QStringLiteral("多选中"));
+    if (single)
+        return;
+    // Multiple picks start from an empty field.
+    if (m_controls.yearBrowseRadio()->isChecked())
+        m_controls.yearEdit()->clear();
+    else if (m_controls.regionBrowseRadio()->isChecked())
+        m_controls.regionEdit()->clear();
+}
+
+void SearchPanel::historyBack()
+{
+    MainControls& c = m_controls;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, c.backButton(), m_pickMode})
+        w->hide();
+    setCommandButtonsEnabled(true);
+    c.yearBrowseRadio()->setEnabled(true);
+    c.regionBrowseRadio()->setEnabled(true);
+    {
+        const QSignalBlocker blocker(c.widenCheck());
+        c.widenCheck()->setChecked(false);
+    }
+    c.widenCheck()->setText(QStringLiteral("→"));
+    c.categoryList()->resize(CategoryBox::kListWidth, c.categoryList()->height());
+    c.yearsCombo()->setCurrentIndex(0);
+}
+
+void SearchPanel::search()
+{
+    if (m_searching)
+        return;
+    MainControls& c = m_controls;
+    m_window.progressResetTimer().stop();
+
+    SearchForm form;
+    form.multi = c.multiModeCheck()->isChecked();
+    const QListWidgetItem* current = c.categoryList()->currentItem();
+    if (current && current->isSelected())
+        form.highlightedEntry = gb::encode(current->text());
+    form.selectedCategories = boxText(c.selectedCategoryEdit());
+    form.keyword1 = boxText(c.keyword1Edit());
+    form.keyword2 = boxText(c.keyword2Edit());
+    form.years = boxText(c.yearEdit());
+    form.regions = boxText(c.regionEdit());
+    const QString folder = m_context.state.programFolder;
+    const CategoryCatalog catalog = CategoryCatalog::load(folder);
+    const SearchCheck check =
+        checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
+    if (!check.ok) {
+        m_window.progressResetTimer().start();
+        m_context.platform.prompt.information(gb::decode(check.message));
+        return;
+    }
+    for (QTextEdit* page : c.resultPages())
+        page->clear();
+
+    // The scan runs on a worker thread; the window keeps painting and moving the bar, and holds off input.
+    m_searching = true;
+    QPointer<QProgressBar> bar = c.progressBar();
+    bar->setValue(0);
+    SearchProgress progress([bar](int value) {
+        QMetaObject::invokeMethod(
+            bar.data(),
+            [bar, value] {
+                if (bar)
+                    bar->setValue(value);
+            },
+            Qt::QueuedConnection);
+    });
+    ResultPages pages;
+    const SearchRequest request = check.request;
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(
+        QtConcurrent::run([&] { SearchEngine(InfoLibrary(folder)).run(request, pages, progress); }));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
+    QCoreApplication::sendPostedEvents(bar.data(), QEvent::MetaCall);
+    m_searching = false;
+
+    showPages(pages);
+    bar->setValue(100);
+    // The reset timer returns the bar to 0 after 300 ms.
+    m_window.progressResetTimer().start();
+    c.resultTabs()->setCurrentIndex(0);
+}
+
+void SearchPanel::showPages(const ResultPages& pages)
+{
+    for (int i = 0; i < ResultPages::kCount; ++i)
+        m_controls.resultPage(i + 1)->setPlainText(gb::decode(gb::fromCrLf(pages.page(i))));
+}
+
+QTextEdit* SearchPanel::focusedPage() const
+{
+    return qobject_cast<QTextEdit*>(m_context.state.focusedResultPage.data());
+}
+
+void SearchPanel::saveAll()
+{
+    const QList<QTextEdit*>& widgets = m_controls.resultPages();
+    // Without page 1 there is no file name to save the other pages beside.
+    if (widgets.first()->document()->isEmpty())
+        return;
+    const QString file = m_context.platform.prompt.saveFile(PageCommands::saveDialogTitle(), QString(),
+                                                            PageCommands::saveDialogDefaultName(),
+                                                            PageCommands::saveDialogFilter());
+    if (file.isEmpty())
+        return;
+    QList<QByteArray> pages;
+    for (const QTextEdit* page : widgets)
+        pages.append(pageText(page));
+    for (const QString& error : PageCommands::savePages(pages, file))
+        m_context.platform.prompt.error(error);
+}
+
+void SearchPanel::printPreview()
+{
+    if (QTextEdit* page = focusedPage()) {
+        page->selectAll();
+        m_context.platform.print.preview(page->toPlainText(), page->font());
+    }
+}
+
+void SearchPanel::print()
+{
+    if (QTextEdit* page = focusedPage()) {
+        page->selectAll();
+        m_context.platform.print.print(page->toPlainText(), page->font());
+    }
+}
+
+void SearchPanel::openFind()
+{
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(&m_window);
+        m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_findDialog, &FindDialog::accepted, this, [this](const QString& text) {
+            m_context.state.textToFind = gb::encode(text);
+            findNext();
+        });
+    }
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void SearchPanel::findNext()
+{
+    if (m_context.state.textToFind.isEmpty()) {
+        m_context.platform.prompt.information(PageCommands::noFindTextMessage());
+        return;
+    }
+    QTextEdit* page = focusedPage();
+    if (!page)
+        return;
+    const QString needle = gb::decode(m_context.state.textToFind);
+    QTextCursor cursor = page->textCursor();
+    const qsizetype found = PageCommands::findNext(page->toPlainText(), needle, cursor.selectionStart());
+    if (found < 0)
+        return;
+    cursor.setPosition(int(found));
+    cursor.setPosition(int(found + needle.size()), QTextCursor::KeepAnchor);
+    page->setTextCursor(cursor);
+    m_context.state.findPosition = found;
+}
+
+void SearchPanel::chooseFont()
+{
+    QTextEdit* page = focusedPage();
+    if (!page)
+        return;
+    const std::optional<QFont> chosen = m_context.platform.prompt.pickFont(page->currentFont());
+    if (!chosen)
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({chosen->family()});
+    format.setFontPointSize(chosen->pointSizeF() > 0 ? chosen->pointSizeF()
+                                                     : page->currentFont().pointSizeF());
+    // At most one style: bold, else italic, else underline, else strike-out.
+    if (chosen->bold())
+        format.setFontWeight(QFont::Bold);
+    else if (chosen->italic())
+        format.setFontItalic(true);
+    else if (chosen->underline())
+        format.setFontUnderline(true);
+    else if (chosen->strikeOut())
+        format.setFontStrikeOut(true);
+    QTextCursor cursor = page->textCursor();
+    cursor.mergeCharFormat(format);
+    page->setTextCursor(cursor);
+    page->setFocus();
+}

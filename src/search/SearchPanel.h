@@ -1,0 +1,72 @@
+#pragma once
+
+#include "search/CategoryBox.h"
+#include "search/FindDialog.h"
+
+#include <QObject>
+#include <QPointer>
+
+struct AppContext;
+class MainControls;
+class MainWindow;
+class MenuMap;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTextEdit;
+class QValidator;
+
+// The search panel's behaviour on the main window's controls: choosing categories, the history pickers,
+// the year range, running a search off the user-interface thread, and the commands on the result pages.
+class SearchPanel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SearchPanel(MainWindow& window, AppContext& context);
+    static SearchPanel* attach(MainWindow& window, AppContext& context);
+
+    // "搜索查询": runs to its end (input is held off meanwhile) before it returns.
+    void search();
+    void chooseCategory(QListWidgetItem* item);
+    void setMultiMode(bool multi);
+    void setWidened(bool widened);
+    void yearsItemSelected(int index);
+    void openHistory(bool years);
+    void takeHistoryValue(QListWidgetItem* item);
+    void setPickMode(bool single);
+    void historyBack();
+
+    void saveAll();
+    void printPreview();
+    void print();
+    void openFind();
+    void findNext();
+    void chooseFont();
+
+    QListWidget* historyList() const { return m_historyList; }
+    QLabel* historyCaption() const { return m_historyCaption; }
+    QCheckBox* pickModeCheck() const { return m_pickMode; }
+    FindDialog* findDialog() const { return m_findDialog; }
+
+private:
+    void createHistoryControls();
+    void connectControls();
+    void applyBoxState(const CategoryBoxState& state);
+    CategoryBoxState boxState() const;
+    void setCommandButtonsEnabled(bool enabled);
+    void showPages(const class ResultPages& pages);
+    QTextEdit* focusedPage() const;
+
+    MainWindow& m_window;
+    AppContext& m_context;
+    MainControls& m_controls;
+    MenuMap& m_menus;
+    class ByteLimit* m_boxLimit = nullptr;
+    QListWidget* m_historyList = nullptr;
+    QLabel* m_historyCaption = nullptr;
+    QCheckBox* m_pickMode = nullptr;
+    QPointer<FindDialog> m_findDialog;
+    bool m_searching = false;
+};

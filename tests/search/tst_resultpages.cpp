@@ -1,0 +1,157 @@
+#include "library/CardFormat.h"
+#include "library/GbText.h"
+#include "search/SearchEngine.h"
+#include "support/TempLibrary.h"
+
+#include <QDir>
+#include <QTest>
+
+// Placement of hits on the nine pages, the limits, the notice and the early end of a search.
+class TestResultPages final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray hit(qsizetype length, char fill = 'x') { return QByteArray(length, fill); }
+    static QList<qsizetype> lengths(const ResultPages& pages)
+    {
+        QList<qsizetype> out;
+        for (int i = 0; i < ResultPages::kCount; ++i)
+            out.append(pages.length(i));
+        return out;
+    }
+    static int count(const QByteArray& page, const QByteArray& what)
+    {
+        int n = 0;
+        for (qsizetype at = page.indexOf(what); at >= 0; at = page.indexOf(what, at + 1))
+            ++n;
+        return n;
+    }
+
+private Q_SLOTS:
+    void firstFit_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("hits");
+        QTest::addColumn<QList<qsizetype>>("pageLengths");
+        QTest::newRow("earlier page takes a shorter later hit")
+            << QList<qsizetype>{20000, 20000, 10000} << QList<qsizetype>{30008, 20004, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("31999 fits an empty page")
+            << QList<qsizetype>{31999} << QList<qsizetype>{32003, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("32000 fits no page")
+            << QList<qsizetype>{32000} << QList<qsizetype>{0, 0, 0, 0, 0, 0, 0, 0, 0};
+        // Page 1 holds 31,999 bytes: a 1-byte hit would make 32,000, which is not below the limit.
+        QTest::newRow("limit counts the page as it stands")
+            << QList<qsizetype>{31995, 1} << QList<qsizetype>{31999, 5, 0, 0, 0, 0, 0, 0, 0};
+    }
+    void firstFit()
+    {
+        QFETCH(QList<qsizetype>, hits);
+        QFETCH(QList<qsizetype>, pageLengths);
+        ResultPages pages;
+        for (qsizetype length : hits)
+            pages.place(hit(length), false);
+        QCOMPARE(lengths(pages), pageLengths);
+        QCOMPARE(pages.page(0).left(2), pageLengths[0] ? QByteArray("\r\n") : QByteArray());
+    }
+
+    void fullPages_data()
+    {
+        QTest::addColumn<bool>("bothKeywords");
+        QTest::newRow("one keyword drops the hit") << false;
+        QTest::newRow("two keywords append it with the notice") << true;
+    }
+    void fullPages()
+    {
+        QFETCH(bool, bothKeywords);
+        ResultPages pages;
+        for (int i = 0; i < ResultPages::kCount; ++i)
+            pages.place(hit(31000), bothKeywords);
+        const QList<qsizetype> before = lengths(pages);
+        pages.place(hit(2000, 'y'), bothKeywords);
+        if (!bothKeywords) {
+            QCOMPARE(lengths(pages), before);
+        } else {
+            QVERIFY(pages.page(8).endsWith(QByteArray("\r\n") + hit(2000, 'y') + ResultPages::notice()));
+            QVERIFY(pages.page(8).size() > ResultPages::kPageLimit);
+        }
+    }
+
+    void ninthPageLimit()
+    {
+        ResultPages pages;
+        pages.setPage(8, hit(25000));
+        QVERIFY(!pages.endsSearch());
+        pages.setPage(8, hit(25001));
+        QVERIFY(pages.endsSearch());
+        QCOMPARE(pages.page(8), hit(25001) + "\r\n" + ResultPages::notice());
+        QCOMPARE(ResultPages::notice(),
+                 g("\r\n ………… 搜索的范围太大，一些信息不能尽显示出来，可缩小查询范围再找。"));
+    }
+
+    void captionsAndNotFound()
+    {
+        QCOMPARE(ResultPages::tabCaption(0), g("查到有↑"));
+        QCOMPARE(ResultPages::tabCaption(1), g("续 2"));
+        QCOMPARE(ResultPages::tabCaption(8), g("到最后"));
+        ResultPages pages;
+        pages.finish();
+        QCOMPARE(pages.page(0), g("未找到相关内容，可调整关键词范围再找"));
+    }
+
+    void earlyEnd_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::newRow("single mode ends after the hit that passes") << false;
+        QTest::newRow("multi mode ends before the next category") << true;
+    }
+    void earlyEnd()
+    {
+        // Hits of about 3,100 bytes: ten fill a page, and page 9 passes 25,000 bytes with its ninth.
+        QFETCH(bool, multi);
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const QByteArray content = QByteArray(3000, 'c') + g("甲乙");
+        for (const char* key : {"政治", "经济"}) {
+            const QString folder = lib.library().cardFolder(g(key), "2006");
+            QVERIFY(QDir().mkpath(folder));
+            for (int file = 1; file <= 5; ++file) {
+                QByteArray text;
+                for (int i = 0; i < 20; ++i)
+                    text += formatCardRecord(
+                        {g(key), "r", g(key), "2006", QByteArray::number(file * 100 + i), content});
+                QVERIFY(TempLibrary::writeFile(
+                    folder + QStringLiteral("/n北京%1.txt").arg(file, 7, 10, QChar('0')), text));
+            }
+        }
+        SearchRequest request;
+        request.multi = multi;
+        request.categoryKeys = multi ? QList<QByteArray>{g("政治"), g("经济")} : QList<QByteArray>{g("政治")};
+        request.yearItems = {"2006"};
+        request.keyword1 = g("甲");
+        request.keyword2 = g("乙");
+        ResultPages pages;
+        SearchProgress progress;
+        SearchEngine(lib.library()).run(request, pages, progress);
+
+        const QByteArray& last = pages.page(8);
+        QVERIFY(last.endsWith(QByteArray("\r\n") + ResultPages::notice()));
+        QCOMPARE(count(last, g("经济/")), 0);
+        const QByteArray stars(60, '*');
+        const int perPage = count(pages.page(0), stars);
+        const qsizetype placed = pages.page(0).size() / perPage;
+        QCOMPARE(perPage, 10);
+        if (!multi) {
+            // Stops at once: page 9 holds the hits up to the one that passed, and one notice.
+            QCOMPARE(count(last, stars), int(ResultPages::kNinthLimit / placed) + 1);
+            QCOMPARE(count(last, ResultPages::notice()), 1);
+        } else {
+            // The rest of the first category's 100 records is still placed: ten on page 9 as usual, the
+            // last ten appended with the notice each; then the check before the second category ends it.
+            QCOMPARE(count(last, stars), 20);
+            QCOMPARE(count(last, ResultPages::notice()), 11);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultPages)
+#include "tst_resultpages.moc"

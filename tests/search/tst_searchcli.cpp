@@ -1,0 +1,94 @@
+#include "entry/CardSaver.h"
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "support/TempLibrary.h"
+
+#include <QProcess>
+#include <QTest>
+
+// The search command finds a card filed by the saving procedure, byte for byte as the page holds it.
+class TestSearchCli final : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int code;
+        QByteArray out;
+        QString err;
+    };
+    static Run jcxh(const QString& folder, const QStringList& args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(JCXH_BINARY),
+                      QStringList{"--library", folder, "--gbk", "search"} + args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void findsAFiledCard()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const CategoryCatalog catalog = CategoryCatalog::load(lib.folder());
+        const CardSaver saver(lib.folder(), lib.installationNumber(), catalog);
+        const CardForm form{g("政治.z"), g("两会 召开"), g("2006"), g("北京"), g("人大〃代表\r\nQt 议案"),
+                            false};
+        const SaveOutcome saved = saver.save(form, QDate(2006, 3, 5), {});
+        QVERIFY(saved.ok());
+        const CardForm other{g("经济.j"), g("股市"), g("2006"), g("北京市"), g("议案无关"), false};
+        QVERIFY(saver.save(other, QDate(2006, 3, 5), {}).ok());
+
+        const QByteArray hit = g("两会召开/北京/政治/2006/") + saved.cardNumber +
+                               g("/人大〃代表\r\nQt 议案\r\n") + QByteArray(60, '*');
+        const QByteArray expected = "==== " + g("查到有↑") + "\n\r\n" + hit + "\r\n";
+
+        const Run single = jcxh(lib.folder(), {"--category", "政治", "--keyword", "q T", "--year", "2006"});
+        QCOMPARE(single.code, 0);
+        QCOMPARE(single.out, expected);
+
+        // Two categories in the order given, the second keyword, regions as typed with a trailing "，".
+        const Run multi = jcxh(lib.folder(), {"--category", "经济.j", "--category", "政治", "--keyword",
+                                              "议案", "--keyword", "两会", "--region", "北京，"});
+        QCOMPARE(multi.code, 0);
+        QCOMPARE(multi.out, expected);
+
+        const Run none =
+            jcxh(lib.folder(), {"--category", "政治", "--keyword", "无此词", "--year", "2006，2007"});
+        QCOMPARE(none.out, "==== " + g("查到有↑") + "\n" + g("未找到相关内容，可调整关键词范围再找") + "\n");
+    }
+
+    void refusesWithTheMessage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no keyword") << QStringList{"--category", "政治"} << 1
+                                    << QStringLiteral("请在上方填妥查询关键词，2格中至少填1格。");
+        QTest::newRow("unsafe year") << QStringList{"--category", "政治", "--keyword", "x", "--year", ".."}
+                                     << 1 << QStringLiteral("年限或年份不可为“..”，请修改后再试。");
+        QTest::newRow("unknown category") << QStringList{"--category", "无类", "--keyword", "x"} << 1
+                                          << QStringLiteral("没有名为“无类”的分类目录。");
+        QTest::newRow("six categories")
+            << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d",
+                           "--category", "e", "--category", "f", "--keyword",  "x"}
+            << 2 << QStringLiteral("usage:");
+    }
+    void refusesWithTheMessage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TempLibrary lib;
+        const Run run = jcxh(lib.folder(), args);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchCli)
+#include "tst_searchcli.moc"
