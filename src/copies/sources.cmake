@@ -2,5 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   copies/CardBatch.cpp
   copies/CopyEntries.cpp
+  copies/CopyExporter.cpp
+  copies/CopyFileEditor.cpp
   copies/CopyImporter.cpp
 )

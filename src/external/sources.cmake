@@ -1,1 +1,4 @@
 # Files of src/external, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  external/ExternalTableModel.cpp
+)
