@@ -1,1 +1,12 @@
 # Files of src/browse, added to the targets in src/CMakeLists.txt.
+list(APPEND JCXH_CORE_SOURCES
+  browse/BrowseIndex.cpp
+  browse/CardFileEditor.cpp
+  browse/DocumentTarget.cpp
+)
+list(APPEND JCXH_GUI_SOURCES
+  browse/BrowserWindow.cpp
+  browse/BrowseWindows.cpp
+  browse/TitleListWindow.cpp
+  browse/YearOverlay.cpp
+)

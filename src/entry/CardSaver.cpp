@@ -49,7 +49,8 @@ std::optional<QByteArray> corruptingInput(const CardForm& form, const QByteArray
 
 } // namespace
 
-CardSaver::CardSaver(const QString& programFolder, QByteArray installationNumber, const CategoryCatalog& catalog)
+CardSaver::CardSaver(const QString& programFolder, QByteArray installationNumber,
+                     const CategoryCatalog& catalog)
     : m_catalog(catalog), m_storage(InfoLibrary(programFolder), std::move(installationNumber))
 {
 }
@@ -103,7 +104,8 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     if (const auto message = unsafeNameMessage(category->key, "分类目录"))
         return refused(7, *message);
 
-    const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region), category->name};
+    const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region),
+                              category->name};
     if (confirm && !confirm(pending)) {
         SaveOutcome outcome;
         outcome.status = SaveOutcome::Status::Cancelled;
@@ -114,8 +116,8 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     // The number is taken now, from the database the card goes into, so a year changed after the
     // category click can never give a number that database already holds.
     outcome.cardNumber = m_storage.nextCardNumber(yearFolder, category->key);
-    const InfoCard card{form.title, form.region, CategoryCatalog::displayName(form.entry), form.year,
-                        outcome.cardNumber, form.content};
+    const InfoCard card{form.title, form.region,        CategoryCatalog::displayName(form.entry),
+                        form.year,  outcome.cardNumber, form.content};
     const CardStorage::CardPlacement placement = m_storage.appendCard(card, category->key, yearFolder);
     outcome.recordCountLabel = gb::zeroPadded(placement.recordCountBefore + 1, 8);
     if (!placement.ok) {

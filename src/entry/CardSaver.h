@@ -5,7 +5,6 @@
 #include "library/CategoryCatalog.h"
 
 #include <QDate>
-
 #include <functional>
 
 // What the entry form holds when "存档" is pressed.
@@ -31,7 +30,8 @@ struct PendingCard
 
 struct SaveOutcome
 {
-    enum class Status {
+    enum class Status
+    {
         Saved,
         NoCategory, // a custom entry the table no longer holds: nothing happens, no message
         Refused,    // a check failed: `message`, titled "提示"
@@ -41,7 +41,7 @@ struct SaveOutcome
     Status status = Status::Refused;
     int check = 0;      // 1..6 for the form checks, 7 for the characters and names that would corrupt files
     QByteArray message; // GB18030
-    QByteArray report;      // entry window's report (content box)
+    QByteArray report;  // entry window's report (content box)
     QByteArray quickReport; // quick-record window's report (hint line)
     QByteArray cardNumber;
     QByteArray recordCountLabel; // record count of the index database plus one, 8 digits

@@ -2,4 +2,14 @@
 list(APPEND JCXH_CORE_SOURCES
   entry/CardSaver.cpp
   entry/QuickRecordFlow.cpp
+  entry/EntryLogic.cpp
+)
+list(APPEND JCXH_GUI_SOURCES
+  entry/ByteLimitValidator.cpp
+  entry/ConfirmationWindow.cpp
+  entry/EntryForm.cpp
+  entry/EntryWindow.cpp
+  entry/EntryWindows.cpp
+  entry/QuickRecordWindow.cpp
+  entry/TidyWindow.cpp
 )

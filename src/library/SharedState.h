@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 // The values that windows hand to each other. One object, owned by the application and passed by
@@ -24,6 +26,9 @@ struct SharedState
     QByteArray boardHandOverText;
     QByteArray backupMode;           // "是" for backup, empty for restore
     QByteArray rememberedCopyChoice; // "存", "不存" or empty
+    // Set by the main window: enables or disables its menu items "导出副本" and "导入副本" (the history
+    // tidy window turns them off while it is open).
+    std::function<void(bool enabled)> setCopyItemsEnabled;
 
     // The card awaiting confirmation and the confirmation window's answer ("不录" or empty).
     QByteArray pendingTitle;

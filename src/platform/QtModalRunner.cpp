@@ -8,7 +8,7 @@
 
 namespace {
 
-// Ends the loop when the watched window is hidden (closing hides it).
+// Ends the loop when the watched window is hidden (closing hides it), but not when it is minimised.
 class HideWatcher final : public QObject
 {
 public:
@@ -17,7 +17,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
+        // A minimised window sees a spontaneous hide and stays open (the capture board keeps collecting).
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             m_loop.quit();
         return QObject::eventFilter(watched, event);
     }

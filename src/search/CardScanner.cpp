@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kEndLead = 0xA1;
@@ -45,14 +49,43 @@ inline bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// memmem for short needles in long texts: sixteen positions at a time are tested on the needle's first
+// and last byte, and only those that pass both are compared in full.
+const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+{
+#if defined(__SSE2__)
+    if (length >= 2 && size >= length + 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[length - 1]);
+        qsizetype i = 0;
+        for (; i + length - 1 + 16 <= size; i += 16) {
+            const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
+            const __m128i blockLast =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
+            while (mask) {
+                const int bit = __builtin_ctz(mask);
+                if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
+                    return haystack + i + bit;
+                mask &= mask - 1;
+            }
+        }
+        const void* rest = memmem(haystack + i, size_t(size - i), needle, size_t(length));
+        return static_cast<const char*>(rest);
+    }
+#endif
+    return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
+}
+
 // Position of the first "◇" in [from, end) that starts on a boundary; floor is a boundary <= from.
 qsizetype nextCardEnd(const char* data, qsizetype size, qsizetype floor, qsizetype from, qsizetype end)
 {
     while (from + 2 <= end) {
-        const void* hit = memmem(data + from, size_t(end - from), gb::kCardEnd, 2);
+        const char* hit = findBytes(data + from, end - from, gb::kCardEnd, 2);
         if (!hit)
             return -1;
-        const qsizetype pos = static_cast<const char*>(hit) - data;
+        const qsizetype pos = hit - data;
         if (CardScanner::isBoundary(data, size, floor, pos))
             return pos;
         from = pos + 1;
@@ -165,10 +198,10 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     const char* haystack = needle.hasLetters ? folded : data;
     const qsizetype length = pattern.size();
     while (from + length <= end) {
-        const void* hit = memmem(haystack + from, size_t(end - from), pattern.constData(), size_t(length));
+        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
         if (!hit)
             return -1;
-        const qsizetype pos = static_cast<const char*>(hit) - haystack;
+        const qsizetype pos = hit - haystack;
         if (isBoundary(data, size, floor, pos) && matchesAt(needle, data, size, pos, end))
             return pos;
         from = pos + 1;

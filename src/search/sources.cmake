@@ -7,3 +7,7 @@ list(APPEND JCXH_CORE_SOURCES
   search/SearchProgress.cpp
   search/SearchRequest.cpp
 )
+# The index search window.
+list(APPEND JCXH_GUI_SOURCES
+  search/IndexSearchWindow.cpp
+)

@@ -1,12 +1,85 @@
 #include "shell/GuiMain.h"
 
+#include "library/InfoLibrary.h"
+#include "library/LibrarySetup.h"
+#include "library/SharedState.h"
+#include "platform/QtPlatform.h"
+#include "shell/FontSetup.h"
+#include "shell/MainWindow.h"
+#include "shell/Navigator.h"
+#include "shell/SplashWindow.h"
+#include "shell/WindowRegistry.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+// The program folder from "--library DIR", else $JCXH_LIBRARY, else ~/集萃星舟.
+QString programFolderFrom(const QStringList& args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--library"));
+    if (at >= 0 && at + 1 < args.size())
+        return QDir(args.at(at + 1)).absolutePath();
+    return QDir(LibrarySetup::defaultProgramFolder()).absolutePath();
+}
+
+int environmentNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
 
 int runGui(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
+    QApplication::setApplicationName(QStringLiteral("集萃星盒"));
+    // The program ends when its main window closes, not when some other window is the last to go.
+    QApplication::setQuitOnLastWindowClosed(false);
+    FontSetup::install();
+    QtPlatform desktop;
+
+    const QString folder = programFolderFrom(QApplication::arguments().mid(1));
+    const LibrarySetup::Outcome made = LibrarySetup::ensure(folder);
+    if (!made.ok) {
+        desktop.prompt.error(made.message);
+        return 1;
+    }
+    // The library's relative names ("kp0002.edb", "索引数据/...") are opened from the program folder.
+    QDir::setCurrent(folder);
+
+    SharedState state;
+    state.programFolder = InfoLibrary(folder).programFolder();
+    state.installationNumber = LibrarySetup::installationNumber(folder);
+    state.resultFontFamily = QStringLiteral("宋体");
+    state.resultFontSize = 9;
+    state.boardFontFamily = QStringLiteral("宋体");
+    state.boardFontSize = 9;
+
+    Navigator navigator;
+    AppContext context{state, desktop.platform, navigator};
+    registerAllWindows(navigator);
+
+    // JCXH_SPLASH_MS=0 skips the splash (tests, timing).
+    const int splashMs = environmentNumber("JCXH_SPLASH_MS", 1500);
+    if (splashMs > 0) {
+        SplashWindow splash(splashMs);
+        desktop.modal.run(splash);
+    }
+
+    MainWindow window(context);
+    attachToMainWindow(window, context);
+    QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // JCXH_EXIT_WHEN_SHOWN=1 ends the program once the window is up, for start-up timing.
+    if (environmentNumber("JCXH_EXIT_WHEN_SHOWN", 0) != 0) {
+        QObject::connect(&window, &MainWindow::firstShown, &app,
+                         [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+    }
     window.show();
-    return app.exec();
+    QApplication::exec();
+    return 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-
 #include <functional>
 
 struct SharedState;
@@ -10,7 +9,8 @@ class QWidget;
 
 // Every window the program can open. Windows never include each other's headers: they ask the
 // Navigator, which breaks the cycles between browser, chooser, copy management and index search.
-enum class WindowId {
+enum class WindowId
+{
     Entry,           // 信息录入
     QuickRecord,     // 信息快录
     Confirmation,    // 请查对确认

@@ -1,0 +1,158 @@
+#include "browse/BrowseIndex.h"
+
+#include "library/GbText.h"
+#include "library/HistoryLists.h"
+#include "library/IndexEntry.h"
+#include "library/RecordStore.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace BrowseIndex {
+
+std::optional<QByteArray> yearFolder(const QByteArray& yearText)
+{
+    const QByteArray year = gb::removeSpaces(yearText);
+    if (year.size() != 4 || unsafeNameMessage(year, "").has_value())
+        return std::nullopt;
+    return year;
+}
+
+QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
+{
+    QList<TitleRow> rows;
+    const QString path = library.indexDatabasePath(yearFolder, key);
+    if (!QFileInfo(path).isFile())
+        return rows;
+    RecordFile index;
+    if (!index.open(path))
+        return rows;
+    const QByteArray mark(gb::kFieldMark);
+    index.forEach([&](const RecordFile::Row& row) {
+        const QByteArray entry = row.value(0);
+        const IndexEntry::Parts parts = IndexEntry::parse(gb::removeSpaces(entry));
+        if (parts.partCount >= 5)
+            rows.append({parts.title,
+                         parts.region + mark + parts.category + mark + parts.number + mark + parts.path,
+                         entry});
+        return true;
+    });
+    return rows;
+}
+
+QList<QByteArray> titleLines(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
+{
+    QList<QByteArray> lines;
+    const QString path = library.indexDatabasePath(yearFolder, key);
+    if (!QFileInfo(path).isFile())
+        return lines;
+    RecordFile index;
+    if (!index.open(path))
+        return lines;
+    index.forEach([&](const RecordFile::Row& row) {
+        const QByteArray entry = gb::removeSpaces(row.value(0));
+        if (!entry.isEmpty()) {
+            const IndexEntry::Parts parts = IndexEntry::parse(entry);
+            lines.append("  " + parts.category + "    " + parts.title);
+        }
+        return true;
+    });
+    return lines;
+}
+
+QList<QByteArray> titleLinesOfAllYears(const InfoLibrary& library, const QByteArray& key)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& year : HistoryLists(library.historyPath()).stored(HistoryLists::Kind::Year)) {
+        const QByteArray folder = gb::removeSpaces(year);
+        if (!folder.isEmpty())
+            lines += titleLines(library, folder, key);
+    }
+    return lines;
+}
+
+QList<QByteArray> yearHistory(const InfoLibrary& library)
+{
+    QList<QByteArray> years;
+    QList<QByteArray> seen;
+    for (const QByteArray& year : HistoryLists(library.historyPath()).stored(HistoryLists::Kind::Year)) {
+        const QByteArray compact = gb::removeSpaces(year);
+        if (compact.isEmpty() || seen.contains(compact))
+            continue;
+        seen.append(compact);
+        years.append(year);
+    }
+    return years;
+}
+
+QByteArray yearOfCardPath(const QByteArray& storedPath)
+{
+    // Paths stored on Windows use "\"; both separators are ASCII, so no character is cut.
+    QByteArray path = storedPath;
+    path.replace('\\', '/');
+    const qsizetype fileStart = path.lastIndexOf('/');
+    if (fileStart <= 0)
+        return {};
+    const qsizetype folderStart = path.lastIndexOf('/', fileStart - 1);
+    return path.mid(folderStart + 1, fileStart - folderStart - 1);
+}
+
+std::optional<QByteArray> customKey(const InfoLibrary& library, const QByteArray& displayName)
+{
+    RecordFile table;
+    if (!table.open(library.customTablePath()))
+        return std::nullopt;
+    const QByteArray wanted = gb::removeSpaces(displayName);
+    for (const RecordFile::Row& row : table.rows()) {
+        if (gb::removeSpaces(gb::leftBytes(row.value(0), 4)) == wanted) {
+            const QByteArray code = gb::removeSpaces(row.value(1));
+            if (code.isEmpty())
+                return std::nullopt;
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
+BrowsedCategory browsedCategory(const InfoLibrary& library, const QByteArray& currentKey, bool customFlag)
+{
+    BrowsedCategory category{currentKey, currentKey};
+    if (customFlag) {
+        const QByteArray name = gb::leftBytes(gb::removeSpaces(currentKey), 4);
+        if (const std::optional<QByteArray> code = customKey(library, name))
+            category = {*code, name};
+    }
+    // The key becomes part of a file name.
+    if (category.key.isEmpty() || unsafeNameMessage(category.key, "").has_value())
+        category.key.clear();
+    return category;
+}
+
+QByteArray exportFileStem(const QByteArray& key)
+{
+    return key + gb::u8("类标题00001");
+}
+
+ExportOutcome exportLines(const QString& path, const QList<QByteArray>& lines)
+{
+    ExportOutcome outcome;
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + gb::kCrLf;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        outcome.message = gb::u8("标题未能保存到指定文件中：") + gb::encode(error);
+        return outcome;
+    }
+    if (!file.commit()) {
+        outcome.message = gb::u8("标题未能保存到指定文件中：") + gb::encode(file.errorString());
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.message = gb::u8("标题已保存到指定文件中。");
+    return outcome;
+}
+
+} // namespace BrowseIndex

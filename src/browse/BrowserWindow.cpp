@@ -1,0 +1,338 @@
+#include "browse/BrowserWindow.h"
+
+#include "browse/BrowseIndex.h"
+#include "browse/DocumentTarget.h"
+#include "browse/YearOverlay.h"
+#include "library/GbText.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;
+
+BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
+{
+    return BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder),
+                                        context.state.currentCategoryKey,
+                                        context.state.customCategoryFlag == SharedState::word("启用了"));
+}
+
+QString selectedPlainText(const QTextEdit& edit)
+{
+    return edit.textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+}
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+BrowserWindow::BrowserWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context),
+      m_editor(InfoLibrary(context.state.programFolder), categoryOf(context).key)
+{
+    setObjectName(QStringLiteral("browserWindow"));
+    setWindowTitle(QStringLiteral("资料信息库浏览"));
+    buildControls(categoryOf(context).label);
+    m_year->setText(QString::number(context.platform.clock.today().year()));
+}
+
+void BrowserWindow::buildControls(const QByteArray& label)
+{
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new QLabel(QStringLiteral("资料信息库/"), this));
+    m_categoryLabel = new QLabel(gb::decode(label), this);
+    m_categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
+    heading->addWidget(m_categoryLabel);
+    heading->addWidget(new QLabel(QStringLiteral("/分类题目列表 ↓"), this));
+    heading->addStretch(1);
+    auto* note = new QLabel(QStringLiteral("内容修改后请须确认，标题不能修改"), this);
+    note->setObjectName(QStringLiteral("noteLabel"));
+    heading->addWidget(note);
+
+    m_titles = new QTreeWidget(this);
+    m_titles->setObjectName(QStringLiteral("titleTree"));
+    m_titles->setHeaderLabels({QStringLiteral("题目"), QStringLiteral("文件")});
+    m_titles->setRootIsDecorated(false);
+    m_titles->setUniformRowHeights(true);
+    m_titles->header()->resizeSection(0, 260);
+
+    m_content = new QTextEdit(this);
+    m_content->setObjectName(QStringLiteral("contentEdit"));
+    m_content->setAcceptRichText(false);
+    m_content->setFont(QFont(QStringLiteral("宋体"), 9));
+    m_content->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_content->viewport()->installEventFilter(this);
+
+    m_overlay = new YearOverlay(QStringLiteral("       年限和年份列表（点击选中可自动输入）："), this);
+    m_overlay->hide();
+
+    auto* panes = new QHBoxLayout;
+    panes->addWidget(m_titles, 1);
+    panes->addWidget(m_overlay, 1);
+    panes->addWidget(m_content, 1);
+
+    m_previous = button(QStringLiteral("◀"), "previousYearButton", this);
+    m_next = button(QStringLiteral("▶"), "nextYearButton", this);
+    m_previous->setFixedWidth(28);
+    m_next->setFixedWidth(28);
+    m_year = new QLineEdit(this);
+    m_year->setObjectName(QStringLiteral("yearEdit"));
+    m_year->setFixedWidth(70);
+    m_browse = new QRadioButton(QStringLiteral("浏览"), this);
+    m_browse->setObjectName(QStringLiteral("browseRadio"));
+    m_browse->setAutoExclusive(false);
+    m_first = button(QStringLiteral("至首"), "firstButton", this);
+    m_last = button(QStringLiteral("至尾"), "lastButton", this);
+    m_confirm = button(QStringLiteral("内容修改确认"), "confirmButton", this);
+    m_undo = button(QStringLiteral("撤改"), "undoButton", this);
+    m_undo->setEnabled(false);
+    m_delete = button(QStringLiteral("删除本条"), "deleteButton", this);
+    m_copyManager = button(QStringLiteral("副本管理"), "copyManagerButton", this);
+    m_exit = button(QStringLiteral("退出"), "exitButton", this);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
+    controls->addWidget(m_previous);
+    controls->addWidget(m_year);
+    controls->addWidget(m_next);
+    controls->addWidget(m_browse);
+    controls->addWidget(m_first);
+    controls->addWidget(m_last);
+    controls->addStretch(1);
+    for (QPushButton* b : {m_confirm, m_undo, m_delete, m_copyManager, m_exit})
+        controls->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(heading);
+    layout->addLayout(panes, 1);
+    layout->addLayout(controls);
+    resize(900, 560);
+
+    connect(m_year, &QLineEdit::textChanged, this, &BrowserWindow::reloadTitles);
+    connect(m_previous, &QPushButton::clicked, this,
+            [this] { m_year->setText(steppedYear(m_year->text(), -1)); });
+    connect(m_next, &QPushButton::clicked, this, [this] { m_year->setText(steppedYear(m_year->text(), 1)); });
+    connect(m_titles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current)
+            showPicked();
+    });
+    connect(m_first, &QPushButton::clicked, this, [this] {
+        if (m_titles->topLevelItemCount() > 0) {
+            m_titles->setCurrentItem(m_titles->topLevelItem(0));
+            m_titles->scrollToItem(m_titles->currentItem());
+        }
+    });
+    connect(m_last, &QPushButton::clicked, this, [this] {
+        if (const int count = m_titles->topLevelItemCount(); count > 0) {
+            m_titles->setCurrentItem(m_titles->topLevelItem(count - 1));
+            m_titles->scrollToItem(m_titles->currentItem());
+        }
+    });
+    connect(m_confirm, &QPushButton::clicked, this, &BrowserWindow::confirmModification);
+    connect(m_undo, &QPushButton::clicked, this, &BrowserWindow::undoModification);
+    connect(m_delete, &QPushButton::clicked, this, &BrowserWindow::deleteCard);
+    connect(m_copyManager, &QPushButton::clicked, this, [this] {
+        m_copyManagerRequested = true;
+        close();
+    });
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_browse, &QRadioButton::clicked, this, &BrowserWindow::openOverlay);
+    connect(m_overlay, &YearOverlay::yearChosen, this, &BrowserWindow::closeOverlay);
+    connect(m_overlay, &YearOverlay::returned, this, [this] { closeOverlay({}); });
+    connect(m_content, &QTextEdit::customContextMenuRequested, this, &BrowserWindow::popUpEditMenu);
+}
+
+void BrowserWindow::reloadTitles()
+{
+    m_titles->clear();
+    m_content->clear();
+    const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_year->text()));
+    if (!year || m_editor.categoryKey().isEmpty())
+        return;
+    const QList<TitleRow> rows =
+        BrowseIndex::titles(InfoLibrary(m_context.state.programFolder), *year, m_editor.categoryKey());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const TitleRow& row : rows) {
+        auto* item = new QTreeWidgetItem({gb::decode(row.title), gb::decode(row.fileKey)});
+        item->setData(0, kEntryRole, row.entry);
+        items.append(item);
+    }
+    m_titles->addTopLevelItems(items);
+    if (!m_overlay->isVisible())
+        m_content->show();
+}
+
+bool BrowserWindow::hasPickableRow() const
+{
+    const QTreeWidgetItem* item = m_titles->currentItem();
+    if (!item)
+        return false;
+    const QString title = item->text(0).trimmed();
+    return !title.isEmpty() && title != QStringLiteral("×");
+}
+
+void BrowserWindow::showPicked()
+{
+    m_content->clear();
+    m_undo->setEnabled(false);
+    m_selection.reset();
+    if (!hasPickableRow())
+        return;
+    QByteArray content;
+    m_selection = m_editor.pick(m_titles->currentItem()->data(0, kEntryRole).toByteArray(), &content);
+    if (m_selection->located)
+        m_content->setPlainText(gb::decode(gb::fromCrLf(content)));
+}
+
+void BrowserWindow::confirmModification()
+{
+    if (!hasPickableRow() || !m_selection || !m_selection->located)
+        return;
+    const QByteArray content = gb::toCrLf(gb::encode(m_content->toPlainText()));
+    const EditOutcome outcome = m_editor.modify(*m_selection, content);
+    if (outcome.fileOpened)
+        m_undo->setEnabled(true);
+    switch (outcome.status) {
+    case EditOutcome::Status::Done:
+    case EditOutcome::Status::Refused:
+        m_context.platform.prompt.information(gb::decode(outcome.message));
+        break;
+    case EditOutcome::Status::Failed:
+        m_context.platform.prompt.error(gb::decode(outcome.message));
+        break;
+    case EditOutcome::Status::NotLocated:
+    case EditOutcome::Status::NoFile:
+        return;
+    }
+    // Back from the message box the window is active again, which reloads its list.
+    reloadTitles();
+}
+
+void BrowserWindow::undoModification()
+{
+    if (!m_selection)
+        return;
+    const EditOutcome outcome = m_editor.undo(*m_selection);
+    if (outcome.ok()) {
+        m_content->setPlainText(gb::decode(outcome.message));
+        m_undo->setEnabled(false);
+    } else if (outcome.status == EditOutcome::Status::Failed) {
+        m_context.platform.prompt.error(gb::decode(outcome.message));
+        reloadTitles();
+    }
+}
+
+void BrowserWindow::deleteCard()
+{
+    if (!hasPickableRow() || !m_selection || m_selection->yearFolder.isEmpty())
+        return;
+    const bool confirmed =
+        m_context.platform.prompt.confirm(QStringLiteral("提示"), QStringLiteral("请确认删除？"));
+    if (confirmed) {
+        const EditOutcome outcome = m_editor.remove(*m_selection);
+        if (outcome.ok()) {
+            delete m_titles->currentItem();
+            m_content->clear();
+            m_selection.reset();
+        } else if (outcome.status == EditOutcome::Status::Failed) {
+            m_context.platform.prompt.error(gb::decode(outcome.message));
+        }
+    }
+    reloadTitles();
+}
+
+void BrowserWindow::setBrowsingEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_exit, m_confirm, m_delete, m_copyManager, m_first,
+                                                      m_last, m_browse, m_year, m_previous, m_next})
+        w->setEnabled(enabled);
+}
+
+void BrowserWindow::openOverlay()
+{
+    m_titles->hide();
+    m_content->hide();
+    m_overlay->fill(BrowseIndex::yearHistory(InfoLibrary(m_context.state.programFolder)));
+    m_overlay->show();
+    setBrowsingEnabled(false);
+}
+
+void BrowserWindow::closeOverlay(const QString& chosenYear)
+{
+    m_overlay->hide();
+    m_browse->setChecked(false);
+    setBrowsingEnabled(true);
+    m_titles->show();
+    if (chosenYear.isEmpty())
+        m_content->show();
+    else
+        m_year->setText(chosenYear);
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content->viewport() && event->type() == QEvent::MouseButtonRelease)
+        rememberDocument();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::rememberDocument()
+{
+    m_document = selectedPlainText(*m_content).trimmed();
+}
+
+void BrowserWindow::runDocument()
+{
+    const DocumentTarget target = DocumentTarget::fromSelection(m_document, m_context.state.programFolder);
+    m_document.clear();
+    if (target.kind == DocumentTarget::Kind::Open)
+        m_context.platform.shell.openDocument(target.target);
+    else if (target.kind == DocumentTarget::Kind::Refused)
+        m_context.platform.prompt.information(gb::decode(target.message));
+}
+
+void BrowserWindow::copySelection(bool cut)
+{
+    if (!m_content->textCursor().hasSelection())
+        return;
+    m_context.platform.clipboard.setText(selectedPlainText(*m_content));
+    if (cut)
+        m_content->textCursor().removeSelectedText();
+}
+
+void BrowserWindow::popUpEditMenu(const QPoint& position)
+{
+    auto* menu = new QMenu(QStringLiteral("编辑"), this);
+    menu->setObjectName(QStringLiteral("editMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("剪切"), this, [this] { copySelection(true); });
+    menu->addAction(QStringLiteral("删除"), this, [this] { m_content->textCursor().removeSelectedText(); });
+    menu->addAction(QStringLiteral("复制"), this, [this] { copySelection(false); });
+    menu->addAction(QStringLiteral("粘贴"), this, [this] {
+        if (m_context.platform.clipboard.hasText())
+            m_content->insertPlainText(m_context.platform.clipboard.text());
+    });
+    menu->addAction(QStringLiteral("运行文档"), this, &BrowserWindow::runDocument);
+    menu->popup(m_content->viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "browse/CardFileEditor.h"
+#include "shell/Navigator.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTreeWidget;
+class YearOverlay;
+
+// The library browser: the titles of one category and year, the picked card's content, and its
+// modification, undo and deletion.
+class BrowserWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BrowserWindow(AppContext& context, QWidget* parent = nullptr);
+
+    // "副本管理" closes the browser; whoever opened it then opens copy file management.
+    bool copyManagerRequested() const { return m_copyManagerRequested; }
+    const QByteArray& categoryKey() const { return m_editor.categoryKey(); }
+
+    // Also run on every return to the window from a message box.
+    void reloadTitles();
+    void showPicked();
+    void confirmModification();
+    void undoModification();
+    void deleteCard();
+    void openOverlay();
+    void closeOverlay(const QString& chosenYear);
+    void rememberDocument();
+    void runDocument();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls(const QByteArray& label);
+    void setBrowsingEnabled(bool enabled);
+    bool hasPickableRow() const;
+    void popUpEditMenu(const QPoint& position);
+    void copySelection(bool cut);
+
+    AppContext& m_context;
+    CardFileEditor m_editor;
+    std::optional<BrowserSelection> m_selection;
+    QString m_document;
+    bool m_copyManagerRequested = false;
+
+    QLabel* m_categoryLabel = nullptr;
+    QTreeWidget* m_titles = nullptr;
+    QTextEdit* m_content = nullptr;
+    QLineEdit* m_year = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    QRadioButton* m_browse = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_last = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QPushButton* m_undo = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_copyManager = nullptr;
+    QPushButton* m_exit = nullptr;
+    YearOverlay* m_overlay = nullptr;
+};

@@ -1,0 +1,256 @@
+#include "browse/CardFileEditor.h"
+
+#include "browse/BrowseIndex.h"
+#include "library/GbText.h"
+#include "library/IndexEntry.h"
+#include "library/RecordStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray readWhole(const QString& path, bool* ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    return *ok ? file.readAll() : QByteArray();
+}
+
+EditOutcome outcome(EditOutcome::Status status, const QByteArray& message = {})
+{
+    EditOutcome result;
+    result.status = status;
+    result.message = message;
+    return result;
+}
+
+QByteArray tailKey(const BrowserSelection& selection)
+{
+    const IndexEntry::Parts parts = IndexEntry::parse(gb::removeSpaces(selection.entry));
+    return '&' + parts.region + '&' + parts.category + '&' + parts.number + '&' + parts.path;
+}
+
+} // namespace
+
+CardFileEditor::CardFileEditor(InfoLibrary library, QByteArray categoryKey)
+    : m_library(std::move(library)), m_key(std::move(categoryKey))
+{
+}
+
+QList<QByteArray> CardFileEditor::splitCards(const QByteArray& text)
+{
+    return gb::split(text, gb::kCardEnd);
+}
+
+QByteArray CardFileEditor::joinCards(const QList<QByteArray>& cards)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const QByteArray& card = cards[i];
+        // Line breaks after the last "◇" are not a card; giving them a "◇" would make one.
+        if (card.isEmpty() || (i == cards.size() - 1 && card.trimmed().isEmpty()))
+            continue;
+        text += card + gb::kCardEnd;
+    }
+    return text;
+}
+
+std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index,
+                                                      const BrowserSelection& selection) const
+{
+    const QByteArray tail = tailKey(selection);
+    std::optional<qint64> found;
+    index.forEach([&](const RecordFile::Row& row) {
+        if (gb::removeSpaces(row.value(0)).endsWith(tail)) {
+            found = row.id;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+int CardFileEditor::findCard(const QList<QByteArray>& cards, const BrowserSelection& selection,
+                             qsizetype* headerLength) const
+{
+    const QByteArray mark(gb::kFieldMark);
+    for (int i = 0; i < cards.size(); ++i) {
+        const QByteArray& card = cards[i];
+        qsizetype start = 0;
+        while (start < card.size() && (card[start] == '\r' || card[start] == '\n'))
+            ++start;
+        QList<QByteArray> fields;
+        qsizetype pos = start;
+        for (int f = 0; f < 5; ++f) {
+            const qsizetype hit = gb::indexOf(card, mark, pos);
+            if (hit < 0)
+                break;
+            fields.append(card.mid(pos, hit - pos));
+            pos = hit + mark.size();
+        }
+        if (fields.size() < 5)
+            continue;
+        // The number is unique in its index database; the other fields guard against a stray match.
+        if (gb::removeSpaces(fields[0]) == selection.title && fields[1] == selection.region &&
+            fields[2] == selection.category && gb::removeSpaces(fields[3]) == selection.yearFolder &&
+            fields[4] == selection.number) {
+            *headerLength = pos;
+            return i;
+        }
+    }
+    return -1;
+}
+
+BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* content) const
+{
+    content->clear();
+    BrowserSelection selection;
+    selection.entry = entry;
+    const IndexEntry::Parts listed = IndexEntry::parse(entry);
+    selection.yearFolder = gb::removeSpaces(BrowseIndex::yearOfCardPath(listed.path));
+
+    RecordFile index;
+    if (selection.yearFolder.isEmpty() ||
+        !index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))
+        return selection;
+    const std::optional<qint64> id = findIndexRecord(index, selection);
+    if (!id)
+        return selection;
+    const IndexEntry::Parts record = IndexEntry::parse(index.row(*id)->value(0));
+    index.close();
+    selection.indexed = true;
+    selection.title = gb::removeSpaces(record.title);
+    selection.region = record.region;
+    selection.category = record.category;
+    selection.number = record.number;
+    selection.cardFile = InfoLibrary::hostName(record.path);
+    // An index entry can come from elsewhere (a restored backup): never rewrite a file outside the library.
+    if (!m_library.contains(selection.cardFile))
+        return selection;
+
+    bool read = false;
+    const QByteArray text = readWhole(selection.cardFile, &read);
+    if (!read)
+        return selection;
+    selection.snapshot = text;
+    const QList<QByteArray> cards = splitCards(text);
+    qsizetype headerLength = 0;
+    const int found = findCard(cards, selection, &headerLength);
+    if (found < 0)
+        return selection;
+    selection.located = true;
+    selection.position = found + 1;
+    const QByteArray header = cards[found].left(headerLength);
+    QByteArray shown = cards[found].mid(headerLength);
+    const qsizetype repeated = gb::indexOf(shown, header + gb::kCrLf);
+    if (repeated >= 0)
+        shown.remove(repeated, header.size() + 2);
+    *content = shown;
+    return selection;
+}
+
+EditOutcome CardFileEditor::rewrite(const QString& path, const QByteArray& text)
+{
+    const QByteArray failed = gb::u8("卡片文件未能写入，原文件保持不变：");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return outcome(EditOutcome::Status::Failed, failed + gb::encode(file.errorString()));
+    EditOutcome result;
+    result.fileOpened = true;
+    if (file.write(text) != text.size() || !file.flush()) {
+        result.status = EditOutcome::Status::Failed;
+        result.message = failed + gb::encode(file.errorString());
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.status = EditOutcome::Status::Failed;
+        result.message = failed + gb::encode(file.errorString());
+        return result;
+    }
+    result.status = EditOutcome::Status::Done;
+    return result;
+}
+
+EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray& content) const
+{
+    if (!selection.located)
+        return outcome(EditOutcome::Status::NotLocated);
+    if (gb::contains(content, gb::kCardEnd))
+        return outcome(EditOutcome::Status::Refused,
+                       gb::u8("信息内容中不可含有“") + gb::kCardEnd + gb::u8("”字符，请删去后再确认修改。"));
+    if (!QFileInfo(selection.cardFile).isFile())
+        return outcome(EditOutcome::Status::NoFile);
+    bool read = false;
+    const QByteArray before = readWhole(selection.cardFile, &read);
+    if (!read)
+        return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件无法读取，未作修改。"));
+    // Work on the file as it is now, so that nothing written since the pick is lost.
+    QList<QByteArray> cards = splitCards(before);
+    qsizetype headerLength = 0;
+    const int found = findCard(cards, selection, &headerLength);
+    if (found < 0)
+        return outcome(EditOutcome::Status::NotLocated);
+    cards[found] = cards[found].left(headerLength) + content;
+    EditOutcome result = rewrite(selection.cardFile, joinCards(cards));
+    if (result.ok()) {
+        selection.snapshot = before;
+        selection.position = found + 1;
+        result.message = gb::u8("已修改。");
+    }
+    return result;
+}
+
+EditOutcome CardFileEditor::undo(BrowserSelection& selection) const
+{
+    if (selection.cardFile.isEmpty() || selection.snapshot.isEmpty())
+        return outcome(EditOutcome::Status::NotLocated);
+    if (!QFileInfo(selection.cardFile).isFile())
+        return outcome(EditOutcome::Status::NoFile);
+    EditOutcome result = rewrite(selection.cardFile, selection.snapshot);
+    if (result.ok())
+        result.message = gb::u8("如没有改变过标题选择，已把最近一次修改撤消。");
+    return result;
+}
+
+EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
+{
+    if (selection.yearFolder.isEmpty())
+        return outcome(EditOutcome::Status::NotLocated);
+    {
+        RecordFile index;
+        if (!index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))
+            return outcome(EditOutcome::Status::NotLocated);
+        const std::optional<qint64> id = findIndexRecord(index, selection);
+        if (!id)
+            return outcome(EditOutcome::Status::NotLocated);
+        // The index record goes first: a failure after it leaves a card without an index entry, never
+        // an index entry without its card.
+        if (!index.markDeleted(*id) || !index.pack())
+            return outcome(EditOutcome::Status::Failed,
+                           gb::u8("索引记录未能删除：") + gb::encode(index.lastError()));
+    }
+    EditOutcome done = outcome(EditOutcome::Status::Done);
+    if (!selection.located || !QFileInfo(selection.cardFile).isFile())
+        return done;
+    bool read = false;
+    const QByteArray before = readWhole(selection.cardFile, &read);
+    if (!read)
+        return done;
+    QList<QByteArray> cards = splitCards(before);
+    qsizetype headerLength = 0;
+    const int found = findCard(cards, selection, &headerLength);
+    if (found < 0)
+        return done;
+    cards.removeAt(found);
+    const QByteArray after = joinCards(cards);
+    if (after.isEmpty()) {
+        if (!QFile::remove(selection.cardFile))
+            return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件未能删除。"));
+        return done;
+    }
+    EditOutcome written = rewrite(selection.cardFile, after);
+    return written.ok() ? done : written;
+}

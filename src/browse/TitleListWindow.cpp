@@ -1,0 +1,187 @@
+#include "browse/TitleListWindow.h"
+
+#include "browse/BrowseIndex.h"
+#include "browse/YearOverlay.h"
+#include "library/GbText.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
+{
+    setObjectName(QStringLiteral("titleListWindow"));
+    setWindowTitle(QStringLiteral("分类题目列表"));
+    const BrowseIndex::BrowsedCategory category = BrowseIndex::browsedCategory(
+        InfoLibrary(context.state.programFolder), context.state.currentCategoryKey,
+        context.state.customCategoryFlag == SharedState::word("启用了"));
+    m_key = category.key;
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new QLabel(QStringLiteral("资料信息库/"), this));
+    auto* label = new QLabel(gb::decode(category.label), this);
+    label->setObjectName(QStringLiteral("categoryLabel"));
+    heading->addWidget(label);
+    heading->addWidget(new QLabel(QStringLiteral("/分类题目列表 ↓"), this));
+    heading->addStretch(1);
+
+    m_titles = new QTreeWidget(this);
+    m_titles->setObjectName(QStringLiteral("titleTree"));
+    m_titles->setHeaderLabels({QStringLiteral("题目")});
+    m_titles->setRootIsDecorated(false);
+    m_titles->setUniformRowHeights(true);
+    m_overlay =
+        new YearOverlay(QStringLiteral("       以前输入过的年限和年份列表（点击选中可自动输入）："), this);
+    m_overlay->hide();
+
+    auto* previous = button(QStringLiteral("◀"), "previousYearButton", this);
+    auto* next = button(QStringLiteral("▶"), "nextYearButton", this);
+    previous->setFixedWidth(28);
+    next->setFixedWidth(28);
+    m_year = new QLineEdit(this);
+    m_year->setObjectName(QStringLiteral("yearEdit"));
+    m_year->setFixedWidth(70);
+    m_browse = new QRadioButton(QStringLiteral("浏览"), this);
+    m_browse->setObjectName(QStringLiteral("browseRadio"));
+    m_browse->setAutoExclusive(false);
+    auto* first = button(QStringLiteral("至首"), "firstButton", this);
+    auto* last = button(QStringLiteral("至尾"), "lastButton", this);
+    m_save = button(QStringLiteral("保存标题"), "saveButton", this);
+    m_exit = button(QStringLiteral("退出"), "exitButton", this);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
+    controls->addWidget(previous);
+    controls->addWidget(m_year);
+    controls->addWidget(next);
+    controls->addWidget(new QLabel(QStringLiteral("不填为全部"), this));
+    controls->addWidget(m_browse);
+    controls->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {first, last, m_save, m_exit})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(heading);
+    layout->addWidget(m_titles, 1);
+    layout->addWidget(m_overlay, 1);
+    layout->addLayout(controls);
+    layout->addLayout(buttons);
+    resize(460, 560);
+
+    connect(m_year, &QLineEdit::textChanged, this, &TitleListWindow::reloadTitles);
+    connect(previous, &QPushButton::clicked, this,
+            [this] { m_year->setText(steppedYear(m_year->text(), -1)); });
+    connect(next, &QPushButton::clicked, this, [this] { m_year->setText(steppedYear(m_year->text(), 1)); });
+    connect(first, &QPushButton::clicked, this, [this] {
+        if (m_titles->topLevelItemCount() > 0) {
+            m_titles->setCurrentItem(m_titles->topLevelItem(0));
+            m_titles->scrollToItem(m_titles->currentItem());
+        }
+    });
+    connect(last, &QPushButton::clicked, this, [this] {
+        if (const int count = m_titles->topLevelItemCount(); count > 0) {
+            m_titles->setCurrentItem(m_titles->topLevelItem(count - 1));
+            m_titles->scrollToItem(m_titles->currentItem());
+        }
+    });
+    connect(m_save, &QPushButton::clicked, this, &TitleListWindow::saveTitles);
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_browse, &QRadioButton::clicked, this, &TitleListWindow::openOverlay);
+    connect(m_overlay, &YearOverlay::yearChosen, this, &TitleListWindow::closeOverlay);
+    connect(m_overlay, &YearOverlay::returned, this, [this] { closeOverlay({}); });
+
+    reloadTitles();
+}
+
+void TitleListWindow::reloadTitles()
+{
+    m_titles->clear();
+    if (m_key.isEmpty())
+        return;
+    const InfoLibrary library(m_context.state.programFolder);
+    QList<QByteArray> lines;
+    if (m_year->text().isEmpty()) {
+        lines = BrowseIndex::titleLinesOfAllYears(library, m_key);
+    } else {
+        const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_year->text()));
+        if (!year)
+            return;
+        lines = BrowseIndex::titleLines(library, *year, m_key);
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        items.append(new QTreeWidgetItem({gb::decode(line)}));
+    m_titles->addTopLevelItems(items);
+}
+
+void TitleListWindow::saveTitles()
+{
+    const QString stem = gb::decode(BrowseIndex::exportFileStem(m_key));
+    QString path = m_context.platform.prompt.saveFile(QStringLiteral("请选择要保存到的文件名："),
+                                                      m_context.state.programFolder, stem,
+                                                      QStringLiteral("文本文档（*.txt) (*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    QList<QByteArray> lines;
+    for (int i = 0; i < m_titles->topLevelItemCount(); ++i)
+        lines.append(gb::encode(m_titles->topLevelItem(i)->text(0)));
+    const BrowseIndex::ExportOutcome outcome = BrowseIndex::exportLines(path, lines);
+    if (outcome.ok)
+        m_context.platform.prompt.information(gb::decode(outcome.message));
+    else
+        m_context.platform.prompt.error(gb::decode(outcome.message));
+    // Back from the message box the window is active again, which reloads its list.
+    reloadTitles();
+}
+
+void TitleListWindow::openOverlay()
+{
+    m_titles->hide();
+    m_overlay->fill(BrowseIndex::yearHistory(InfoLibrary(m_context.state.programFolder)));
+    m_overlay->show();
+    m_save->setEnabled(false);
+    m_exit->setEnabled(false);
+}
+
+void TitleListWindow::closeOverlay(const QString& chosenYear)
+{
+    m_overlay->hide();
+    m_browse->setChecked(false);
+    m_save->setEnabled(true);
+    m_exit->setEnabled(true);
+    m_titles->show();
+    if (!chosenYear.isEmpty())
+        m_year->setText(chosenYear);
+}
+
+void TitleListWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_events.customMenuEnabled)
+        m_events.customMenuEnabled();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,193 @@
+#include "capture/CaptureBoardLogic.h"
+
+#include "capture/BoardFile.h"
+#include "library/GbText.h"
+#include "library/SharedState.h"
+#include "platform/ClipboardPort.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString withLfBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+CaptureBoardLogic::CaptureBoardLogic(ClipboardPort& clipboard) : m_clipboard(clipboard) {}
+
+bool CaptureBoardLogic::start()
+{
+    m_paused = false;
+    m_clipboard.clear();
+    return m_clipboard.canWatch();
+}
+
+std::optional<QString> CaptureBoardLogic::tick()
+{
+    if (m_paused || !m_clipboard.hasText())
+        return std::nullopt;
+    const QString captured = withLfBreaks(m_clipboard.text()) + QLatin1Char('\n');
+    m_clipboard.clear();
+    setBoardText(m_text + captured);
+    return captured;
+}
+
+void CaptureBoardLogic::pause()
+{
+    m_paused = true;
+}
+
+void CaptureBoardLogic::resume()
+{
+    m_paused = false;
+}
+
+void CaptureBoardLogic::restart()
+{
+    m_clipboard.clear();
+    resume();
+}
+
+QString CaptureBoardLogic::statusText() const
+{
+    return m_paused ? QStringLiteral("已暂停") : QStringLiteral("启用中");
+}
+
+void CaptureBoardLogic::setBoardText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_capacity = capacityOf(m_text);
+    if (m_text.isEmpty()) {
+        m_currentFile.clear();
+        m_lastChosen.clear();
+    }
+    m_titleFile = m_currentFile;
+}
+
+int CaptureBoardLogic::capacityOf(const QString& boardText)
+{
+    const qsizetype bytes = boardfile::encode(boardText).size();
+    return static_cast<int>(std::max<qsizetype>(0, kFullCapacity - bytes / 2));
+}
+
+void CaptureBoardLogic::rememberTitle(const QString& selection)
+{
+    m_title = gb::decode(gb::removeSpaces(gb::encode(selection)));
+}
+
+QString CaptureBoardLogic::windowTitle() const
+{
+    return QStringLiteral("快摘板     ---- ") + QDir::toNativeSeparators(m_titleFile);
+}
+
+QString CaptureBoardLogic::proposedFileName() const
+{
+    // A line break or a slash in a selected title would make the dialog go elsewhere.
+    QString name;
+    for (const QChar c : m_title) {
+        if (c != QLatin1Char('/') && c.category() != QChar::Other_Control && c != QChar::ParagraphSeparator &&
+            c != QChar::LineSeparator)
+            name.append(c);
+    }
+    return name;
+}
+
+void CaptureBoardLogic::clear()
+{
+    m_text.clear();
+    m_capacity = kFullCapacity;
+    m_title.clear();
+    m_currentFile.clear();
+    m_lastChosen.clear();
+    m_titleFile.clear();
+}
+
+CaptureBoardLogic::Outcome CaptureBoardLogic::writeTo(const QString& path) const
+{
+    if (!boardfile::write(path, boardfile::encode(m_text)).isEmpty())
+        return {false, saveErrorMessage()};
+    return {};
+}
+
+CaptureBoardLogic::Outcome CaptureBoardLogic::saveAs(const QString& chosen)
+{
+    const QString path = withDefaultSuffix(chosen);
+    m_lastChosen = path;
+    const Outcome outcome = writeTo(path);
+    if (outcome.ok) {
+        m_title.clear();
+        m_currentFile = path;
+    }
+    m_titleFile = m_currentFile;
+    return outcome;
+}
+
+CaptureBoardLogic::Outcome CaptureBoardLogic::save()
+{
+    if (m_currentFile.isEmpty())
+        return {false, saveErrorMessage()};
+    m_titleFile = m_currentFile;
+    return writeTo(m_currentFile);
+}
+
+CaptureBoardLogic::Outcome CaptureBoardLogic::saveNew(const QString& chosen)
+{
+    const QString path = withDefaultSuffix(chosen);
+    m_lastChosen = path;
+    const Outcome outcome = writeTo(path);
+    if (outcome.ok)
+        m_currentFile = path;
+    m_titleFile = m_currentFile;
+    return outcome;
+}
+
+CaptureBoardLogic::Outcome CaptureBoardLogic::readIn(const QString& path)
+{
+    const boardfile::ReadResult read = boardfile::read(path);
+    if (!read.text)
+        return {false, read.tooLarge ? QStringLiteral("文件太大，快摘板不能读入。")
+                                     : QStringLiteral("读入文件出现错误，文件没有读入。")};
+    setBoardText(*read.text);
+    m_titleFile = QFileInfo(path).absoluteFilePath();
+    return {};
+}
+
+void CaptureBoardLogic::handOver(SharedState& state, const QString& selection)
+{
+    state.boardHandOverText = gb::toCrLf(gb::encode(selection));
+    state.boardHandOverFlag = SharedState::word("要");
+    state.captureBoardFlag = SharedState::word("是");
+    pause();
+}
+
+void CaptureBoardLogic::finish(SharedState& state)
+{
+    state.captureBoardFlag = SharedState::word("否");
+    // A passage not taken by now belongs to no window any more.
+    state.boardHandOverFlag = SharedState::word("否");
+    state.boardHandOverText.clear();
+}
+
+QString CaptureBoardLogic::withDefaultSuffix(const QString& chosen)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".txt") : chosen;
+}
+
+QString CaptureBoardLogic::unwatchableMessage()
+{
+    return QStringLiteral("当前桌面不允许本程序读取剪贴板，快摘板无法摘入复制的文字。\n"
+                          "可把文字粘贴到快摘板中，或在X11（XWayland）桌面下运行本程序。");
+}
+
+QString CaptureBoardLogic::saveErrorMessage()
+{
+    return QStringLiteral("保存文本出现错误或已被取消。");
+}

@@ -1,0 +1,69 @@
+#include "categories/CustomChooserWindow.h"
+
+#include "categories/CustomCategoryTable.h"
+#include "library/GbText.h"
+#include "library/SharedState.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
+{
+    setObjectName(QStringLiteral("customChooserWindow"));
+    setWindowTitle(QStringLiteral("自定义分类"));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("customList"));
+    for (const QByteArray& name :
+         CustomCategoryTable(InfoLibrary(context.state.programFolder)).displayNames())
+        m_list->addItem(gb::decode(name));
+    m_list->setCurrentRow(-1);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("选择自定义分类目录："), this));
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(260, 360);
+
+    connect(ok, &QPushButton::clicked, this, &CustomChooserWindow::choose);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CustomChooserWindow::choose);
+    connect(cancelButton, &QPushButton::clicked, this, &CustomChooserWindow::cancel);
+}
+
+void CustomChooserWindow::choose()
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    // The browser resolves the picked name to its code.
+    m_context.state.currentCategoryKey = gb::encode(item->text());
+    m_context.state.customCategoryFlag = SharedState::word("启用了");
+    m_context.navigator.open(WindowId::Browser, m_context, this);
+    close();
+}
+
+void CustomChooserWindow::cancel()
+{
+    m_context.state.currentCategoryKey.clear();
+    close();
+}
+
+void CustomChooserWindow::closeEvent(QCloseEvent* event)
+{
+    m_context.state.customCategoryFlag.clear();
+    if (m_events.customMenuEnabled)
+        m_events.customMenuEnabled();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "categories/CustomCategoryEvents.h"
+#include "categories/CustomCategoryTable.h"
+#include "shell/Navigator.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+
+// "自定义分类目录添加、更名、删除": adds custom categories, renames or deletes those added since it
+// opened, and gives the new ones their codes when it closes.
+class CustomManagerWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomManagerWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent = nullptr);
+
+    void addCategory();
+    void renameCategory();
+    void deleteCategory();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showMessages(const QList<QByteArray>& messages);
+    QByteArray selectedEntry() const;
+
+    AppContext& m_context;
+    CustomCategoryEvents m_events;
+    CustomCategoryTable m_table;
+    QListWidget* m_added = nullptr;
+    QLineEdit* m_name = nullptr;
+    bool m_closed = false;
+};

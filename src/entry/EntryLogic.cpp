@@ -1,0 +1,60 @@
+#include "entry/EntryLogic.h"
+
+#include "library/CardStorage.h"
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "library/InfoLibrary.h"
+
+namespace entry {
+
+QByteArray steppedYear(const QByteArray& year, int delta)
+{
+    qsizetype pos = 0;
+    while (pos < year.size() && year[pos] == ' ')
+        ++pos;
+    bool negative = false;
+    if (pos < year.size() && (year[pos] == '-' || year[pos] == '+')) {
+        negative = year[pos] == '-';
+        ++pos;
+    }
+    const qint64 value = gb::numericValue(year.mid(pos));
+    return QByteArray::number((negative ? -value : value) + delta);
+}
+
+QByteArray yearLengthMessage()
+{
+    return gb::u8("年限或年份必须为4个字符或2个中文字。");
+}
+
+CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
+                          const QByteArray& entry, const QByteArray& year)
+{
+    CategoryPick pick;
+    const CategoryCatalog catalog = CategoryCatalog::load(programFolder);
+    const std::optional<CategoryCatalog::Resolved> category = catalog.resolve(entry);
+    if (!category) {
+        pick.status = CategoryPick::Status::NoCategory;
+        return pick;
+    }
+    const QByteArray yearFolder = gb::removeSpaces(year);
+    if (yearFolder.size() != 4) {
+        pick.message = yearLengthMessage();
+        return pick;
+    }
+    // The year folder and the key become folder names: refuse what could leave the library.
+    if (const auto message = unsafeNameMessage(yearFolder, "年限或年份")) {
+        pick.message = *message;
+        return pick;
+    }
+    if (const auto message = unsafeNameMessage(category->key, "分类目录")) {
+        pick.message = *message;
+        return pick;
+    }
+    const CardStorage storage(InfoLibrary(programFolder), installationNumber);
+    pick.cardNumber = storage.nextCardNumber(yearFolder, category->key);
+    pick.shortName = gb::removeSpaces(gb::leftBytes(entry, 4));
+    pick.status = CategoryPick::Status::Picked;
+    return pick;
+}
+
+} // namespace entry

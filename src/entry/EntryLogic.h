@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The entry form's small rules that need no window: stepping the year and picking a category.
+namespace entry {
+
+// "←" / "→": the year's numeric value (0 when it is not a number, so 近代 counts as 0) plus delta.
+QByteArray steppedYear(const QByteArray& year, int delta);
+
+struct CategoryPick
+{
+    enum class Status
+    {
+        Picked,
+        NoCategory, // a custom entry the table no longer holds: nothing happens, no message
+        Refused,    // `message`, titled "提示"; the number label keeps its value
+    };
+    Status status = Status::Refused;
+    QByteArray message;
+    QByteArray cardNumber; // 8 digits
+    QByteArray shortName;  // the entry's first 4 bytes, spaces removed
+};
+
+// A click on a category entry: resolves its key and computes the next card number of the year folder,
+// creating the index database from the template when its year folder exists.
+CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
+                          const QByteArray& entry, const QByteArray& year);
+
+QByteArray yearLengthMessage();
+
+} // namespace entry

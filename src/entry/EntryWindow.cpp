@@ -1,0 +1,246 @@
+#include "entry/EntryWindow.h"
+
+#include "entry/EntryLogic.h"
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "library/InfoLibrary.h"
+#include "library/LibrarySetup.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+#include "shell/Navigator.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow)
+    : EntryWindow(context, mainWindow, Kind::Entry)
+{
+    if (m_mainWindow)
+        m_mainWindow->hide();
+}
+
+EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow, Kind kind)
+    : EntryForm(kind == Kind::QuickRecord), m_context(context), m_mainWindow(mainWindow)
+{
+    setObjectName(kind == Kind::QuickRecord ? QStringLiteral("quickRecordWindow")
+                                            : QStringLiteral("entryWindow"));
+    setWindowTitle(kind == Kind::QuickRecord ? QStringLiteral("信息快录") : QStringLiteral("信息录入"));
+    m_yearEdit->setText(currentYear());
+    fillCategoryList();
+    const QByteArray choice = m_context.state.rememberedCopyChoice;
+    m_copyCheck->setChecked(choice != SharedState::word("不存"));
+    connectControls();
+}
+
+void EntryWindow::connectControls()
+{
+    connect(m_categoryList, &QListWidget::itemClicked, this, &EntryWindow::pickCategory);
+    connect(m_yearDownButton, &QPushButton::clicked, this, [this] { stepYear(-1); });
+    connect(m_yearUpButton, &QPushButton::clicked, this, [this] { stepYear(1); });
+    connect(m_yearBrowseRadio, &QRadioButton::clicked, this,
+            [this] { browseHistory(HistoryLists::Kind::Year); });
+    connect(m_regionBrowseRadio, &QRadioButton::clicked, this,
+            [this] { browseHistory(HistoryLists::Kind::Region); });
+    connect(m_historyList, &QListWidget::itemClicked, this, &EntryWindow::takeHistoryEntry);
+    connect(m_historyBackButton, &QPushButton::clicked, this, &EntryWindow::leaveHistoryOverlay);
+    // Typing a year or region brings the category list and the content back.
+    const auto restore = [this] {
+        if (historyOverlayShown())
+            leaveHistoryOverlay();
+    };
+    connect(m_yearEdit, &QLineEdit::textChanged, this, restore);
+    connect(m_regionEdit, &QLineEdit::textChanged, this, restore);
+    connect(m_copyCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        m_context.state.rememberedCopyChoice = SharedState::word(checked ? "存" : "不存");
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, &EntryWindow::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &EntryWindow::cancel);
+    connect(m_exitButton, &QPushButton::clicked, this, &EntryWindow::leave);
+}
+
+QString EntryWindow::programFolder() const
+{
+    return m_context.state.programFolder;
+}
+
+QByteArray EntryWindow::installationNumber() const
+{
+    if (!m_context.state.installationNumber.isEmpty())
+        return m_context.state.installationNumber;
+    return LibrarySetup::installationNumber(programFolder());
+}
+
+QString EntryWindow::currentYear() const
+{
+    return QString::number(m_context.platform.clock.today().year()).rightJustified(4, QLatin1Char('0'));
+}
+
+void EntryWindow::fillCategoryList()
+{
+    const CategoryCatalog catalog = CategoryCatalog::load(programFolder());
+    for (const QByteArray& entry : catalog.allEntries()) {
+        auto* item = new QListWidgetItem(gb::decode(entry), m_categoryList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void EntryWindow::pickCategory(QListWidgetItem* item)
+{
+    setWideList(false);
+    m_widthToggle->show();
+    // Check marks mean nothing here; the highlighted entry is the category.
+    item->setCheckState(Qt::Unchecked);
+    const entry::CategoryPick pick = entry::pickCategory(
+        programFolder(), installationNumber(), gb::encode(item->text()), gb::encode(m_yearEdit->text()));
+    switch (pick.status) {
+    case entry::CategoryPick::Status::NoCategory:
+        return;
+    case entry::CategoryPick::Status::Refused:
+        m_context.platform.prompt.information(gb::decode(pick.message));
+        return;
+    case entry::CategoryPick::Status::Picked:
+        m_numberLabel->setText(gb::decode(pick.cardNumber));
+        m_categoryNameEdit->setText(gb::decode(pick.shortName));
+        return;
+    }
+}
+
+void EntryWindow::stepYear(int delta)
+{
+    m_yearEdit->setText(gb::decode(entry::steppedYear(gb::encode(m_yearEdit->text()), delta)));
+}
+
+void EntryWindow::browseHistory(HistoryLists::Kind kind)
+{
+    m_historyKind = kind;
+    showHistoryOverlay(kind == HistoryLists::Kind::Year
+                           ? QStringLiteral("     年限和年份列表（点击选中可自动输入）：")
+                           : QStringLiteral("     地区和范围列表（点击选中可自动输入）："));
+    m_historyList->clear();
+    const InfoLibrary library(programFolder());
+    for (const QByteArray& value : HistoryLists(library.historyPath()).distinct(kind))
+        m_historyList->addItem(gb::decode(value));
+}
+
+void EntryWindow::takeHistoryEntry(QListWidgetItem* item)
+{
+    (m_historyKind == HistoryLists::Kind::Year ? m_yearEdit : m_regionEdit)->setText(item->text());
+    leaveHistoryOverlay();
+}
+
+CardForm EntryWindow::readForm() const
+{
+    CardForm form;
+    const QList<QListWidgetItem*> selected = m_categoryList->selectedItems();
+    if (!selected.isEmpty())
+        form.entry = gb::encode(selected.first()->text());
+    form.title = gb::encode(m_titleEdit->text());
+    form.year = gb::encode(m_yearEdit->text());
+    form.region = gb::encode(m_regionEdit->text());
+    form.content = contentBytes();
+    form.saveCopy = m_copyCheck->isChecked();
+    return form;
+}
+
+bool EntryWindow::confirm(const PendingCard& pending)
+{
+    SharedState& state = m_context.state;
+    state.pendingContent = pending.content;
+    state.pendingYear = pending.yearFolder;
+    state.pendingTitle = pending.title;
+    state.pendingRegion = pending.region;
+    state.pendingCategory = pending.categoryName;
+    state.confirmationResult.clear();
+    checksPassed(pending.content);
+    m_context.navigator.open(WindowId::Confirmation, m_context, this);
+    const bool goAhead = state.confirmationResult != SharedState::word("不录");
+    state.confirmationResult.clear();
+    if (goAhead)
+        goAheadConfirmed();
+    return goAhead;
+}
+
+void EntryWindow::save()
+{
+    const CategoryCatalog catalog = CategoryCatalog::load(programFolder());
+    const CardSaver saver(programFolder(), installationNumber(), catalog);
+    const SaveOutcome outcome = saver.save(readForm(), m_context.platform.clock.today(),
+                                           [this](const PendingCard& pending) { return confirm(pending); });
+    m_context.state.confirmationResult.clear();
+    if (!outcome.recordCountLabel.isEmpty())
+        m_recordCountLabel->setText(gb::decode(outcome.recordCountLabel));
+    switch (outcome.status) {
+    case SaveOutcome::Status::NoCategory:
+    case SaveOutcome::Status::Cancelled:
+        return;
+    case SaveOutcome::Status::Refused:
+        showCheckMessage(outcome.message);
+        return;
+    case SaveOutcome::Status::Failed:
+        m_context.platform.prompt.error(gb::decode(outcome.message));
+        return;
+    case SaveOutcome::Status::Saved:
+        // The number the card really got, which a year changed after the category click can alter.
+        m_numberLabel->setText(gb::decode(outcome.cardNumber));
+        showReport(outcome);
+        resetForNextCard();
+        return;
+    }
+}
+
+void EntryWindow::showCheckMessage(const QByteArray& message)
+{
+    m_context.platform.prompt.information(gb::decode(message));
+}
+
+void EntryWindow::showReport(const SaveOutcome& outcome)
+{
+    m_contentEdit->setPlainText(gb::decode(outcome.report));
+}
+
+void EntryWindow::resetForNextCard()
+{
+    m_titleEdit->clear();
+    m_regionEdit->clear();
+    m_categoryNameEdit->clear();
+    m_categoryList->clearSelection();
+    m_categoryList->setCurrentItem(nullptr);
+}
+
+void EntryWindow::cancel()
+{
+    m_contentEdit->clear();
+    m_titleEdit->clear();
+    m_regionEdit->clear();
+    m_yearEdit->setText(currentYear());
+    m_numberLabel->clear();
+    m_recordCountLabel->clear();
+}
+
+void EntryWindow::leave()
+{
+    close();
+}
+
+void EntryWindow::closing()
+{
+    m_context.platform.clipboard.clear();
+    if (m_mainWindow)
+        m_mainWindow->showNormal();
+}
+
+void EntryWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        closing();
+    }
+    event->accept();
+}

@@ -1,0 +1,171 @@
+#include "shell/MainControls.h"
+
+#include "shell/MainLayout.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+template <typename T> T* named(T* widget, const char* objectName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+QString pageCaption(int number)
+{
+    return number == 1 ? QStringLiteral("查到有↑") : QStringLiteral("续 %1").arg(number);
+}
+
+} // namespace
+
+QLabel* MainControls::label(const char* objectName, const QString& text)
+{
+    auto* l = named(new QLabel(text, m_area), objectName);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
+{
+    m_background = named(new QLabel(area), "backgroundLabel");
+    m_background->setStyleSheet(QStringLiteral("background-color: #dfe6ee;"));
+
+    // No photograph comes with the program: a calm gradient stands in for it.
+    m_picture = named(new QLabel(area), "pictureLabel");
+    m_picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
+                                            "#24456e, stop:0.55 #4f7fa8, stop:1 #c9d9e6);"
+                                            "border: 1px solid #7d93a8;"));
+    m_bigTitle = label("bigTitleLabel", QStringLiteral("集 萃 星 盒"));
+    m_bigTitle->setAlignment(Qt::AlignCenter);
+    m_bigTitle->setFont(QFont(QStringLiteral("黑体"), 54, QFont::Bold));
+    m_bigTitle->setStyleSheet(QStringLiteral("color: #fdfbf2;"));
+
+    m_quickRecord = label("quickRecordLabel", QStringLiteral("快录暂停"));
+    m_quickRecord->setFont(QFont(QStringLiteral("华文彩云"), 12, QFont::Bold));
+    m_quickRecord->setStyleSheet(QStringLiteral("color: #a0301c;"));
+
+    m_categoryCaption = label("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
+    m_categoryCaption->setEnabled(false);
+    m_resultCaption = label("resultCaptionLabel", QStringLiteral("查到的信息↓"));
+    m_selectedCategory = named(new QLineEdit(area), "selectedCategoryEdit");
+    m_selectedCategory->setAlignment(Qt::AlignCenter);
+
+    m_categoryList = named(new QListWidget(area), "categoryList");
+    m_categoryList->hide();
+    m_multiMode = named(new QCheckBox(QStringLiteral("多项"), area), "multiModeCheck");
+    m_multiMode->hide();
+    m_widen = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
+    m_widen->hide();
+
+    m_tabs = named(new QTabWidget(area), "resultTabs");
+    for (int i = 1; i <= kPageCount; ++i) {
+        auto* holder = new QWidget;
+        auto* page = named(new QTextEdit(holder), "");
+        page->setObjectName(QStringLiteral("resultPage%1").arg(i));
+        page->setAcceptRichText(false);
+        m_pageHolders.append(holder);
+        m_pages.append(page);
+        m_tabs->addTab(holder, pageCaption(i));
+    }
+    m_tabs->hide();
+    m_closeCross = named(new QToolButton(area), "closeCrossButton");
+    m_closeCross->setText(QStringLiteral("×"));
+    m_closeCross->setAutoRaise(true);
+    m_closeCross->hide();
+
+    m_keyword1Label = label("keyword1Label", QStringLiteral("填入关键词 (一）"));
+    m_keyword2Label = label("keyword2Label", QStringLiteral("(二）"));
+    m_keyword1 = named(new QLineEdit(area), "keyword1Edit");
+    m_keyword2 = named(new QLineEdit(area), "keyword2Edit");
+
+    m_progress = named(new QProgressBar(area), "progressBar");
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+
+    m_yearLabel = label("yearLabel", QStringLiteral("年限或年份"));
+    m_regionLabel = label("regionLabel", QStringLiteral("地区或范围"));
+    m_yearsLabel = label("yearsLabel", QStringLiteral("查几年"));
+    m_year = named(new QLineEdit(area), "yearEdit");
+    m_region = named(new QLineEdit(area), "regionEdit");
+    m_yearBrowse = named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
+    m_regionBrowse = named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
+    // The two pickers are independent of each other.
+    m_yearBrowse->setAutoExclusive(false);
+    m_regionBrowse->setAutoExclusive(false);
+    m_years = named(new QComboBox(area), "yearsCombo");
+    m_years->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    m_years->setCurrentIndex(-1);
+    m_quickSearch = named(new QPushButton(QStringLiteral("启动快查"), area), "quickSearchButton");
+    m_quickSearch->hide();
+    m_back = named(new QPushButton(QStringLiteral("返回"), area), "backButton");
+    m_back->hide();
+    m_search = named(new QPushButton(QStringLiteral("搜索查询"), area), "searchButton");
+    m_clear = named(new QPushButton(QStringLiteral("清屏"), area), "clearButton");
+    m_close = named(new QPushButton(QStringLiteral("关闭"), area), "closeButton");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_keyword1, m_keyword2, m_year, m_region, m_yearBrowse,
+                                                      m_regionBrowse, m_years, m_search, m_clear, m_close}) {
+        w->setEnabled(false);
+    }
+    for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
+        l->setEnabled(false);
+
+    m_background->lower();
+    m_picture->stackUnder(m_bigTitle);
+    m_bigTitle->stackUnder(m_quickRecord);
+    m_tabs->raise();
+    m_categoryList->raise();
+    m_multiMode->raise();
+    m_widen->raise();
+    m_closeCross->raise();
+}
+
+void MainControls::applyLayout(const MainLayout& l)
+{
+    m_background->setGeometry(l.background);
+    m_picture->setGeometry(l.picture);
+    m_bigTitle->setGeometry(l.picture);
+    m_quickRecord->setGeometry(l.quickRecordLabel);
+    m_categoryCaption->setGeometry(l.categoryCaption);
+    m_selectedCategory->setGeometry(l.selectedCategoryEdit);
+    m_resultCaption->setGeometry(l.resultCaption);
+    m_categoryList->setGeometry(l.categoryList);
+    m_multiMode->setGeometry(l.multiModeCheck);
+    m_widen->setGeometry(l.widenCheck);
+    m_tabs->setGeometry(l.resultTabs);
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setGeometry(QRect(QPoint(0, 0), i < 2 ? l.widePage : l.narrowPage));
+    m_closeCross->setGeometry(l.closeCross);
+    m_keyword1Label->setGeometry(l.keyword1Label);
+    m_keyword1->setGeometry(l.keyword1Edit);
+    m_keyword2Label->setGeometry(l.keyword2Label);
+    m_keyword2->setGeometry(l.keyword2Edit);
+    m_progress->setGeometry(l.progressBar);
+    m_yearLabel->setGeometry(l.yearLabel);
+    m_year->setGeometry(l.yearEdit);
+    m_yearBrowse->setGeometry(l.yearBrowseRadio);
+    m_regionLabel->setGeometry(l.regionLabel);
+    m_region->setGeometry(l.regionEdit);
+    m_regionBrowse->setGeometry(l.regionBrowseRadio);
+    m_yearsLabel->setGeometry(l.yearsLabel);
+    m_years->setGeometry(l.yearsCombo);
+    m_quickSearch->setGeometry(l.quickSearchButton);
+    m_search->setGeometry(l.searchButton);
+    m_clear->setGeometry(l.clearButton);
+    m_close->setGeometry(l.closeButton);
+}

@@ -1,0 +1,293 @@
+#include "shell/MainWindow.h"
+
+#include "library/CategoryCatalog.h"
+#include "library/GbText.h"
+#include "library/InfoLibrary.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+#include "shell/MainControls.h"
+#include "shell/MainLayout.h"
+#include "shell/QuickRecordMode.h"
+#include "shell/QuickSearchMode.h"
+#include "shell/Shortcut.h"
+#include "shell/SiblingTool.h"
+#include "shell/StartupPathFixup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+
+MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    SharedState& state = context.state;
+    setWindowTitle(titleFor(state.installationNumber));
+    m_menus = new MenuMap(menuBar());
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(area);
+    m_controls = new MainControls(area);
+    m_quickSearch = std::make_unique<QuickSearchMode>(*m_controls, *m_menus, context.platform.clock);
+    m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
+
+    state.captureBoardFlag = SharedState::word("否");
+    m_quickRecordTimer.setInterval(900);
+    // Text copied before the start must never open the quick-record window.
+    context.platform.clipboard.clear();
+    m_controls->yearEdit()->setText(QString::number(context.platform.clock.today().year()));
+    state.programDrive = InfoLibrary(state.programFolder).programDrive();
+
+    const QSize screen = context.platform.screen.size();
+    state.screenWidth = screen.width() - 2;
+    state.screenHeight = screen.height() - 30;
+    const MainLayout layout = MainLayout::compute(state.screenWidth, state.screenHeight);
+    resize(layout.window);
+    move(0, 0);
+    m_controls->applyLayout(layout);
+
+    m_menus->apply(MenuMap::Change::Start, SiblingTool::exists(state.programFolder));
+    m_controls->yearsCombo()->setEnabled(false);
+    const QFont pageFont(state.resultFontFamily.isEmpty() ? QStringLiteral("宋体") : state.resultFontFamily,
+                         state.resultFontSize);
+    for (QTextEdit* page : m_controls->resultPages()) {
+        page->setFont(pageFont);
+        page->installEventFilter(this);
+        page->viewport()->installEventFilter(this);
+        page->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    fillCategoryList();
+    StartupPathFixup::runOnce(state.programFolder);
+    connectMenus();
+    connectPanel();
+
+    m_progressTimer.setInterval(300);
+    connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::progressResetTick);
+    connect(&m_quickRecordTimer, &QTimer::timeout, this, &MainWindow::quickRecordTick);
+    m_progressTimer.start();
+    m_quickRecordTimer.start();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::titleFor(const QByteArray& installationNumber)
+{
+    return QStringLiteral("集萃星盒正式版 2.41") + QString(10, ' ') + QStringLiteral("（本机库号") +
+           QString(2, ' ') + QString::fromLatin1(installationNumber) + QStringLiteral("）");
+}
+
+QString MainWindow::balloonText()
+{
+    return QStringLiteral(
+        "提示：当前为快录启动状态，要继续快录操作应使窗口最小化。想退出快录，请点击菜单中的关闭快录按钮。");
+}
+
+void MainWindow::fillCategoryList()
+{
+    QListWidget* list = m_controls->categoryList();
+    list->clear();
+    const CategoryCatalog catalog = CategoryCatalog::load(m_context.state.programFolder);
+    for (const QByteArray& entry : catalog.allEntries()) {
+        auto* item = new QListWidgetItem(gb::decode(entry), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void MainWindow::progressResetTick()
+{
+    m_controls->progressBar()->setValue(0);
+}
+
+void MainWindow::quickRecordTick()
+{
+    m_quickRecord->tick();
+}
+
+void MainWindow::activated()
+{
+    if (isHidden())
+        show();
+    if (m_context.state.quickRecordModeFlag == SharedState::word("可启用了"))
+        QToolTip::showText(mapToGlobal(QPoint(150, 170)), balloonText(), this, QRect(), 7000);
+}
+
+void MainWindow::deactivated()
+{
+    QToolTip::hideText();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        activated();
+        break;
+    case QEvent::WindowDeactivate:
+        deactivated();
+        break;
+    case QEvent::Show:
+        if (!m_shownOnce) {
+            m_shownOnce = true;
+            Q_EMIT firstShown();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    deactivated();
+    m_progressTimer.stop();
+    m_quickRecordTimer.stop();
+    event->accept();
+    Q_EMIT closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QTextEdit* page : m_controls->resultPages()) {
+        if (watched == page && event->type() == QEvent::FocusIn) {
+            m_context.state.focusedResultPage = page;
+        } else if (watched == page->viewport() && event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            m_menus->editMenu()->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::editFocusedPage(void (*operation)(QTextEdit&))
+{
+    if (auto* page = qobject_cast<QTextEdit*>(m_context.state.focusedResultPage.data()))
+        operation(*page);
+}
+
+void MainWindow::openWindow(WindowId id)
+{
+    m_context.navigator.open(id, m_context, this);
+}
+
+void MainWindow::openHidden(WindowId id)
+{
+    hide();
+    openWindow(id);
+    if (isHidden() && !m_quickRecord->isOn())
+        show();
+}
+
+void MainWindow::openCategory(const QByteArray& key)
+{
+    m_context.state.currentCategoryKey = key;
+    openWindow(WindowId::Browser);
+}
+
+void MainWindow::openCustomChooser()
+{
+    QAction* item = action(MenuMap::CustomCategory);
+    item->setEnabled(false);
+    m_context.state.currentCategoryKey = SharedState::word("自定");
+    openWindow(WindowId::CustomChooser);
+    item->setEnabled(true);
+}
+
+void MainWindow::openTidy()
+{
+    action(MenuMap::CopyExport)->setEnabled(false);
+    action(MenuMap::CopyImport)->setEnabled(false);
+    openWindow(WindowId::Tidy);
+    action(MenuMap::CopyExport)->setEnabled(true);
+    action(MenuMap::CopyImport)->setEnabled(true);
+}
+
+void MainWindow::openBackup(bool backup)
+{
+    action(backup ? MenuMap::Backup : MenuMap::BackupImport)->setEnabled(false);
+    m_context.state.backupMode = backup ? SharedState::word("是") : QByteArray();
+    openWindow(WindowId::Backup);
+    action(MenuMap::Backup)->setEnabled(true);
+    action(MenuMap::BackupImport)->setEnabled(true);
+}
+
+void MainWindow::createShortcuts()
+{
+    Shortcut::make(m_context.state.programFolder, m_context.platform.shell.desktopFolder(),
+                   QCoreApplication::applicationFilePath());
+}
+
+void MainWindow::startSiblingTool()
+{
+    const QString program = SiblingTool::programPath(m_context.state.programFolder);
+    m_context.platform.shell.startDetached(program, {}, QFileInfo(program).path());
+}
+
+void MainWindow::connectMenus()
+{
+    const auto on = [this](MenuMap::Item item, auto handler) {
+        connect(action(item), &QAction::triggered, this, handler);
+    };
+    on(MenuMap::Exit, [this] { close(); });
+    on(MenuMap::Undo, [this] { editFocusedPage([](QTextEdit& p) { p.undo(); }); });
+    on(MenuMap::Cut, [this] { editFocusedPage([](QTextEdit& p) { p.cut(); }); });
+    on(MenuMap::Delete,
+       [this] { editFocusedPage([](QTextEdit& p) { p.textCursor().removeSelectedText(); }); });
+    on(MenuMap::Copy, [this] { editFocusedPage([](QTextEdit& p) { p.copy(); }); });
+    on(MenuMap::Paste, [this] { editFocusedPage([](QTextEdit& p) { p.paste(); }); });
+    on(MenuMap::SelectAll, [this] { editFocusedPage([](QTextEdit& p) { p.selectAll(); }); });
+
+    on(MenuMap::CaptureBoard, [this] {
+        m_context.platform.clipboard.clear();
+        showMinimized();
+        openHidden(WindowId::CaptureBoard);
+    });
+    on(MenuMap::Entry, [this] { openHidden(WindowId::Entry); });
+    on(MenuMap::QuickRecordStart, [this] { m_quickRecord->start(); });
+    on(MenuMap::QuickRecordStop, [this] { m_quickRecord->stop(); });
+    on(MenuMap::CopyExport, [this] { openWindow(WindowId::CopyExport); });
+    on(MenuMap::CopyImport, [this] { openWindow(WindowId::CopyImport); });
+    on(MenuMap::AllCategories, [this] { openWindow(WindowId::IndexSearch); });
+    on(MenuMap::QuickSearchStart, [this] { m_quickSearch->enter(); });
+    on(MenuMap::QuickSearchStop, [this] { m_quickSearch->leave(); });
+    on(MenuMap::CopyManager, [this] { openWindow(WindowId::CopyManager); });
+    on(MenuMap::Tidy, [this] { openTidy(); });
+    on(MenuMap::CustomManager, [this] {
+        openWindow(WindowId::CustomManager);
+        // The manager may have added, renamed or deleted custom categories.
+        fillCategoryList();
+    });
+    on(MenuMap::Backup, [this] { openBackup(true); });
+    on(MenuMap::BackupImport, [this] { openBackup(false); });
+    on(MenuMap::ExternalNumbers, [this] { openWindow(WindowId::ExternalNumbers); });
+    on(MenuMap::SiblingTool, [this] { startSiblingTool(); });
+    on(MenuMap::CustomCategory, [this] { openCustomChooser(); });
+    on(MenuMap::Help, [this] { openWindow(WindowId::Help); });
+    on(MenuMap::About, [this] { openWindow(WindowId::About); });
+    on(MenuMap::Shortcut, [this] { createShortcuts(); });
+    for (QAction* category : m_menus->categoryActions()) {
+        connect(category, &QAction::triggered, this,
+                [this, category] { openCategory(category->data().toByteArray()); });
+    }
+}
+
+void MainWindow::connectPanel()
+{
+    connect(m_controls->clearButton(), &QPushButton::clicked, this, [this] { m_quickSearch->clear(); });
+    connect(m_controls->closeButton(), &QPushButton::clicked, this,
+            [this] { m_quickSearch->closeButtonPressed(); });
+    connect(m_controls->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "shell/MenuMap.h"
+#include "shell/Navigator.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class MainControls;
+class QuickRecordMode;
+class QuickSearchMode;
+
+// The start-up window: the menus, the search panel and the two timers. Everything else opens from
+// here through the Navigator.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MenuMap& menus() { return *m_menus; }
+    QAction* action(MenuMap::Item item) const { return m_menus->action(item); }
+    MainControls& controls() { return *m_controls; }
+    QuickSearchMode& quickSearch() { return *m_quickSearch; }
+    QuickRecordMode& quickRecord() { return *m_quickRecord; }
+    QTimer& progressResetTimer() { return m_progressTimer; }
+    QTimer& quickRecordTimer() { return m_quickRecordTimer; }
+
+    static QString titleFor(const QByteArray& installationNumber);
+    static QString balloonText();
+
+    // Timer handlers, called by the timers and by tests.
+    void progressResetTick();
+    void quickRecordTick();
+    // Activation and loss of focus.
+    void activated();
+    void deactivated();
+
+Q_SIGNALS:
+    // The window was closed ("退出" or the title bar): the program ends.
+    void closed();
+    void firstShown();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillCategoryList();
+    void connectMenus();
+    void connectPanel();
+    void openWindow(WindowId id);
+    void openHidden(WindowId id);
+    void openCategory(const QByteArray& key);
+    void openCustomChooser();
+    void openTidy();
+    void openBackup(bool backup);
+    void editFocusedPage(void (*operation)(class QTextEdit&));
+    void createShortcuts();
+    void startSiblingTool();
+
+    AppContext& m_context;
+    MenuMap* m_menus = nullptr;
+    MainControls* m_controls = nullptr;
+    std::unique_ptr<QuickSearchMode> m_quickSearch;
+    std::unique_ptr<QuickRecordMode> m_quickRecord;
+    QTimer m_progressTimer;
+    QTimer m_quickRecordTimer;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,78 @@
+#include "shell/QuickRecordMode.h"
+
+#include "entry/QuickRecordFlow.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+#include "shell/MainControls.h"
+#include "shell/MenuMap.h"
+#include "shell/Navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+QString startedCaption()
+{
+    return QStringLiteral("快录启动");
+}
+
+} // namespace
+
+QuickRecordMode::QuickRecordMode(AppContext& context, MainControls& controls, MenuMap& menus, QWidget& window)
+    : m_context(context), m_controls(controls), m_menus(menus), m_window(window)
+{
+}
+
+bool QuickRecordMode::isOn() const
+{
+    return m_controls.quickRecordLabel()->text() == startedCaption();
+}
+
+void QuickRecordMode::start()
+{
+    QuickRecordFlow::start(m_context.state, m_context.platform.clipboard);
+    m_controls.quickRecordLabel()->setText(startedCaption());
+    m_menus.apply(MenuMap::Change::QuickRecordOn);
+    m_window.showMinimized();
+    MainControls& c = m_controls;
+    for (QWidget* w : std::initializer_list<QWidget*>{c.quickSearchButton(), c.searchButton(),
+                                                      c.clearButton(), c.closeButton(), c.yearBrowseRadio(),
+                                                      c.regionBrowseRadio(), c.backButton()}) {
+        w->setEnabled(false);
+    }
+}
+
+void QuickRecordMode::stop()
+{
+    m_menus.apply(MenuMap::Change::QuickRecordOff);
+    m_controls.quickRecordLabel()->setText(QStringLiteral("快录暂停"));
+    m_window.showNormal();
+    MainControls& c = m_controls;
+    c.quickSearchButton()->setEnabled(true);
+    c.backButton()->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.searchButton(), c.clearButton(), c.closeButton(),
+                                                      c.yearBrowseRadio(), c.regionBrowseRadio()}) {
+        w->setEnabled(false);
+    }
+    c.closeCrossButton()->hide();
+    QuickRecordFlow::stop(m_context.state);
+}
+
+void QuickRecordMode::tick()
+{
+    if (!isOn() || !QuickRecordFlow::tick(m_context.state, m_context.platform.clipboard))
+        return;
+    // An open quick-record window takes the new text when it is next activated.
+    if (m_windowOpen || !m_context.navigator.canOpen(WindowId::QuickRecord))
+        return;
+    m_windowOpen = true;
+    m_window.hide();
+    m_context.navigator.open(WindowId::QuickRecord, m_context, &m_window);
+    m_windowOpen = false;
+    if (m_window.isHidden())
+        m_window.showMinimized();
+}

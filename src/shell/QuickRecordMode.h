@@ -1,0 +1,32 @@
+#pragma once
+
+struct AppContext;
+class MainControls;
+class MenuMap;
+class QWidget;
+
+// Quick-record mode: while it is on, the main window waits minimised and a timer passes each new
+// clipboard text to the quick-record window.
+class QuickRecordMode final
+{
+public:
+    QuickRecordMode(AppContext& context, MainControls& controls, MenuMap& menus, QWidget& window);
+
+    // The mode caption reads "快录启动".
+    bool isOn() const;
+    // "启动快录".
+    void start();
+    // "关闭快录".
+    void stop();
+    // The 900 ms timer tick.
+    void tick();
+    // Whether the quick-record window is open (a tick then only refreshes the captured text).
+    bool windowOpen() const { return m_windowOpen; }
+
+private:
+    AppContext& m_context;
+    MainControls& m_controls;
+    MenuMap& m_menus;
+    QWidget& m_window;
+    bool m_windowOpen = false;
+};

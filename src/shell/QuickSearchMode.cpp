@@ -1,0 +1,88 @@
+#include "shell/QuickSearchMode.h"
+
+#include "platform/Clock.h"
+#include "shell/MainControls.h"
+#include "shell/MenuMap.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+QuickSearchMode::QuickSearchMode(MainControls& controls, MenuMap& menus, const Clock& clock)
+    : m_controls(controls), m_menus(menus), m_clock(clock)
+{
+}
+
+void QuickSearchMode::putCurrentYear()
+{
+    m_controls.yearEdit()->setText(QString::number(m_clock.today().year()));
+}
+
+void QuickSearchMode::enter()
+{
+    m_menus.apply(MenuMap::Change::QuickSearchOn);
+    MainControls& c = m_controls;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             c.regionEdit(), c.yearEdit(), c.keyword1Edit(), c.keyword2Edit(), c.selectedCategoryEdit(),
+             c.yearsCombo(), c.yearBrowseRadio(), c.regionBrowseRadio(), c.searchButton(), c.clearButton(),
+             c.closeButton(), c.backButton()}) {
+        w->setEnabled(true);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.multiModeCheck(), c.resultTabs(), c.categoryList(), c.widenCheck(),
+                                         c.progressBar(), c.closeCrossButton()}) {
+        w->show();
+    }
+    putCurrentYear();
+    m_on = true;
+}
+
+void QuickSearchMode::leave()
+{
+    m_menus.apply(MenuMap::Change::QuickSearchOff);
+    MainControls& c = m_controls;
+    c.yearsCombo()->setEnabled(false);
+    c.multiModeCheck()->hide();
+    c.widenCheck()->hide();
+    clear();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.regionEdit(), c.yearEdit(), c.keyword1Edit(), c.keyword2Edit()})
+        w->setEnabled(false);
+    c.resultTabs()->hide();
+    c.categoryList()->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{c.clearButton(), c.searchButton(), c.closeButton(),
+                                                      c.yearBrowseRadio(), c.regionBrowseRadio()}) {
+        w->setEnabled(false);
+    }
+    c.closeCrossButton()->hide();
+    m_on = false;
+}
+
+void QuickSearchMode::closeButtonPressed()
+{
+    leave();
+    m_controls.progressBar()->hide();
+    clear();
+}
+
+void QuickSearchMode::clear()
+{
+    MainControls& c = m_controls;
+    c.keyword1Edit()->clear();
+    c.keyword2Edit()->clear();
+    c.selectedCategoryEdit()->clear();
+    c.yearEdit()->clear();
+    c.regionEdit()->clear();
+    c.resultPage(1)->clear();
+    c.yearsCombo()->setCurrentIndex(-1);
+    c.categoryList()->setCurrentRow(-1);
+    c.categoryList()->clearSelection();
+    putCurrentYear();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Once per installation, at start: points the card paths stored in the index databases of the usual
+// year folders at the current program folder, after the library was moved or restored from elsewhere.
+namespace StartupPathFixup {
+
+struct Result
+{
+    int filesVisited = 0;
+    int recordsRewritten = 0;
+    bool complete = true; // false when a file could not be rewritten
+};
+
+// The year folders visited, in order.
+const QStringList& yearFolders();
+
+// Rewrites every stored path that names another program folder, one transaction per database.
+Result run(const QString& programFolder);
+// Runs the fix-up unless it has been done for this installation, and marks it done when every
+// database was rewritten. Nothing when it had been done already.
+std::optional<Result> runOnce(const QString& programFolder);
+
+} // namespace StartupPathFixup

@@ -1,0 +1,32 @@
+#include "shell/WindowRegistry.h"
+
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+#include "shell/MainWindow.h"
+#include "shell/Navigator.h"
+#include "shell/TextFileWindow.h"
+
+void registerHelpWindows(Navigator& navigator)
+{
+    const auto opener = [](TextFileWindow::Kind kind) {
+        return [kind](AppContext& context, QWidget* parent) {
+            TextFileWindow window(kind, context.state.programFolder, parent);
+            context.platform.modal.run(window);
+        };
+    };
+    navigator.registerWindow(WindowId::Help, opener(TextFileWindow::Kind::Help));
+    navigator.registerWindow(WindowId::About, opener(TextFileWindow::Kind::About));
+}
+
+// One line per subsystem.
+void registerAllWindows(Navigator& navigator)
+{
+    registerHelpWindows(navigator);
+}
+
+// One line per subsystem.
+void attachToMainWindow(MainWindow& window, AppContext& context)
+{
+    Q_UNUSED(window);
+    Q_UNUSED(context);
+}

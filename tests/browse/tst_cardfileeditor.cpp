@@ -1,0 +1,184 @@
+#include "CardFixture.h"
+#include "browse/BrowseIndex.h"
+#include "browse/CardFileEditor.h"
+#include "library/GbText.h"
+#include "library/RecordStore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+class CardFileEditorTest final : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Three cards of 政治/2008 in one card file; returns that file.
+    QString fillThree(const TempLibrary& lib)
+    {
+        QString file;
+        for (const char* title : {"第一条", "第二条", "第三条"}) {
+            const SaveOutcome saved = fileCard(lib.folder(), g("政治.z"), g(title), g("2008"), g("北京"),
+                                               g(title) + g("的内容\r\n有〃两行"));
+            file = saved.cardFile;
+        }
+        return file;
+    }
+
+    BrowserSelection pickRow(const CardFileEditor& editor, const TempLibrary& lib, int row,
+                             QByteArray* content)
+    {
+        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        return editor.pick(rows.value(row).entry, content);
+    }
+
+private Q_SLOTS:
+    void pickShowsTheContentOfItsCard()
+    {
+        TempLibrary lib;
+        fillThree(lib);
+        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].title, g("第二条"));
+        QVERIFY(rows[1].fileKey.startsWith(g("北京〃政治〃00000002〃")));
+
+        const CardFileEditor editor(lib.library(), g("政治"));
+        QByteArray content;
+        const BrowserSelection selection = editor.pick(rows[1].entry, &content);
+        QVERIFY(selection.located);
+        QCOMPARE(selection.position, 2);
+        QCOMPARE(selection.yearFolder, QByteArray("2008"));
+        QCOMPARE(content, g("第二条的内容\r\n有〃两行"));
+    }
+
+    void modifyRewritesOnlyItsCardAndUndoPutsTheFileBack()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QByteArray before = TempLibrary::readFile(file);
+        const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(before);
+
+        const CardFileEditor editor(lib.library(), g("政治"));
+        QByteArray content;
+        BrowserSelection selection = pickRow(editor, lib, 1, &content);
+        const EditOutcome modified = editor.modify(selection, g("改过的内容\r\n第二行"));
+        QVERIFY(modified.ok());
+        QCOMPARE(modified.message, g("已修改。"));
+
+        const QByteArray after = TempLibrary::readFile(file);
+        const QList<QByteArray> cardsAfter = CardFileEditor::splitCards(after);
+        QCOMPARE(cardsAfter.size(), cardsBefore.size());
+        QCOMPARE(cardsAfter[0], cardsBefore[0]);
+        QCOMPARE(cardsAfter[2], cardsBefore[2]);
+        QCOMPARE(cardsAfter[1], g("第二条〃北京〃政治〃2008〃00000002〃改过的内容\r\n第二行"));
+        QVERIFY(after.endsWith(g("◇")));
+        QCOMPARE(pickRow(editor, lib, 1, &content).located, true);
+        QCOMPARE(content, g("改过的内容\r\n第二行"));
+
+        const EditOutcome undone = editor.undo(selection);
+        QVERIFY(undone.ok());
+        QCOMPARE(undone.message, g("如没有改变过标题选择，已把最近一次修改撤消。"));
+        QCOMPARE(TempLibrary::readFile(file), before);
+    }
+
+    void modifyRefusesTheCardEndMark()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QByteArray before = TempLibrary::readFile(file);
+        const CardFileEditor editor(lib.library(), g("政治"));
+        QByteArray content;
+        BrowserSelection selection = pickRow(editor, lib, 0, &content);
+        const EditOutcome outcome = editor.modify(selection, g("一半◇另一半"));
+        QCOMPARE(outcome.status, EditOutcome::Status::Refused);
+        QVERIFY(outcome.message.contains(g("◇")));
+        QCOMPARE(TempLibrary::readFile(file), before);
+    }
+
+    void deleteRemovesIndexRecordAndCardThenTheEmptyFile()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(TempLibrary::readFile(file));
+        const CardFileEditor editor(lib.library(), g("政治"));
+        QByteArray content;
+
+        QVERIFY(editor.remove(pickRow(editor, lib, 1, &content)).ok());
+        QCOMPARE(TempLibrary::readFile(file), cardsBefore[0] + g("◇") + cardsBefore[2] + g("◇"));
+        QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].title, g("第三条"));
+
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(BrowseIndex::titles(lib.library(), "2008", g("政治")).isEmpty());
+        RecordFile index;
+        QVERIFY(index.open(lib.library().indexDatabasePath("2008", g("政治"))));
+        QCOMPARE(index.count(), 0);
+    }
+
+    void aFailedWriteLeavesTheFileAsItWas()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QByteArray before = TempLibrary::readFile(file);
+        const CardFileEditor editor(lib.library(), g("政治"));
+        QByteArray content;
+        BrowserSelection selection = pickRow(editor, lib, 1, &content);
+
+        // A file size limit makes the temporary file's write fail, even for root.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t(before.size());
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const EditOutcome outcome = editor.modify(selection, QByteArray(4000, 'x'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QCOMPARE(outcome.status, EditOutcome::Status::Failed);
+        QVERIFY(!outcome.message.isEmpty());
+        QVERIFY(outcome.message != g("已修改。"));
+        QCOMPARE(TempLibrary::readFile(file), before);
+    }
+
+    void aKilledRewriteNeverLosesCards()
+    {
+        TempLibrary lib;
+        // Big cards so that each rewrite takes a while and the kills land inside writes.
+        QString file;
+        for (int i = 0; i < 12; ++i)
+            file = fileCard(lib.folder(), g("政治.z"), g("题目") + QByteArray::number(i), g("2008"),
+                            g("北京"), QByteArray(2500, char('a' + i)))
+                       .cardFile;
+        const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(TempLibrary::readFile(file));
+        const qsizetype cardCount = cardsBefore.size() - 1;
+        QCOMPARE(cardCount, 12);
+
+        for (int round = 0; round < 40; ++round) {
+            QProcess helper;
+            helper.start(QStringLiteral(JCXH_REWRITE_HELPER), {lib.folder()});
+            QVERIFY(helper.waitForStarted());
+            QVERIFY(helper.waitForReadyRead(5000)); // the helper has started rewriting
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(30)));
+            ::kill(pid_t(helper.processId()), SIGKILL);
+            helper.waitForFinished();
+
+            const QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(file));
+            QCOMPARE(cards.size() - 1, cardCount);
+            QVERIFY(cards.last().isEmpty());
+            for (int i = 0; i < cardCount; ++i) {
+                if (i != 4)
+                    QCOMPARE(cards[i], cardsBefore[i]);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CardFileEditorTest)
+#include "tst_cardfileeditor.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "entry/EntryWindows.h"
+#include "support/Fakes.h"
+#include "support/TempLibrary.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+// A fresh library, the fakes, the entry windows registered, and a stand-in for the main window.
+struct EntryFixture
+{
+    TempLibrary lib;
+    TestApp app{lib.folder()};
+    QWidget mainWindow;
+
+    EntryFixture()
+    {
+        app.state.installationNumber = lib.installationNumber();
+        registerEntryWindows(app.navigator);
+        mainWindow.show();
+    }
+};
+
+template <typename T> T* child(QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+inline QString text(QWidget& window, const char* name)
+{
+    if (auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name)))
+        return edit->text();
+    if (auto* box = window.findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
+        return box->toPlainText();
+    return child<QLabel>(window, name)->text();
+}
+
+inline void clickButton(QWidget& window, const char* name)
+{
+    QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+// Clicks the entry's text (not its check box), as a user highlights a category.
+inline void clickEntry(QWidget& window, const QString& entry, const char* list = "categoryList")
+{
+    auto* view = child<QListWidget>(window, list);
+    const QList<QListWidgetItem*> items = view->findItems(entry, Qt::MatchExactly);
+    if (items.isEmpty())
+        qFatal("no entry %s", qPrintable(entry));
+    view->scrollToItem(items.first());
+    QRect rect = view->visualItemRect(items.first());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 10, rect.center().y()));
+}
+
+inline void fill(QWidget& window, const QString& title, const QString& year, const QString& region,
+                 const QString& content)
+{
+    child<QLineEdit>(window, "titleEdit")->setText(title);
+    child<QLineEdit>(window, "yearEdit")->setText(year);
+    child<QLineEdit>(window, "regionEdit")->setText(region);
+    child<QPlainTextEdit>(window, "contentEdit")->setPlainText(content);
+}
