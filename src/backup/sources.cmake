@@ -4,3 +4,8 @@ list(APPEND JCXH_CORE_SOURCES
   backup/LibraryBackup.cpp
   backup/Relocation.cpp
 )
+list(APPEND JCXH_GUI_SOURCES
+  backup/BackupWindow.cpp
+  backup/BackupWindows.cpp
+  backup/RelocationWindow.cpp
+)

@@ -6,3 +6,9 @@ list(APPEND JCXH_CORE_SOURCES
   copies/CopyFileEditor.cpp
   copies/CopyImporter.cpp
 )
+list(APPEND JCXH_GUI_SOURCES
+  copies/CopyExportWindow.cpp
+  copies/CopyImportWindow.cpp
+  copies/CopyManagerWindow.cpp
+  copies/CopyWindows.cpp
+)

@@ -2,3 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   external/ExternalTableModel.cpp
 )
+list(APPEND JCXH_GUI_SOURCES
+  external/ExternalNumbersWindow.cpp
+  external/ExternalWindows.cpp
+)
