@@ -8,6 +8,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// Index entries rarely hold a space; skipping the character walk for them keeps long lists quick.
+QByteArray withoutSpaces(const QByteArray& entry)
+{
+    if (!entry.contains(' ') && !entry.contains(gb::kIdeographicSpace))
+        return entry;
+    return gb::removeSpaces(entry);
+}
+
+} // namespace
+
 namespace BrowseIndex {
 
 std::optional<QByteArray> yearFolder(const QByteArray& yearText)
@@ -30,11 +42,11 @@ QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder,
     const QByteArray mark(gb::kFieldMark);
     index.forEach([&](const RecordFile::Row& row) {
         const QByteArray entry = row.value(0);
-        const IndexEntry::Parts parts = IndexEntry::parse(gb::removeSpaces(entry));
+        const IndexEntry::Parts parts = IndexEntry::parse(withoutSpaces(entry));
         if (parts.partCount >= 5)
             rows.append({parts.title,
                          parts.region + mark + parts.category + mark + parts.number + mark + parts.path,
-                         entry});
+                         entry, row.id});
         return true;
     });
     return rows;
@@ -50,7 +62,7 @@ QList<QByteArray> titleLines(const InfoLibrary& library, const QByteArray& yearF
     if (!index.open(path))
         return lines;
     index.forEach([&](const RecordFile::Row& row) {
-        const QByteArray entry = gb::removeSpaces(row.value(0));
+        const QByteArray entry = withoutSpaces(row.value(0));
         if (!entry.isEmpty()) {
             const IndexEntry::Parts parts = IndexEntry::parse(entry);
             lines.append("  " + parts.category + "    " + parts.title);

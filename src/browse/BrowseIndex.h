@@ -13,6 +13,7 @@ struct TitleRow
     QByteArray title;
     QByteArray fileKey; // region〃category〃number〃card path, spaces removed
     QByteArray entry;   // `索引` as stored
+    qint64 id = 0;      // its record, where the look-up tries first
 };
 
 // Reading the index databases for the browser and the title list.

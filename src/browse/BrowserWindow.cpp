@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
+constexpr int kRecordRole = Qt::UserRole + 1;
 
 BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
 {
@@ -176,6 +177,7 @@ void BrowserWindow::reloadTitles()
     for (const TitleRow& row : rows) {
         auto* item = new QTreeWidgetItem({gb::decode(row.title), gb::decode(row.fileKey)});
         item->setData(0, kEntryRole, row.entry);
+        item->setData(0, kRecordRole, row.id);
         items.append(item);
     }
     m_titles->addTopLevelItems(items);
@@ -200,7 +202,9 @@ void BrowserWindow::showPicked()
     if (!hasPickableRow())
         return;
     QByteArray content;
-    m_selection = m_editor.pick(m_titles->currentItem()->data(0, kEntryRole).toByteArray(), &content);
+    const QTreeWidgetItem* item = m_titles->currentItem();
+    m_selection = m_editor.pick(item->data(0, kEntryRole).toByteArray(), &content,
+                                item->data(0, kRecordRole).toLongLong());
     if (m_selection->located)
         m_content->setPlainText(gb::decode(gb::fromCrLf(content)));
 }

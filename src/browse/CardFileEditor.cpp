@@ -57,13 +57,23 @@ QByteArray CardFileEditor::joinCards(const QList<QByteArray>& cards)
     return text;
 }
 
-std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index,
-                                                      const BrowserSelection& selection) const
+std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index, const BrowserSelection& selection,
+                                                      qint64 recordId) const
 {
     const QByteArray tail = tailKey(selection);
+    const QByteArray number = IndexEntry::parse(gb::removeSpaces(selection.entry)).number;
+    auto matches = [&](const QByteArray& entry) {
+        // Every matching record holds the card number; the cheap test spares the others their clean-up.
+        return entry.contains(number) && gb::removeSpaces(entry).endsWith(tail);
+    };
+    if (recordId > 0) {
+        const std::optional<RecordFile::Row> listed = index.row(recordId);
+        if (listed && matches(listed->value(0)))
+            return recordId;
+    }
     std::optional<qint64> found;
     index.forEach([&](const RecordFile::Row& row) {
-        if (gb::removeSpaces(row.value(0)).endsWith(tail)) {
+        if (matches(row.value(0))) {
             found = row.id;
             return false;
         }
@@ -103,7 +113,7 @@ int CardFileEditor::findCard(const QList<QByteArray>& cards, const BrowserSelect
     return -1;
 }
 
-BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* content) const
+BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* content, qint64 recordId) const
 {
     content->clear();
     BrowserSelection selection;
@@ -115,9 +125,10 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
     if (selection.yearFolder.isEmpty() ||
         !index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))
         return selection;
-    const std::optional<qint64> id = findIndexRecord(index, selection);
+    const std::optional<qint64> id = findIndexRecord(index, selection, recordId);
     if (!id)
         return selection;
+    selection.recordId = *id;
     const IndexEntry::Parts record = IndexEntry::parse(index.row(*id)->value(0));
     index.close();
     selection.indexed = true;
@@ -223,7 +234,7 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
         RecordFile index;
         if (!index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))
             return outcome(EditOutcome::Status::NotLocated);
-        const std::optional<qint64> id = findIndexRecord(index, selection);
+        const std::optional<qint64> id = findIndexRecord(index, selection, selection.recordId);
         if (!id)
             return outcome(EditOutcome::Status::NotLocated);
         // The index record goes first: a failure after it leaves a card without an index entry, never

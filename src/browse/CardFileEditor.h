@@ -18,6 +18,7 @@ struct BrowserSelection
     QByteArray number;
     QByteArray yearFolder;
     QString cardFile;
+    qint64 recordId = 0;
     bool indexed = false; // its index record was found
     bool located = false; // its card was found in the card file
     int position = 0;     // 1-based position of the card in the file
@@ -49,8 +50,9 @@ public:
 
     const QByteArray& categoryKey() const { return m_key; }
 
-    // Finds the index record and the card of a listed entry; content gets the card's content.
-    BrowserSelection pick(const QByteArray& entry, QByteArray* content) const;
+    // Finds the index record and the card of a listed entry; content gets the card's content. recordId,
+    // the record the entry was listed from, is tried before the whole database is searched.
+    BrowserSelection pick(const QByteArray& entry, QByteArray* content, qint64 recordId = 0) const;
 
     // Replaces the picked card's content, keeping every other card byte for byte.
     EditOutcome modify(BrowserSelection& selection, const QByteArray& content) const;
@@ -70,7 +72,8 @@ private:
     // Index of the selection's card in cards, and the length of its header (up to its fifth "〃").
     int findCard(const QList<QByteArray>& cards, const BrowserSelection& selection,
                  qsizetype* headerLength) const;
-    std::optional<qint64> findIndexRecord(class RecordFile& index, const BrowserSelection& selection) const;
+    std::optional<qint64> findIndexRecord(class RecordFile& index, const BrowserSelection& selection,
+                                          qint64 recordId = 0) const;
 
     InfoLibrary m_library;
     QByteArray m_key;

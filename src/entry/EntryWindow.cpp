@@ -236,11 +236,21 @@ void EntryWindow::closing()
         m_mainWindow->showNormal();
 }
 
-void EntryWindow::closeEvent(QCloseEvent* event)
+EntryWindow::~EntryWindow()
+{
+    finishOnce();
+}
+
+void EntryWindow::finishOnce()
 {
     if (!m_closed) {
         m_closed = true;
         closing();
     }
+}
+
+void EntryWindow::closeEvent(QCloseEvent* event)
+{
+    finishOnce();
     event->accept();
 }

@@ -17,6 +17,7 @@ class EntryWindow : public EntryForm
 public:
     // mainWindow is hidden while the window is open and shown again when it closes.
     EntryWindow(AppContext& context, QWidget* mainWindow);
+    ~EntryWindow() override;
 
 protected:
     enum class Kind
@@ -39,6 +40,8 @@ protected:
     virtual void closing();
 
     void closeEvent(QCloseEvent* event) override;
+    // Runs closing() unless it has run; also from the destructors, for a window that ends without a close.
+    void finishOnce();
 
     AppContext& m_context;
     QPointer<QWidget> m_mainWindow;

@@ -8,9 +8,18 @@ namespace QuickRecordFlow {
 
 namespace {
 
-QByteArray yes() { return SharedState::word("要"); }
-QByteArray no() { return SharedState::word("否"); }
-bool fromBoard(const SharedState& state) { return state.captureBoardFlag == SharedState::word("是"); }
+QByteArray yes()
+{
+    return SharedState::word("要");
+}
+QByteArray no()
+{
+    return SharedState::word("否");
+}
+bool fromBoard(const SharedState& state)
+{
+    return state.captureBoardFlag == SharedState::word("是");
+}
 
 void rearm(SharedState& state, bool board)
 {

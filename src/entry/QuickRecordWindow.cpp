@@ -1,11 +1,15 @@
 #include "entry/QuickRecordWindow.h"
 
+#include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/Navigator.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 
 namespace {
@@ -23,18 +27,52 @@ QuickRecordWindow::QuickRecordWindow(AppContext& context, QWidget* mainWindow)
     takeHandOver();
 }
 
+QuickRecordWindow::~QuickRecordWindow()
+{
+    finishOnce();
+}
+
 void QuickRecordWindow::takeHandOver()
 {
-    SharedState& state = m_context.state;
-    const QByteArray yes = SharedState::word("要");
-    if (state.boardHandOverFlag == yes)
-        setContentBytes(state.boardHandOverText);
-    if (state.quickRecordArmedFlag == yes) {
-        setContentBytes(state.capturedClipboardText);
-        m_context.platform.clipboard.clear();
+    const QuickRecordFlow::Content content =
+        QuickRecordFlow::take(m_context.state, m_context.platform.clipboard);
+    if (content.replace)
+        setContentBytes(content.text);
+}
+
+void QuickRecordWindow::activated()
+{
+    takeHandOver();
+}
+
+void QuickRecordWindow::deactivated()
+{
+    const bool fromBoard = QuickRecordFlow::deactivated(m_context.state, m_context.platform.clipboard, contentBytes());
+    if (!fromBoard && m_mainWindow)
+        m_mainWindow->showMinimized();
+    m_hintEdit->clear();
+}
+
+void QuickRecordWindow::changeEvent(QEvent* event)
+{
+    EntryWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        activated();
+        return;
     }
-    state.boardHandOverFlag = SharedState::word("否");
-    state.quickRecordArmedFlag = SharedState::word("否");
+    // Decide once the new active window is known: the confirmation window and our own message boxes
+    // are part of filing this card, not a trip to another program.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        for (const QWidget* w = active; w; w = w->parentWidget()) {
+            if (w == this)
+                return;
+        }
+        if (!isActiveWindow() && isVisible())
+            deactivated();
+    });
 }
 
 void QuickRecordWindow::showCheckMessage(const QByteArray& message)
@@ -81,13 +119,8 @@ void QuickRecordWindow::leave()
 
 void QuickRecordWindow::closing()
 {
-    SharedState& state = m_context.state;
-    state.capturedClipboardText.clear();
     m_contentEdit->clear();
-    m_context.platform.clipboard.clear();
-    const bool fromBoard = state.captureBoardFlag == SharedState::word("是");
-    state.boardHandOverFlag = SharedState::word(fromBoard ? "要" : "否");
-    state.quickRecordArmedFlag = SharedState::word(fromBoard ? "否" : "要");
+    QuickRecordFlow::destroyed(m_context.state, m_context.platform.clipboard);
     if (m_mainWindow)
         m_mainWindow->showMinimized();
 }

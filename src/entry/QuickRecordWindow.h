@@ -9,6 +9,13 @@ class QuickRecordWindow final : public EntryWindow
     Q_OBJECT
 public:
     QuickRecordWindow(AppContext& context, QWidget* mainWindow);
+    ~QuickRecordWindow() override;
+
+    // The user came back to the window: a waiting capture or board passage becomes the content.
+    void activated();
+    // The user went to another window or program: the content is kept for the next activation and
+    // capturing is armed again.
+    void deactivated();
 
 protected:
     void showCheckMessage(const QByteArray& message) override;
@@ -19,6 +26,7 @@ protected:
     void cancel() override;
     void leave() override;
     void closing() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The board's text or the captured clipboard text, whichever is waiting, becomes the content.

@@ -14,19 +14,12 @@ namespace {
 
 const QString kDeletedMark = QStringLiteral("×");
 
-void setCopyItemsEnabled(SharedState& state, bool enabled)
-{
-    if (state.setCopyItemsEnabled)
-        state.setCopyItemsEnabled(enabled);
-}
-
 } // namespace
 
 TidyWindow::TidyWindow(AppContext& context, QWidget* parent) : QWidget(parent, Qt::Dialog), m_context(context)
 {
     setObjectName(QStringLiteral("tidyWindow"));
     setFixedSize(380, 460);
-    setCopyItemsEnabled(m_context.state, false);
 
     auto* caption = new QLabel(QStringLiteral("如有重复或不需要的可选择删除： "), this);
     caption->setObjectName(QStringLiteral("captionLabel"));
@@ -59,11 +52,6 @@ TidyWindow::TidyWindow(AppContext& context, QWidget* parent) : QWidget(parent, Q
     });
     connect(deleteButton, &QPushButton::clicked, this, &TidyWindow::deleteSelected);
     connect(backButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-TidyWindow::~TidyWindow()
-{
-    setCopyItemsEnabled(m_context.state, true);
 }
 
 HistoryLists TidyWindow::history() const

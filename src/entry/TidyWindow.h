@@ -8,14 +8,12 @@ struct AppContext;
 class QListWidget;
 class QRadioButton;
 
-// "年份地区整理": lists the remembered years or regions as stored and deletes unwanted ones. The main
-// window's copy export and import stay off while it is open.
+// "年份地区整理": lists the remembered years or regions as stored and deletes unwanted ones.
 class TidyWindow final : public QWidget
 {
     Q_OBJECT
 public:
     explicit TidyWindow(AppContext& context, QWidget* parent = nullptr);
-    ~TidyWindow() override;
 
 private:
     void fill(HistoryLists::Kind kind);

@@ -1,8 +1,8 @@
 # Files of src/entry, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CORE_SOURCES
   entry/CardSaver.cpp
-  entry/QuickRecordFlow.cpp
   entry/EntryLogic.cpp
+  entry/QuickRecordFlow.cpp
 )
 list(APPEND JCXH_GUI_SOURCES
   entry/ByteLimitValidator.cpp

@@ -62,7 +62,6 @@ int runGui(int argc, char** argv)
 
     Navigator navigator;
     AppContext context{state, desktop.platform, navigator};
-    registerAllWindows(navigator);
 
     // JCXH_SPLASH_MS=0 skips the splash (tests, timing).
     const int splashMs = environmentNumber("JCXH_SPLASH_MS", 1500);
@@ -72,6 +71,7 @@ int runGui(int argc, char** argv)
     }
 
     MainWindow window(context);
+    registerAllWindows(navigator, window.customCategoryEvents());
     attachToMainWindow(window, context);
     QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // JCXH_EXIT_WHEN_SHOWN=1 ends the program once the window is up, for start-up timing.

@@ -69,6 +69,11 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
     m_multiMode->hide();
     m_widen = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
     m_widen->hide();
+    // They sit over the list's lower edge, so they paint their own background.
+    for (QCheckBox* check : {m_multiMode, m_widen}) {
+        check->setAutoFillBackground(true);
+        check->setContentsMargins(2, 0, 2, 0);
+    }
 
     m_tabs = named(new QTabWidget(area), "resultTabs");
     for (int i = 1; i <= kPageCount; ++i) {
@@ -80,6 +85,7 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
         m_pages.append(page);
         m_tabs->addTab(holder, pageCaption(i));
     }
+    m_tabs->setAutoFillBackground(true);
     m_tabs->hide();
     m_closeCross = named(new QToolButton(area), "closeCrossButton");
     m_closeCross->setText(QStringLiteral("×"));
@@ -124,6 +130,8 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
     }
     for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
         l->setEnabled(false);
+
+    connect(m_search, &QPushButton::clicked, this, &MainControls::searchPressed);
 
     m_background->lower();
     m_picture->stackUnder(m_bigTitle);

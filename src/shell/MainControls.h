@@ -30,6 +30,11 @@ public:
 
     void applyLayout(const MainLayout& layout);
 
+Q_SIGNALS:
+    // "搜索查询" was pressed; the search attaches here.
+    void searchPressed();
+
+public:
     QLabel* pictureLabel() const { return m_picture; }
     QLabel* bigTitleLabel() const { return m_bigTitle; }
     QLabel* quickRecordLabel() const { return m_quickRecord; }

@@ -16,8 +16,8 @@ MainLayout MainLayout::compute(int w, int h)
     l.selectedCategoryEdit = QRect(128, 6, 40, 22);
     l.resultCaption = QRect(listLeft + kCategoryListWidth + 6, 8, 100, 20);
     l.categoryList = QRect(listLeft, panelTop, kCategoryListWidth, h - 126);
-    l.multiModeCheck = QRect(listLeft + 4, h - 140, 56, 20);
-    l.widenCheck = QRect(listLeft + kCategoryListWidth - 46, h - 140, 40, 20);
+    l.multiModeCheck = QRect(listLeft + 1, h - 140, 120, 20);
+    l.widenCheck = QRect(listLeft + 121, h - 140, 48, 20);
     l.resultTabs = QRect(listLeft + kCategoryListWidth + 1, panelTop, w - 217, h - 126);
     l.widePage = QSize(w - 218, h - 146);
     l.narrowPage = QSize(w - 229, h - 146);

@@ -105,6 +105,31 @@ void MainWindow::fillCategoryList()
     }
 }
 
+CustomCategoryEvents MainWindow::customCategoryEvents()
+{
+    CustomCategoryEvents events;
+    QListWidget* list = m_controls->categoryList();
+    const auto rowOf = [list](const QByteArray& entry) {
+        const QList<QListWidgetItem*> found = list->findItems(gb::decode(entry), Qt::MatchExactly);
+        return found.isEmpty() ? -1 : list->row(found.last());
+    };
+    events.added = [list](const QByteArray& entry) {
+        auto* item = new QListWidgetItem(gb::decode(entry), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    };
+    events.renamed = [list, rowOf](const QByteArray& before, const QByteArray& after) {
+        if (const int row = rowOf(before); row >= 0)
+            list->item(row)->setText(gb::decode(after));
+    };
+    events.removed = [list, rowOf](const QByteArray& entry) {
+        if (const int row = rowOf(entry); row >= 0)
+            delete list->takeItem(row);
+    };
+    events.customMenuEnabled = [this] { action(MenuMap::CustomCategory)->setEnabled(true); };
+    return events;
+}
+
 void MainWindow::progressResetTick()
 {
     m_controls->progressBar()->setValue(0);
@@ -188,7 +213,7 @@ void MainWindow::openHidden(WindowId id)
     hide();
     openWindow(id);
     if (isHidden() && !m_quickRecord->isOn())
-        show();
+        showNormal();
 }
 
 void MainWindow::openCategory(const QByteArray& key)

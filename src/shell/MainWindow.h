@@ -1,5 +1,6 @@
 #pragma once
 
+#include "categories/CustomCategoryEvents.h"
 #include "shell/MenuMap.h"
 #include "shell/Navigator.h"
 
@@ -28,6 +29,9 @@ public:
     QuickRecordMode& quickRecord() { return *m_quickRecord; }
     QTimer& progressResetTimer() { return m_progressTimer; }
     QTimer& quickRecordTimer() { return m_quickRecordTimer; }
+
+    // What the custom category windows report back: the category list and "自定义分类" follow at once.
+    CustomCategoryEvents customCategoryEvents();
 
     static QString titleFor(const QByteArray& installationNumber);
     static QString balloonText();

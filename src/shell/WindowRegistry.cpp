@@ -1,5 +1,8 @@
 #include "shell/WindowRegistry.h"
 
+#include "browse/BrowseWindows.h"
+#include "capture/CaptureWindows.h"
+#include "entry/EntryWindows.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainWindow.h"
@@ -19,9 +22,12 @@ void registerHelpWindows(Navigator& navigator)
 }
 
 // One line per subsystem.
-void registerAllWindows(Navigator& navigator)
+void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events)
 {
     registerHelpWindows(navigator);
+    registerCaptureWindows(navigator);
+    registerEntryWindows(navigator);
+    registerBrowseWindows(navigator, events);
 }
 
 // One line per subsystem.

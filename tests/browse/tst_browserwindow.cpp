@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -252,6 +253,34 @@ private Q_SLOTS:
         // The document is forgotten once run.
         window.runDocument();
         QCOMPARE(f.app.shell.openedDocuments.size(), opens ? 1 : 0);
+    }
+
+    void theEditMenuGoesThroughTheClipboardSeam()
+    {
+        Fixture f;
+        fill(f);
+        BrowserWindow window(f.app.context);
+        window.show();
+        pick(window, 0);
+        QTextEdit* box = content(window);
+        box->setPlainText(QStringLiteral("甲乙丙丁"));
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        Q_EMIT box->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = window.findChild<QMenu*>("editMenu");
+        QVERIFY(menu);
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions.append(action->text());
+        QCOMPARE(captions, QStringList({"剪切", "删除", "复制", "粘贴", "运行文档"}));
+        menu->actions()[0]->trigger();
+        QCOMPARE(f.app.clipboard.content, QStringLiteral("乙丙"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("甲丁"));
+        f.app.clipboard.setText(QStringLiteral("戊"));
+        menu->actions()[3]->trigger();
+        QCOMPARE(box->toPlainText(), QStringLiteral("甲戊丁"));
     }
 
     void copyManagementOpensAfterTheBrowserClosed()

@@ -1,33 +1,18 @@
-// Opens the capture board on the real desktop for the desktop test: the real clipboard, scripted
+// Opens the capture board on the real desktop for the desktop test: the real clipboard and modal runner,
 // stand-ins for everything else. With --dump FILE the board's text is written to FILE (UTF-8) each
 // time it changes, so that a script can follow what the board collected.
-#include "capture/CaptureBoardWindow.h"
+#include "capture/CaptureWindows.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtModalRunner.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
-
-class SystemClipboard final : public ClipboardPort
-{
-public:
-    bool hasText() const override { return !secret() && QGuiApplication::clipboard()->mimeData()->hasText(); }
-    QString text() const override { return secret() ? QString() : QGuiApplication::clipboard()->text(); }
-    void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
-    void clear() override { QGuiApplication::clipboard()->clear(); }
-
-private:
-    static bool secret()
-    {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && data->data(QStringLiteral("x-kde-passwordManagerHint")) == "secret";
-    }
-};
 
 void dump(const QString& path, const QString& text)
 {
@@ -48,17 +33,24 @@ int main(int argc, char** argv)
     const QString dumpFile = at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
 
     TestApp app;
-    SystemClipboard clipboard;
-    Platform platform{app.prompt, app.modal, clipboard, app.shell, app.print, app.clock, app.screen};
+    QtClipboard clipboard;
+    QtModalRunner modal;
+    Platform platform{app.prompt, modal, clipboard, app.shell, app.print, app.clock, app.screen};
     AppContext context{app.state, platform, app.navigator};
     app.screen.screenSize = QGuiApplication::primaryScreen()->size();
+    registerCaptureWindows(app.navigator);
 
-    CaptureBoardWindow board(context);
-    auto* edit = board.findChild<QTextEdit*>(QStringLiteral("boardEdit"));
     if (!dumpFile.isEmpty()) {
         dump(dumpFile, QString());
-        QObject::connect(edit, &QTextEdit::textChanged, [&] { dump(dumpFile, edit->toPlainText()); });
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* edit = window->findChild<QTextEdit*>(QStringLiteral("boardEdit")))
+                    QObject::connect(edit, &QTextEdit::textChanged,
+                                     [edit, &dumpFile] { dump(dumpFile, edit->toPlainText()); });
+            }
+        });
     }
-    board.show();
-    return qapp.exec();
+    // Returns when the board closes.
+    app.navigator.open(WindowId::CaptureBoard, context);
+    return 0;
 }

@@ -6,7 +6,8 @@ demo="$1"
 shot="${2:-}"
 
 if [ -z "${JCXH_IN_XVFB:-}" ]; then
-  exec env JCXH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  # A start number of our own keeps parallel desktop tests from racing for the same display.
+  exec env JCXH_IN_XVFB=1 xvfb-run -a -n $((100 + $$ % 500)) -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 work="$(mktemp -d)"

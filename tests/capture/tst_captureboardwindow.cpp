@@ -1,5 +1,6 @@
 #include "capture/CaptureBoardWindow.h"
 #include "capture/CaptureWindows.h"
+#include "entry/EntryWindows.h"
 #include "platform/QtModalRunner.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void pauseAndRestartControls();
     void handOverToQuickRecordAndBack();
     void staysOpenWhenMinimisedOrHandingOver();
+    void handsOverToTheQuickRecordWindow();
     void saveWithoutCurrentFile();
     void saveAsThenSave();
     void readInReplacesTheBoard();
@@ -217,6 +220,46 @@ void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()
     QVERIFY(closedByTest); // neither minimising nor the hand-over ended the board's run
     QCOMPARE(quickRecordRuns, 1);
     QCOMPARE(board(w)->toPlainText(), QStringLiteral("最小化时复制\n"));
+}
+
+void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
+{
+    TempLibrary lib;
+    QVERIFY(lib.isValid());
+    TestApp app(lib.folder());
+    QtModalRunner runner;
+    Platform platform{app.prompt, runner, app.clipboard, app.shell, app.print, app.clock, app.screen};
+    AppContext context{app.state, platform, app.navigator};
+    registerEntryWindows(app.navigator);
+
+    CaptureBoardWindow w(context);
+    QString shown;
+    bool boardBack = false;
+    QTimer::singleShot(0, &w, [&] {
+        app.clipboard.setText(QStringLiteral("北京新闻\n第二段"));
+        w.tick();
+        select(board(w), 0, 4);
+        // Runs inside the quick-record window's modal run.
+        QTimer::singleShot(50, &w, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("quickRecordWindow") && window->isVisible()) {
+                    shown = window->findChild<QPlainTextEdit*>(QStringLiteral("contentEdit"))->toPlainText();
+                    window->close();
+                }
+            }
+            QTimer::singleShot(50, &w, [&] {
+                boardBack = w.isVisible() && !w.isMinimized();
+                app.clipboard.setText(QStringLiteral("之后"));
+                w.tick();
+                w.close();
+            });
+        });
+        click(w, "handOverButton");
+    });
+    runner.run(w);
+    QCOMPARE(shown, QStringLiteral("北京新闻"));
+    QVERIFY(boardBack);
+    QCOMPARE(board(w)->toPlainText(), QStringLiteral("北京新闻\n第二段\n之后\n"));
 }
 
 void TestCaptureBoardWindow::saveWithoutCurrentFile()

@@ -273,6 +273,14 @@ private Q_SLOTS:
             QVERIFY(f.app.clipboard.content.isEmpty());
         }
         {
+            // A window that ends without a close (a runner that stops on minimize) still gives it back.
+            auto window = std::make_unique<EntryWindow>(f.app.context, &f.mainWindow);
+            window->show();
+            QVERIFY(f.mainWindow.isHidden());
+            window.reset();
+            QVERIFY(f.mainWindow.isVisible());
+        }
+        {
             f.app.state.quickRecordArmedFlag = g("要");
             f.app.state.capturedClipboardText = g("抓到的\r\n文字");
             QuickRecordWindow quick(f.app.context, &f.mainWindow);

@@ -82,12 +82,9 @@ private Q_SLOTS:
     {
         EntryFixture f;
         seedHistory(f.lib, {{"2008", ""}, {"", "北京"}, {"2008", ""}, {"2009", ""}, {"", " 北京"}});
-        QList<bool> copyItems;
-        f.app.state.setCopyItemsEnabled = [&](bool enabled) { copyItems.append(enabled); };
         HistoryLists history(f.lib.library().historyPath());
 
         f.app.modal.handlers.enqueue([&](QWidget& tidy) {
-            QCOMPARE(copyItems, QList<bool>{false});
             QCOMPARE(items(tidy, "historyList"), (QStringList{"2008", "2008", "2009"}));
             auto* list = child<QListWidget>(tidy, "historyList");
 
@@ -117,7 +114,6 @@ private Q_SLOTS:
         });
         f.app.navigator.open(WindowId::Tidy, f.app.context, &f.mainWindow);
         QCOMPARE(f.app.modal.opened, QStringList{"tidyWindow"});
-        QCOMPARE(copyItems, (QList<bool>{false, true}));
     }
 };
 

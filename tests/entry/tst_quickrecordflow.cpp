@@ -1,4 +1,6 @@
 #include "entry/QuickRecordFlow.h"
+#include "entry/QuickRecordWindow.h"
+#include <QPlainTextEdit>
 #include "library/GbText.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
@@ -74,6 +76,40 @@ private Q_SLOTS:
         QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的，改过"));
         QVERIFY(QuickRecordFlow::destroyed(app.state, app.clipboard));
         QCOMPARE(app.state.quickRecordArmedFlag, SharedState::word("否"));
+    }
+
+    void windowShowsNewCopiesOnlyWhenTheUserComesBack()
+    {
+        TempLibrary lib;
+        TestApp app(lib.folder());
+        QWidget mainWindow;
+        QuickRecordFlow::start(app.state, app.clipboard);
+        app.clipboard.setText(QStringLiteral("第一段"));
+        QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
+        QuickRecordWindow window(app.context, &mainWindow);
+        auto* content = window.findChild<QPlainTextEdit*>(QStringLiteral("contentEdit"));
+        QVERIFY(content);
+        QCOMPARE(content->toPlainText(), QStringLiteral("第一段\n"));
+        // Copying while the window is active changes nothing, even when it is activated again.
+        app.clipboard.setText(QStringLiteral("窗口里复制的"));
+        QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
+        window.activated();
+        QCOMPARE(content->toPlainText(), QStringLiteral("第一段\n"));
+        // Away, two copies, back: the second copy.
+        content->setPlainText(QStringLiteral("改过的"));
+        window.deactivated();
+        QVERIFY(mainWindow.isMinimized());
+        app.clipboard.setText(QStringLiteral("甲"));
+        QuickRecordFlow::tick(app.state, app.clipboard);
+        app.clipboard.setText(QStringLiteral(" 乙 "));
+        QuickRecordFlow::tick(app.state, app.clipboard);
+        window.activated();
+        QCOMPARE(content->toPlainText(), QStringLiteral("乙\n"));
+        // Away and back without copying: the same content.
+        content->setPlainText(QStringLiteral("保留的"));
+        window.deactivated();
+        window.activated();
+        QCOMPARE(content->toPlainText(), QStringLiteral("保留的"));
     }
 };
 

@@ -1,0 +1,118 @@
+#include "library/GbText.h"
+#include "shell/MainWindow.h"
+#include "shell/Shortcut.h"
+#include "shell/TextFileWindow.h"
+#include "shell/WindowRegistry.h"
+#include "support/Fakes.h"
+#include "support/TempLibrary.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstHelpServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpAndAboutShowTheirFiles_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("help") << "helpAction"
+                              << "操作说明.txt"
+                              << "操作说明" << true;
+        QTest::newRow("about") << "aboutAction"
+                               << "自述文件.txt"
+                               << "关于本软件..." << true;
+        QTest::newRow("help, no file") << "helpAction"
+                                       << "操作说明.txt"
+                                       << "操作说明" << false;
+        QTest::newRow("about, no file") << "aboutAction"
+                                        << "自述文件.txt"
+                                        << "关于本软件..." << false;
+    }
+    void helpAndAboutShowTheirFiles()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(bool, present);
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const QString path = lib.path(file);
+        QVERIFY(TempLibrary::writeFile(path, g("第一行\r\n说明文字")));
+        if (!present)
+            QVERIFY(QFile::remove(path));
+        TestApp app(lib.folder());
+        registerAllWindows(app.navigator);
+        QString shownTitle;
+        QString shownText;
+        app.modal.handlers.enqueue([&](QWidget& window) {
+            shownTitle = window.windowTitle();
+            shownText = window.findChild<QPlainTextEdit*>("textBox")->toPlainText();
+        });
+        MainWindow w(app.context);
+        w.findChild<QAction*>(item)->trigger();
+        QCOMPARE(app.modal.opened.size(), 1);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(shownText, present ? QStringLiteral("第一行\n说明文字") : QString());
+        QVERIFY(app.prompt.shown.isEmpty());
+    }
+
+    void shortcutsAreMadeOnce()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        QTemporaryDir desktop;
+        TestApp app(lib.folder());
+        app.shell.desktop = desktop.path();
+        MainWindow w(app.context);
+        QAction* item = w.findChild<QAction*>("shortcutAction");
+        item->trigger();
+        const QString inFolder = lib.path(QStringLiteral("集萃星盒.desktop"));
+        const QString onDesktop = desktop.filePath(QStringLiteral("集萃星盒.desktop"));
+        const QByteArray entry = TempLibrary::readFile(onDesktop);
+        QCOMPARE(TempLibrary::readFile(inFolder), entry);
+        QVERIFY(entry.contains("--library \"" + lib.folder().toUtf8() + "\""));
+        QVERIFY(entry.contains("\nPath=" + lib.folder().toUtf8() + "\n"));
+        QVERIFY(QFileInfo(onDesktop).isExecutable());
+
+        // A second choice changes nothing, not even a shortcut the user edited.
+        QVERIFY(TempLibrary::writeFile(onDesktop, "edited"));
+        item->trigger();
+        QCOMPARE(TempLibrary::readFile(onDesktop), QByteArray("edited"));
+        QCOMPARE(TempLibrary::readFile(inFolder), entry);
+        QVERIFY(app.prompt.shown.isEmpty());
+    }
+
+    void execLineQuotesAwkwardPaths()
+    {
+        const QByteArray entry =
+            Shortcut::desktopEntry(QStringLiteral("/opt/my app/jcxh"), QStringLiteral("/home/u/a\"b$c"));
+        QVERIFY(entry.contains("Exec=\"/opt/my app/jcxh\" --library \"/home/u/a\\\\\"b\\\\$c\"\n"));
+    }
+
+    void siblingToolStartsBesideTheProgramFolder()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const QString tool = QDir::cleanPath(lib.folder() + "/../墨池文枢/墨池文枢");
+        QVERIFY(QDir().mkpath(QFileInfo(tool).path()));
+        QVERIFY(TempLibrary::writeFile(tool, "#!/bin/sh\n"));
+        TestApp app(lib.folder());
+        MainWindow w(app.context);
+        QAction* item = w.findChild<QAction*>("siblingToolAction");
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QCOMPARE(app.shell.startedPrograms, QStringList{tool});
+    }
+};
+
+QTEST_MAIN(TstHelpServices)
+#include "tst_helpservices.moc"
