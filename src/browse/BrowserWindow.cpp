@@ -6,6 +6,7 @@
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -36,13 +37,6 @@ BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
 QString selectedPlainText(const QTextEdit& edit)
 {
     return edit.textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 } // namespace
@@ -92,8 +86,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
     panes->addWidget(m_overlay, 1);
     panes->addWidget(m_content, 1);
 
-    m_previous = button(QStringLiteral("◀"), "previousYearButton", this);
-    m_next = button(QStringLiteral("▶"), "nextYearButton", this);
+    m_previous = namedButton(QStringLiteral("◀"), "previousYearButton", this);
+    m_next = namedButton(QStringLiteral("▶"), "nextYearButton", this);
     m_previous->setFixedWidth(28);
     m_next->setFixedWidth(28);
     m_year = new QLineEdit(this);
@@ -102,14 +96,14 @@ void BrowserWindow::buildControls(const QByteArray& label)
     m_browse = new QRadioButton(QStringLiteral("浏览"), this);
     m_browse->setObjectName(QStringLiteral("browseRadio"));
     m_browse->setAutoExclusive(false);
-    m_first = button(QStringLiteral("至首"), "firstButton", this);
-    m_last = button(QStringLiteral("至尾"), "lastButton", this);
-    m_confirm = button(QStringLiteral("内容修改确认"), "confirmButton", this);
-    m_undo = button(QStringLiteral("撤改"), "undoButton", this);
+    m_first = namedButton(QStringLiteral("至首"), "firstButton", this);
+    m_last = namedButton(QStringLiteral("至尾"), "lastButton", this);
+    m_confirm = namedButton(QStringLiteral("内容修改确认"), "confirmButton", this);
+    m_undo = namedButton(QStringLiteral("撤改"), "undoButton", this);
     m_undo->setEnabled(false);
-    m_delete = button(QStringLiteral("删除本条"), "deleteButton", this);
-    m_copyManager = button(QStringLiteral("副本管理"), "copyManagerButton", this);
-    m_exit = button(QStringLiteral("退出"), "exitButton", this);
+    m_delete = namedButton(QStringLiteral("删除本条"), "deleteButton", this);
+    m_copyManager = namedButton(QStringLiteral("副本管理"), "copyManagerButton", this);
+    m_exit = namedButton(QStringLiteral("退出"), "exitButton", this);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
@@ -137,18 +131,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
         if (current)
             showPicked();
     });
-    connect(m_first, &QPushButton::clicked, this, [this] {
-        if (m_titles->topLevelItemCount() > 0) {
-            m_titles->setCurrentItem(m_titles->topLevelItem(0));
-            m_titles->scrollToItem(m_titles->currentItem());
-        }
-    });
-    connect(m_last, &QPushButton::clicked, this, [this] {
-        if (const int count = m_titles->topLevelItemCount(); count > 0) {
-            m_titles->setCurrentItem(m_titles->topLevelItem(count - 1));
-            m_titles->scrollToItem(m_titles->currentItem());
-        }
-    });
+    connect(m_first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });
+    connect(m_last, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, true); });
     connect(m_confirm, &QPushButton::clicked, this, &BrowserWindow::confirmModification);
     connect(m_undo, &QPushButton::clicked, this, &BrowserWindow::undoModification);
     connect(m_delete, &QPushButton::clicked, this, &BrowserWindow::deleteCard);

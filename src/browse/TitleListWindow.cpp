@@ -5,6 +5,7 @@
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -15,17 +16,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
@@ -54,8 +44,8 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
         new YearOverlay(QStringLiteral("       以前输入过的年限和年份列表（点击选中可自动输入）："), this);
     m_overlay->hide();
 
-    auto* previous = button(QStringLiteral("◀"), "previousYearButton", this);
-    auto* next = button(QStringLiteral("▶"), "nextYearButton", this);
+    auto* previous = namedButton(QStringLiteral("◀"), "previousYearButton", this);
+    auto* next = namedButton(QStringLiteral("▶"), "nextYearButton", this);
     previous->setFixedWidth(28);
     next->setFixedWidth(28);
     m_year = new QLineEdit(this);
@@ -64,10 +54,10 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
     m_browse = new QRadioButton(QStringLiteral("浏览"), this);
     m_browse->setObjectName(QStringLiteral("browseRadio"));
     m_browse->setAutoExclusive(false);
-    auto* first = button(QStringLiteral("至首"), "firstButton", this);
-    auto* last = button(QStringLiteral("至尾"), "lastButton", this);
-    m_save = button(QStringLiteral("保存标题"), "saveButton", this);
-    m_exit = button(QStringLiteral("退出"), "exitButton", this);
+    auto* first = namedButton(QStringLiteral("至首"), "firstButton", this);
+    auto* last = namedButton(QStringLiteral("至尾"), "lastButton", this);
+    m_save = namedButton(QStringLiteral("保存标题"), "saveButton", this);
+    m_exit = namedButton(QStringLiteral("退出"), "exitButton", this);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
@@ -94,18 +84,8 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
     connect(previous, &QPushButton::clicked, this,
             [this] { m_year->setText(steppedYear(m_year->text(), -1)); });
     connect(next, &QPushButton::clicked, this, [this] { m_year->setText(steppedYear(m_year->text(), 1)); });
-    connect(first, &QPushButton::clicked, this, [this] {
-        if (m_titles->topLevelItemCount() > 0) {
-            m_titles->setCurrentItem(m_titles->topLevelItem(0));
-            m_titles->scrollToItem(m_titles->currentItem());
-        }
-    });
-    connect(last, &QPushButton::clicked, this, [this] {
-        if (const int count = m_titles->topLevelItemCount(); count > 0) {
-            m_titles->setCurrentItem(m_titles->topLevelItem(count - 1));
-            m_titles->scrollToItem(m_titles->currentItem());
-        }
-    });
+    connect(first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });
+    connect(last, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, true); });
     connect(m_save, &QPushButton::clicked, this, &TitleListWindow::saveTitles);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_browse, &QRadioButton::clicked, this, &TitleListWindow::openOverlay);

@@ -1,10 +1,12 @@
 #include "browse/YearOverlay.h"
 
+#include "entry/EntryLogic.h"
 #include "library/GbText.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 YearOverlay::YearOverlay(const QString& header, QWidget* parent)
@@ -37,5 +39,14 @@ void YearOverlay::fill(const QList<QByteArray>& years)
 
 QString steppedYear(const QString& yearText, int delta)
 {
-    return QString::number(gb::numericValue(gb::encode(yearText)) + delta);
+    return QString::fromLatin1(entry::steppedYear(gb::encode(yearText), delta));
+}
+
+void selectEdgeItem(QTreeWidget* tree, bool last)
+{
+    const int count = tree->topLevelItemCount();
+    if (count == 0)
+        return;
+    tree->setCurrentItem(tree->topLevelItem(last ? count - 1 : 0));
+    tree->scrollToItem(tree->currentItem());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QTreeWidget;
+
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
@@ -28,3 +30,5 @@ private:
 
 // The year box's value stepped by ◀ / ▶: its numeric value plus delta, as text ("近代" gives "-1" or "1").
 QString steppedYear(const QString& yearText, int delta);
+// Makes the first or the last title current and scrolls to it.
+void selectEdgeItem(QTreeWidget* tree, bool last);

@@ -4,6 +4,7 @@
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,17 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events)),
@@ -56,11 +46,11 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
             m_name->setText(gb::decode(gb::leftBytes(bytes, 4)));
     });
 
-    auto* add = button(QStringLiteral("添加"), "addButton", this);
-    auto* rename = button(QStringLiteral("更名"), "renameButton", this);
-    auto* remove = button(QStringLiteral("删除"), "deleteButton", this);
-    auto* cancel = button(QStringLiteral("取消"), "cancelButton", this);
-    auto* exit = button(QStringLiteral("退出"), "exitButton", this);
+    auto* add = namedButton(QStringLiteral("添加"), "addButton", this);
+    auto* rename = namedButton(QStringLiteral("更名"), "renameButton", this);
+    auto* remove = namedButton(QStringLiteral("删除"), "deleteButton", this);
+    auto* cancel = namedButton(QStringLiteral("取消"), "cancelButton", this);
+    auto* exit = namedButton(QStringLiteral("退出"), "exitButton", this);
     auto* note = new QLabel(QStringLiteral("   注： 本程序设定自定义分类目录最多只允许添加 70 "
                                            "个，请珍惜有限资源。添加新目录后，在退出本窗口前可"
                                            "对新添加的目录作更名或删除操作。一旦退出本窗，新目录就进入可录入"

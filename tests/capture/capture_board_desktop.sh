@@ -5,10 +5,7 @@ set -euo pipefail
 demo="$1"
 shot="${2:-}"
 
-if [ -z "${JCXH_IN_XVFB:-}" ]; then
-  # A start number of our own keeps parallel desktop tests from racing for the same display.
-  exec env JCXH_IN_XVFB=1 xvfb-run -a -n $((100 + $$ % 500)) -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/../support/desktop.sh" "$0" "$@"
 
 work="$(mktemp -d)"
 pid=""
@@ -25,11 +22,7 @@ QT_QPA_PLATFORM=xcb "$demo" --dump "$work/board.txt" &
 pid=$!
 
 # The board empties the clipboard when it opens, so copy only once its window is there.
-for _ in $(seq 100); do
-  xdotool search --name '快摘板' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --name '快摘板' >/dev/null || { echo "the board window did not appear"; exit 1; }
+[ -n "$(wait_for_window '快摘板')" ] || { echo "the board window did not appear"; exit 1; }
 
 copy() {
   printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1

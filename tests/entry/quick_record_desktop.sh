@@ -5,9 +5,7 @@
 set -u
 jcxh="$1"
 shot="${2:-}"
-if [ -z "${JCXH_IN_XVFB:-}" ]; then
-  exec env JCXH_IN_XVFB=1 xvfb-run -a -n $((600 + $$ % 300)) -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/../support/desktop.sh" "$0" "$@"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -15,17 +13,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-unset JCXH_LIBRARY
 fail() { echo "$1"; cat "$work/stderr" 2>/dev/null; exit 1; }
 
 JCXH_SPLASH_MS=0 "$jcxh" --library "$work/集萃星舟" 2>"$work/stderr" &
 pid=$!
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name '^集萃星盒正式版' 2>/dev/null | head -1)"
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+wid="$(wait_for_window '^集萃星盒正式版')"
 [ -n "$wid" ] || fail "main window did not appear"
 
 # "&X.资料信息管理" → "启动快录" (third item; disabled items are skipped).
@@ -38,12 +30,7 @@ sleep 1
 
 printf '  北京　新闻发布会 ' | xclip -selection clipboard
 start=$(date +%s%N)
-qid=""
-for _ in $(seq 40); do
-  qid="$(xdotool search --onlyvisible --name '^信息快录$' 2>/dev/null | head -1)"
-  [ -n "$qid" ] && break
-  sleep 0.05
-done
+qid="$(wait_for_window '^信息快录$' 20)"
 [ -n "$qid" ] || fail "信息快录 did not appear"
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$elapsed" -le 2000 ] || fail "信息快录 took ${elapsed} ms"

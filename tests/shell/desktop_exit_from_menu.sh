@@ -3,21 +3,13 @@
 # expects the process to end with exit code 0 within a few seconds.
 set -u
 jcxh="$1"
-if [ -z "${JCXH_IN_XVFB:-}" ]; then
-  exec env JCXH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/../support/desktop.sh" "$0" "$@"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-unset JCXH_LIBRARY
 JCXH_SPLASH_MS=0 "$jcxh" --library "$work/集萃星舟" 2>"$work/stderr" &
 pid=$!
 
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name '^集萃星盒正式版' 2>/dev/null | head -1)"
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+wid="$(wait_for_window '^集萃星盒正式版')"
 if [ -z "$wid" ]; then
   echo "main window did not appear"; cat "$work/stderr"; kill "$pid" 2>/dev/null; exit 1
 fi
