@@ -8,6 +8,21 @@
 
 namespace cli {
 
+namespace {
+
+// A title on one line: a copy file from elsewhere may hold line breaks or any bytes in it.
+QByteArray oneLine(const QByteArray& title)
+{
+    QByteArray line = gb::leftBytes(title, 60);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return line;
+}
+
+} // namespace
+
 // Files the entries of a copy file exactly as the copy import window's "导入" does.
 int importCommand(Context& context, const QStringList& args)
 {
@@ -48,11 +63,12 @@ int importCommand(Context& context, const QStringList& args)
     for (const ImportedEntry& outcome : importer.import(entries, positions)) {
         const QByteArray number = CopyEntries::number(outcome.position);
         if (outcome.filed) {
-            context.printLine(number + ' ' + outcome.title + ' ' + outcome.categoryKey + ' ' +
+            context.printLine(number + ' ' + oneLine(outcome.title) + ' ' + outcome.categoryKey + ' ' +
                               outcome.yearFolder + ' ' + outcome.cardNumber);
         } else {
             skipped = true;
-            context.printLine(number + ' ' + outcome.title + ' ' + gb::u8("未导入：") + outcome.reason);
+            context.printLine(number + ' ' + oneLine(outcome.title) + ' ' + gb::u8("未导入：") +
+                              outcome.reason);
         }
     }
     return skipped ? Refused : Success;

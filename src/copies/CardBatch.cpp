@@ -52,30 +52,29 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
     return path;
 }
 
-bool CardBatch::write(QString* error)
+CardBatch::Written CardBatch::write()
 {
     // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
     QThreadPool pool;
     pool.setMaxThreadCount(16);
-    QStringList failures = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
+    const QStringList errors = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
         const Pending& pending = m_files.value(path);
         QString fileError;
         if (CardStorage::appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
             return QString();
-        return path + QStringLiteral(": ") + fileError;
+        return fileError.isEmpty() ? QStringLiteral("write failed") : fileError;
     });
-    failures.removeAll(QString());
+    Written written;
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        if (!errors.at(i).isEmpty())
+            written.failures.insert(m_order.at(i), errors.at(i));
+    }
     m_files.clear();
     m_order.clear();
     m_listings.clear();
     m_currentNumbers.clear();
-    if (!failures.isEmpty()) {
-        *error = failures.first();
-        return false;
-    }
-    if (!m_storage.syncCardFiles()) {
-        *error = QStringLiteral("cannot sync the card files");
-        return false;
-    }
-    return true;
+    written.synced = m_storage.syncCardFiles();
+    if (!written.synced)
+        written.syncError = QStringLiteral("cannot bring the card files to the disk");
+    return written;
 }

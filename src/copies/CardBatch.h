@@ -20,8 +20,14 @@ public:
     // The card file the card goes into (host path); its record is queued. `index` is the open index
     // database of the card's folder, read for the region's current file.
     QString place(const RecordFile& index, const InfoCard& card, const QString& folder);
-    // Writes the queued records and brings them to the disk; on failure names the file in `error`.
-    bool write(QString* error);
+    struct Written
+    {
+        QHash<QString, QString> failures; // card file -> why it could not be written
+        bool synced = false;
+        QString syncError;
+    };
+    // Writes the queued records and brings them to the disk; the batch is empty afterwards.
+    Written write();
     bool isEmpty() const { return m_order.isEmpty(); }
 
 private:

@@ -7,7 +7,8 @@
 #include "library/IndexEntry.h"
 #include "library/RecordStore.h"
 
-#include <QSet>
+#include <QFile>
+#include <QFileInfo>
 #include <map>
 #include <memory>
 
@@ -16,6 +17,8 @@ namespace {
 // Index databases held open at once; beyond this the import commits and starts again, so a file with
 // entries for thousands of year folders and categories cannot run out of file handles.
 constexpr int kOpenDatabases = 64;
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr int kLongestName = 255;
 
 QByteArray markMessage(const char* whatUtf8, const char* mark)
 {
@@ -123,8 +126,17 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         }
     }
     const QString folder = m_library.cardFolder(p.key, p.year);
-    const QString cardFile =
-        folder + QStringLiteral("/n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
+    const QString cardName =
+        QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
+    const QString indexName = QFileInfo(m_library.indexDatabasePath(p.year, p.key)).fileName();
+    for (const QString& name :
+         {cardName, indexName, InfoLibrary::hostName(p.key), InfoLibrary::hostName(p.year)}) {
+        if (QFile::encodeName(name).size() > kLongestName) {
+            p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
+            return p;
+        }
+    }
+    const QString cardFile = folder + '/' + cardName;
     if (p.key.isEmpty() || !m_library.contains(cardFile) ||
         !m_library.contains(m_library.indexDatabasePath(p.year, p.key))) {
         p.reason = gb::u8("存放位置不在本程序的安装目录中。");
@@ -140,23 +152,38 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     QList<ImportedEntry> outcomes;
     std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> open;
     CardBatch cards(storage);
-    QList<qsizetype> pending; // outcomes whose index entries wait for the commit
+    // Outcomes whose index records wait for the commit, with the record that names their card.
+    struct Pending
+    {
+        qsizetype outcome;
+        qint64 recordId;
+    };
+    QList<Pending> pending;
 
-    // The card files reach the disk before any index entry naming them is committed; when they cannot
-    // be written, no entry of this round is committed.
+    // The card files reach the disk before any index entry naming them is committed; the entries of a
+    // card file that could not be written are taken out again first.
     auto commitAll = [&]() {
-        QString error;
-        const bool written = cards.write(&error);
-        QSet<std::pair<QByteArray, QByteArray>> committed;
-        for (auto& [where, index] : open) {
-            if (written && index->transaction->commit())
-                committed.insert(where);
-        }
-        for (const qsizetype at : std::as_const(pending)) {
-            ImportedEntry& outcome = outcomes[at];
-            if (!committed.contains({outcome.yearFolder, outcome.categoryKey})) {
+        const CardBatch::Written written = cards.write();
+        for (const Pending& waiting : std::as_const(pending)) {
+            ImportedEntry& outcome = outcomes[waiting.outcome];
+            const auto failed = written.failures.constFind(outcome.cardFile);
+            if (failed != written.failures.constEnd() || !written.synced) {
                 outcome.filed = false;
-                outcome.reason = gb::u8("未能写入信息库：") + gb::encode(error);
+                outcome.reason =
+                    gb::u8("未能写入信息库：") +
+                    gb::encode(failed != written.failures.constEnd() ? *failed : written.syncError);
+                open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
+            }
+        }
+        for (auto& [where, index] : open) {
+            if (index->transaction->commit())
+                continue;
+            for (const Pending& waiting : std::as_const(pending)) {
+                ImportedEntry& outcome = outcomes[waiting.outcome];
+                if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
+                    outcome.filed = false;
+                    outcome.reason = gb::u8("索引未能写入。");
+                }
             }
         }
         pending.clear();
@@ -209,7 +236,9 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
                                                    InfoLibrary::storedPath(cardFile));
         const std::optional<qint64> freeId = index.file.firstFreeId();
-        if (!(freeId ? index.file.update(*freeId, 0, entry) : index.file.append({entry}) != 0)) {
+        const qint64 recordId =
+            freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
+        if (recordId == 0) {
             outcome.reason = gb::u8("索引未能写入。");
             outcomes.append(outcome);
             continue;
@@ -218,7 +247,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         outcome.filed = true;
         outcome.cardNumber = card.number;
         outcome.cardFile = cardFile;
-        pending.append(outcomes.size());
+        pending.append({outcomes.size(), recordId});
         outcomes.append(outcome);
     }
     commitAll();

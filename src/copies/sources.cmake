@@ -2,5 +2,13 @@
 list(APPEND JCXH_CORE_SOURCES
   copies/CardBatch.cpp
   copies/CopyEntries.cpp
+  copies/CopyExporter.cpp
+  copies/CopyFileEditor.cpp
   copies/CopyImporter.cpp
+)
+list(APPEND JCXH_GUI_SOURCES
+  copies/CopyExportWindow.cpp
+  copies/CopyImportWindow.cpp
+  copies/CopyManagerWindow.cpp
+  copies/CopyWindows.cpp
 )

@@ -1,0 +1,165 @@
+#include "backup/BackupWindow.h"
+
+#include "backup/LibraryBackup.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context),
+      m_backupMode(context.state.backupMode == SharedState::word("是"))
+{
+    setObjectName(QStringLiteral("backupWindow"));
+    auto* heading = new QLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"), this);
+    heading->setObjectName(QStringLiteral("headingLabel"));
+    QFont big = heading->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    heading->setFont(big);
+
+    m_drives = new QComboBox(this);
+    m_drives->setObjectName(QStringLiteral("driveCombo"));
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && m_drives->findText(volume.rootPath()) < 0)
+            m_drives->addItem(volume.rootPath());
+    }
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_model->setRootPath(QStringLiteral("/"));
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("folderTree"));
+    m_tree->setModel(m_model);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
+    m_tree->setHeaderHidden(true);
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("pathEdit"));
+    auto* note = new QLabel(
+        m_backupMode
+            ? QStringLiteral("    注：请选择存放备份数据的目录，会对“信息库”和“索引数据”两目录都作备份。")
+            : QStringLiteral("    "
+                             "注：只要选中存有备份数据目录中的“信息库”目录，再按导入，“索引数据”目录不用选会"
+                             "跟随一起导入。"),
+        this);
+    note->setObjectName(QStringLiteral("noteLabel"));
+    note->setWordWrap(true);
+    auto* reminder = new QLabel(
+        m_backupMode
+            ? QString()
+            : QStringLiteral(
+                  "   特别提醒：如导入的数据来自非原安装盘符，须按调整按钮对导入后数据的存放地址进行调整。"),
+        this);
+    reminder->setObjectName(QStringLiteral("reminderLabel"));
+    reminder->setWordWrap(true);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setVisible(false);
+
+    m_backupButton = new QPushButton(QStringLiteral("备份"), this);
+    m_backupButton->setObjectName(QStringLiteral("backupButton"));
+    m_backupButton->setEnabled(m_backupMode);
+    m_importButton = new QPushButton(QStringLiteral("导入"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setEnabled(!m_backupMode);
+    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto* adjustButton = new QPushButton(QStringLiteral("调整"), this);
+    adjustButton->setObjectName(QStringLiteral("adjustButton"));
+    auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {m_backupButton, m_importButton, cancelButton, adjustButton, exitButton})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(
+        new QLabel(QStringLiteral("选择存放的目录路径：（双击目录,下方会出现选中目录路径）"), this));
+    layout->addWidget(m_drives);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(m_path);
+    layout->addWidget(note);
+    layout->addWidget(reminder);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+    resize(520, 560);
+
+    connect(m_drives, &QComboBox::textActivated, this, &BackupWindow::showDrive);
+    connect(m_tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { chooseFolder(m_model->filePath(index)); });
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backup);
+    connect(m_importButton, &QPushButton::clicked, this, &BackupWindow::restore);
+    connect(cancelButton, &QPushButton::clicked, m_path, &QLineEdit::clear);
+    connect(adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+
+    // The tree starts at the program folder.
+    const QModelIndex start = m_model->index(context.state.programFolder);
+    m_tree->setCurrentIndex(start);
+    m_tree->scrollTo(start);
+}
+
+void BackupWindow::showDrive(const QString& root)
+{
+    const QModelIndex index = m_model->index(root);
+    m_tree->setCurrentIndex(index);
+    m_tree->expand(index);
+    m_tree->scrollTo(index);
+}
+
+void BackupWindow::chooseFolder(const QString& folder)
+{
+    m_path->setText(folder);
+}
+
+void BackupWindow::showProgress(qint64 done, qint64 total)
+{
+    m_progress->setVisible(true);
+    m_progress->setMaximum(int(std::min<qint64>(total, 1 << 30)));
+    m_progress->setValue(int(std::min<qint64>(done, 1 << 30)));
+    // The copy runs inside this handler; let the bar repaint without taking the user's input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BackupWindow::report(bool ok, bool failed, const QString& message)
+{
+    m_progress->setVisible(false);
+    if (failed)
+        m_context.platform.prompt.error(message);
+    else
+        m_context.platform.prompt.information(message);
+    Q_UNUSED(ok);
+}
+
+void BackupWindow::backup()
+{
+    const LibraryBackup::Outcome outcome =
+        LibraryBackup(InfoLibrary(m_context.state.programFolder))
+            .backup(m_path->text(), [this](qint64 done, qint64 total) { showProgress(done, total); });
+    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+}
+
+void BackupWindow::restore()
+{
+    const LibraryBackup::Outcome outcome =
+        LibraryBackup(InfoLibrary(m_context.state.programFolder))
+            .restore(m_path->text(), [this](qint64 done, qint64 total) { showProgress(done, total); });
+    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+}
+
+void BackupWindow::adjust()
+{
+    m_context.navigator.open(WindowId::Relocation, m_context, this);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/Navigator.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+
+// "数据备份" / "备份导入": copies 信息库 and 索引数据 to a chosen folder, or a backed-up pair back.
+class BackupWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BackupWindow(AppContext& context, QWidget* parent = nullptr);
+
+    bool isBackupMode() const { return m_backupMode; }
+    // The folder tree's current folder: it goes into the path box.
+    void chooseFolder(const QString& folder);
+    void showDrive(const QString& root);
+    void backup();
+    void restore();
+    void adjust();
+
+private:
+    void report(bool ok, bool failed, const QString& message);
+    void showProgress(qint64 done, qint64 total);
+
+    AppContext& m_context;
+    bool m_backupMode = true;
+    QComboBox* m_drives = nullptr;
+    QFileSystemModel* m_model = nullptr;
+    QTreeView* m_tree = nullptr;
+    QLineEdit* m_path = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_backupButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+};

@@ -1,0 +1,72 @@
+#include "backup/LibraryBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using Outcome = LibraryBackup::Outcome;
+
+Outcome refused(const QString& message)
+{
+    return {Outcome::Status::Refused, message};
+}
+
+Outcome failed(const QString& what, const FolderCopy::Outcome& copy)
+{
+    return {Outcome::Status::Failed, what + copy.error};
+}
+
+} // namespace
+
+bool LibraryBackup::insideProgramFolder(const QString& folder) const
+{
+    const QString root = QFileInfo(m_library.programFolder()).canonicalFilePath();
+    const QString chosen = QFileInfo(folder).canonicalFilePath();
+    const QString path = chosen.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : chosen;
+    return path == root || path.startsWith(root + '/') || m_library.contains(folder);
+}
+
+Outcome LibraryBackup::backup(const QString& chosenFolder, const FolderCopy::Progress& progress) const
+{
+    const QString folder = chosenFolder.trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return refused(QStringLiteral("请双击选择要存放备份文件的目录。"));
+    if (insideProgramFolder(folder))
+        return refused(QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
+    const FolderCopy::Outcome cards = FolderCopy::copyInto(m_library.cardRoot(), folder, progress);
+    if (!cards.ok)
+        return failed(QStringLiteral("“信息库”未能备份：\n"), cards);
+    const FolderCopy::Outcome index = FolderCopy::copyInto(m_library.indexRoot(), folder, progress);
+    if (!index.ok)
+        return failed(QStringLiteral("“信息库”已备份，“索引数据”未能备份：\n"), index);
+    return {
+        Outcome::Status::Done,
+        QStringLiteral("已将信息库数据备份到") + folder +
+            QStringLiteral(
+                "目录中，以后如要导入备份数据，只要在菜单中选择信息库备份导入，再选择存放备份数据目录下的“"
+                "信息库”，按导入即可。")};
+}
+
+Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Progress& progress) const
+{
+    const QString folder = QDir::cleanPath(chosenFolder.trimmed());
+    if (chosenFolder.trimmed().isEmpty())
+        return refused(QStringLiteral("要导入的备份数据未选中，请双击选择。"));
+    if (QFileInfo(folder).fileName() != QStringLiteral("信息库") || !QFileInfo(folder).isDir())
+        return refused(QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
+    if (insideProgramFolder(folder))
+        return refused(
+            QStringLiteral("所选的“信息库”在本程序的安装目录中，不必导入，请选择备份数据中的“信息库”。"));
+    const FolderCopy::Outcome cards = FolderCopy::copyInto(folder, m_library.programFolder(), progress);
+    if (!cards.ok)
+        return failed(QStringLiteral("“信息库”未能导入：\n"), cards);
+    const QString index = QFileInfo(folder).path() + QStringLiteral("/索引数据");
+    if (!QFileInfo(index).isDir())
+        return {Outcome::Status::Failed,
+                QStringLiteral("已导入“信息库”，但备份数据中没有“索引数据”目录：") + index};
+    const FolderCopy::Outcome indexCopy = FolderCopy::copyInto(index, m_library.programFolder(), progress);
+    if (!indexCopy.ok)
+        return failed(QStringLiteral("已导入“信息库”，“索引数据”未能导入：\n"), indexCopy);
+    return {Outcome::Status::Done, QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。")};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "backup/FolderCopy.h"
+#include "library/InfoLibrary.h"
+
+#include <QString>
+
+// The whole library (信息库 and 索引数据) copied to a folder of the user's, and a backed-up pair
+// copied back into the program folder.
+class LibraryBackup final
+{
+public:
+    explicit LibraryBackup(InfoLibrary library) : m_library(std::move(library)) {}
+
+    struct Outcome
+    {
+        enum class Status
+        {
+            Done,
+            Refused,
+            Failed
+        };
+        Status status = Status::Refused;
+        QString message; // "提示" for Done and Refused, "错误" for Failed
+        bool ok() const { return status == Status::Done; }
+    };
+
+    Outcome backup(const QString& chosenFolder, const FolderCopy::Progress& progress = {}) const;
+    // chosenFolder must be a backed-up 信息库; its sibling 索引数据 follows it.
+    Outcome restore(const QString& chosenFolder, const FolderCopy::Progress& progress = {}) const;
+
+private:
+    bool insideProgramFolder(const QString& folder) const;
+
+    InfoLibrary m_library;
+};

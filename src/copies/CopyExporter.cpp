@@ -1,0 +1,108 @@
+#include "copies/CopyExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace CopyExporter {
+
+namespace {
+
+// Only a plain name of a file directly in the store: never a path, a link or a folder.
+bool isStoreFile(const QString& copyFolder, const QString& name)
+{
+    if (name.isEmpty() || name.contains('/') || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const QFileInfo info(QDir(copyFolder).filePath(name));
+    return info.isFile() && !info.isSymLink();
+}
+
+bool copyFile(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    // Written aside and renamed over the target, so a failed copy never leaves half a file behind.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError) {
+            *error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            *error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString destinationFolder(const QString& pathBoxText)
+{
+    return pathBoxText.trimmed();
+}
+
+QString targetPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+Outcome exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
+                    const std::function<bool(const QString&)>& replace)
+{
+    Outcome outcome;
+    for (const QString& name : names) {
+        if (!isStoreFile(copyFolder, name)) {
+            outcome.failed.append(name + QStringLiteral("：不是副本备存目录中的文件"));
+            continue;
+        }
+        const QString target = targetPath(destination, name);
+        const QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink()) {
+            if (existing.isDir() || existing.isSymLink()) {
+                outcome.failed.append(name + QStringLiteral("：目标处已有同名的目录或链接"));
+                continue;
+            }
+            if (!replace(name)) {
+                outcome.kept.append(name);
+                continue;
+            }
+        }
+        QString error;
+        if (copyFile(QDir(copyFolder).filePath(name), target, &error))
+            outcome.copied.append(name);
+        else
+            outcome.failed.append(name + QStringLiteral("：") + error);
+    }
+    return outcome;
+}
+
+QStringList deleteFiles(const QString& copyFolder, const QStringList& names)
+{
+    QStringList failed;
+    for (const QString& name : names) {
+        QFile file(QDir(copyFolder).filePath(name));
+        if (!isStoreFile(copyFolder, name) || !file.remove())
+            failed.append(name + QStringLiteral("：") +
+                          (file.errorString().isEmpty() ? QStringLiteral("无法删除") : file.errorString()));
+    }
+    return failed;
+}
+
+} // namespace CopyExporter

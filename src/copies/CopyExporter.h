@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Copy files taken out of the copy store to a folder of the user's (a removable disk, say), and
+// deleted from the store.
+namespace CopyExporter {
+
+// The destination folder from the path box: spaces trimmed; a root such as "/" keeps its single "/".
+QString destinationFolder(const QString& pathBoxText);
+// Where a file goes: the folder and the name, with exactly one "/" between them.
+QString targetPath(const QString& folder, const QString& name);
+
+struct Outcome
+{
+    QStringList copied;
+    QStringList kept;   // names already at the destination that the user chose not to replace
+    QStringList failed; // "name: why"
+};
+
+// Copies the named files byte for byte. Before replacing a file that exists at the destination it asks
+// `replace(name)`; a file that is no plain file of the store (a link, a sub-folder) is not copied.
+Outcome exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
+                    const std::function<bool(const QString& name)>& replace);
+
+// Deletes the named files of the store; returns "name: why" for each that could not be deleted.
+QStringList deleteFiles(const QString& copyFolder, const QStringList& names);
+
+} // namespace CopyExporter

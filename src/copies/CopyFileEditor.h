@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Corrections of a copy file kept beside the library: an entry's content replaced, or the entry left
+// out. Only files named as the program names copy files are ever rewritten.
+namespace CopyFileEditor {
+
+// "n" + 12 characters + ".txt" (17 bytes), or "n" + more digits + ".txt" for a month beyond 999 files.
+bool isEditable(const QString& path);
+
+struct Outcome
+{
+    bool ok = false;
+    bool changed = false; // an entry with the key was found
+    QString error;        // why the file could not be rewritten
+};
+
+// Every entry whose title¨region¨category¨year¨number equals key gets `content` as its content.
+Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content);
+// Every entry whose key equals key is left out; a file whose last entry goes stays, empty.
+Outcome remove(const QString& path, const QByteArray& key);
+
+} // namespace CopyFileEditor

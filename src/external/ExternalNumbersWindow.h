@@ -1,0 +1,26 @@
+#pragma once
+
+#include "external/ExternalTableModel.h"
+#include "shell/Navigator.h"
+
+#include <QWidget>
+
+class QTableView;
+
+// "外机库号及记事": a grid over kp0004.edb, other installations' numbers with a note on each.
+class ExternalNumbersWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ExternalNumbersWindow(AppContext& context, QWidget* parent = nullptr);
+
+    ExternalTableModel& model() { return m_model; }
+    void addRow();
+    void removeLastRow();
+
+private:
+    AppContext& m_context;
+    ExternalTableModel m_model;
+    QTableView* m_grid = nullptr;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class Navigator;
+
+// Makes the external numbers window openable through the navigator.
+void registerExternalWindows(Navigator& navigator);

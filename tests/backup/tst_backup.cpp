@@ -1,0 +1,166 @@
+#include "backup/LibraryBackup.h"
+#include "backup/Relocation.h"
+#include "copies/CopyEntries.h"
+#include "copies/CopyImporter.h"
+#include "library/GbText.h"
+#include "library/RecordStore.h"
+#include "support/TempLibrary.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Relative path -> content of every file under a folder.
+QMap<QString, QByteArray> tree(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), TempLibrary::readFile(path));
+    }
+    return out;
+}
+
+void fileCards(const TempLibrary& lib)
+{
+    const QByteArray mark(gb::kCopyFieldMark);
+    QByteArray text;
+    for (const char* year : {"2006", "近代"})
+        text += g("题") + mark + g("北京") + mark + g("政治") + mark + g(year) + mark + "1" + mark + "c" +
+                gb::kCopyEnd;
+    CopyImporter(lib.folder(), lib.installationNumber()).import(CopyEntries(text), {1, 2});
+}
+
+QList<QByteArray> entries(const QString& database)
+{
+    RecordFile index;
+    QList<QByteArray> out;
+    if (index.open(database)) {
+        for (const RecordFile::Row& row : index.rows())
+            out.append(row.value(0));
+    }
+    return out;
+}
+
+} // namespace
+
+// Backup of the whole library, its import, and the relocation of stored paths afterwards.
+class TestBackup final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusesBadChoices()
+    {
+        TempLibrary lib;
+        const LibraryBackup backup(lib.library());
+        QVERIFY(QDir().mkpath(lib.path("副本备存/备份")));
+        for (const QString& inside :
+             {lib.folder(), lib.path("副本备存/备份"), lib.path("信息库/../副本备存")}) {
+            const LibraryBackup::Outcome outcome = backup.backup(inside);
+            QCOMPARE(outcome.status, LibraryBackup::Outcome::Status::Refused);
+            QCOMPARE(outcome.message,
+                     QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
+        }
+        QCOMPARE(backup.backup(QString()).message, QStringLiteral("请双击选择要存放备份文件的目录。"));
+        QCOMPARE(backup.restore(QString()).message, QStringLiteral("要导入的备份数据未选中，请双击选择。"));
+        QTemporaryDir other;
+        QCOMPARE(backup.restore(other.path()).message,
+                 QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
+        QCOMPARE(backup.restore(lib.path("信息库")).status, LibraryBackup::Outcome::Status::Refused);
+        QCOMPARE(tree(lib.path("副本备存")).size(), 0);
+    }
+
+    void backupThenRestoreGivesTheSameFiles()
+    {
+        TempLibrary source;
+        fileCards(source);
+        QTemporaryDir target;
+        // A link in the library is neither followed nor copied.
+        QTemporaryDir outside;
+        QVERIFY(TempLibrary::writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret"));
+        QVERIFY(QFile::link(outside.path(), source.path("信息库/政治/链接")));
+
+        qint64 lastDone = 0;
+        qint64 lastTotal = 0;
+        const LibraryBackup::Outcome saved =
+            LibraryBackup(source.library()).backup(target.path(), [&](qint64 done, qint64 total) {
+                lastDone = done;
+                lastTotal = total;
+            });
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        QVERIFY(saved.message.startsWith(QStringLiteral("已将信息库数据备份到") + target.path()));
+        QVERIFY(lastTotal > 0 && lastDone == lastTotal);
+        QVERIFY(!QFileInfo::exists(target.filePath(QStringLiteral("信息库/政治/链接"))));
+
+        TempLibrary fresh;
+        const LibraryBackup::Outcome restored =
+            LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
+        QVERIFY2(restored.ok(), qPrintable(restored.message));
+        QCOMPARE(restored.message, QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"));
+        QCOMPARE(tree(fresh.path("信息库")), tree(source.path("信息库")));
+        QCOMPARE(tree(fresh.path("索引数据")), tree(source.path("索引数据")));
+        QVERIFY(!tree(fresh.path("信息库")).isEmpty());
+    }
+
+    void restoreWithoutIndexReportsIt()
+    {
+        TempLibrary source;
+        fileCards(source);
+        QTemporaryDir target;
+        QVERIFY(LibraryBackup(source.library()).backup(target.path()).ok());
+        QVERIFY(QDir(target.filePath(QStringLiteral("索引数据"))).removeRecursively());
+        TempLibrary fresh;
+        const LibraryBackup::Outcome outcome =
+            LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
+        QCOMPARE(outcome.status, LibraryBackup::Outcome::Status::Failed);
+        QCOMPARE(tree(fresh.path("信息库")), tree(source.path("信息库")));
+    }
+
+    void relocatesAYearFolder_data()
+    {
+        QTest::addColumn<QByteArray>("oldFolder");
+        QTest::newRow("windows") << g("D:\\集萃星舟");
+        QTest::newRow("linux") << g("/home/old/集萃星舟");
+    }
+
+    void relocatesAYearFolder()
+    {
+        QFETCH(QByteArray, oldFolder);
+        TempLibrary lib;
+        fileCards(lib);
+        const QString database = lib.library().indexDatabasePath("2006", g("政治"));
+        const QByteArray sep = oldFolder.startsWith('/') ? "/" : "\\";
+        {
+            RecordFile index;
+            QVERIFY(index.open(database));
+            const QByteArray tail =
+                sep + g("信息库") + sep + g("政治") + sep + "2006" + sep + g("n北京0000001.txt");
+            QVERIFY(index.update(index.firstId().value(), 0, g("题&北京&政治&00000001&") + oldFolder + tail));
+            QVERIFY(index.append({g("题二&北京&政治&00000002&") + oldFolder + tail}));
+            QVERIFY(index.append({QByteArray()}));
+        }
+        const QByteArray untouched = entries(lib.library().indexDatabasePath(g("近代"), g("政治"))).value(0);
+
+        QVERIFY(!Relocation::yearFolderOf(lib.library(), lib.path("索引数据")));
+        QVERIFY(!Relocation::yearFolderOf(lib.library(), lib.path("信息库/政治")));
+        const std::optional<QByteArray> year =
+            Relocation::yearFolderOf(lib.library(), lib.path("索引数据/2006/"));
+        QCOMPARE(year, std::optional<QByteArray>("2006"));
+        const Relocation::Outcome outcome = Relocation::relocateYearFolder(lib.library(), *year);
+        QCOMPARE(outcome.databases, 1);
+        QCOMPARE(outcome.rewritten, 2);
+        const QByteArray current = InfoLibrary::storedPath(lib.path("信息库/政治/2006/n北京0000001.txt"));
+        QCOMPARE(entries(database),
+                 (QList<QByteArray>{g("题&北京&政治&00000001&") + current,
+                                    g("题二&北京&政治&00000002&") + current, QByteArray()}));
+        QCOMPARE(entries(lib.library().indexDatabasePath(g("近代"), g("政治"))).value(0), untouched);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,239 @@
+#include "copies/CopyEntries.h"
+#include "copies/CopyImporter.h"
+#include "library/CardFormat.h"
+#include "library/GbText.h"
+#include "library/HistoryLists.h"
+#include "library/RecordStore.h"
+#include "support/TempLibrary.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QByteArray copyEntry(const char* title, const char* region, const char* category, const char* year,
+                     const QByteArray& content)
+{
+    const QByteArray mark(gb::kCopyFieldMark);
+    return g(title) + mark + g(region) + mark + g(category) + mark + g(year) + mark + "00000077" + mark +
+           content + gb::kCopyEnd;
+}
+
+QList<QByteArray> indexEntries(const TempLibrary& lib, const char* year, const char* key)
+{
+    RecordFile index;
+    if (!index.open(lib.library().indexDatabasePath(g(year), g(key))))
+        return {};
+    QList<QByteArray> out;
+    for (const RecordFile::Row& row : index.rows())
+        out.append(row.value(0));
+    return out;
+}
+
+QList<ImportedEntry> importAll(const TempLibrary& lib, const QByteArray& text, QList<int> positions = {})
+{
+    const CopyEntries entries(text);
+    if (positions.isEmpty()) {
+        for (int i = 1; i <= entries.count(); ++i)
+            positions.append(i);
+    }
+    return CopyImporter(lib.folder(), lib.installationNumber()).import(entries, positions);
+}
+
+// Every file under a folder, relative to it.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(folder).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// Copy entries filed as cards: numbers, files, index, histories, and copy files that come from elsewhere.
+class TestCopyImport final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsEntriesWithTheirOwnNumbers()
+    {
+        QByteArray text;
+        for (int i = 1; i <= 1200; ++i)
+            text += copyEntry(("  题" + std::to_string(i)).c_str(), "北京", "政治", "2006",
+                              "c" + QByteArray::number(i));
+        const CopyEntries entries(text + "\r\n");
+        QCOMPARE(entries.count(), 1200);
+        QCOMPARE(entries.label(1), g("001 题1"));
+        QCOMPARE(entries.label(999), g("999 题999"));
+        QCOMPARE(entries.label(1000), g("1000 题1000"));
+        QCOMPARE(CopyEntries::content(entries.entry(1200)), QByteArray("c1200"));
+
+        TempLibrary lib;
+        const QList<ImportedEntry> filed = importAll(lib, text, {1000, 1200, 7});
+        QCOMPARE(filed.size(), 3);
+        QCOMPARE(filed.at(0).title, g("题1000"));
+        QCOMPARE(filed.at(1).title, g("题1200"));
+        const QByteArray cards = TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt"));
+        QCOMPARE(cards,
+                 g("题1000〃北京〃政治〃2006〃00000001〃c1000◇题1200〃北京〃政治〃2006〃00000002〃c1200◇"
+                   "题7〃北京〃政治〃2006〃00000003〃c7◇"));
+    }
+
+    void filesEntriesAsNewCards()
+    {
+        TempLibrary lib;
+        {
+            RecordFile table;
+            QVERIFY(table.open(lib.library().customTablePath()));
+            QVERIFY(table.append({g("宠物.vvv01"), g("vv01")}));
+        }
+        const QByteArray text = copyEntry("猫 狗", " 上 海 ", "宠物", "2007", g("第一行\r\n有“¨”的内容")) +
+                                copyEntry("花", "北京", "园艺", "2007", g("不认识的分类")) +
+                                copyEntry("甲", "北京", "政治", "唐 朝", "1") +
+                                copyEntry("乙", "北京", "政治", "唐朝", "2") +
+                                copyEntry("丙", "北京", "政治", "唐朝", "3");
+        const QList<ImportedEntry> filed = importAll(lib, text);
+        QCOMPARE(filed.size(), 5);
+        for (const ImportedEntry& entry : filed)
+            QVERIFY2(entry.filed, qPrintable(gb::decode(entry.reason)));
+
+        // A custom category known here goes under its code; the record keeps the name and every space goes.
+        QCOMPARE(filed.at(0).categoryKey, g("vv01"));
+        QCOMPARE(TempLibrary::readFile(lib.path("信息库/vv01/2007/n上海0000001.txt")),
+                 g("猫狗〃上海〃宠物〃2007〃00000001〃第一行\r\n有“¨”的内容◇"));
+        QCOMPARE(indexEntries(lib, "2007", "vv01"),
+                 QList<QByteArray>{g("猫狗&上海&宠物&00000001&") +
+                                   InfoLibrary::storedPath(lib.path("信息库/vv01/2007/n上海0000001.txt"))});
+        // An unknown custom category is filed under its name.
+        QCOMPARE(filed.at(1).categoryKey, g("园艺"));
+        QVERIFY(QFileInfo::exists(lib.path("信息库/园艺/2007/n北京0000001.txt")));
+
+        // A new year folder starts at 00000001; three entries share one card file.
+        QCOMPARE(filed.at(2).cardNumber, QByteArray("00000001"));
+        QCOMPARE(filed.at(4).cardNumber, QByteArray("00000003"));
+        QCOMPARE(QDir(lib.path("信息库/政治/唐朝")).entryList(QDir::Files), QStringList{"n北京0000001.txt"});
+        QCOMPARE(parseCardFile(TempLibrary::readFile(lib.path("信息库/政治/唐朝/n北京0000001.txt"))).size(),
+                 3);
+        QCOMPARE(indexEntries(lib, "唐朝", "政治").size(), 3);
+
+        const HistoryLists history(lib.library().historyPath());
+        QCOMPARE(history.distinct(HistoryLists::Kind::Year), (QList<QByteArray>{"2007", g("唐朝")}));
+        QCOMPARE(history.distinct(HistoryLists::Kind::Region), (QList<QByteArray>{g("上海"), g("北京")}));
+
+        // Importing again files the same entries again, with the next numbers.
+        const QList<ImportedEntry> again = importAll(lib, text, {3});
+        QCOMPARE(again.at(0).cardNumber, QByteArray("00000004"));
+    }
+
+    void continuesTheLibrarysNumbersAndFiles()
+    {
+        TempLibrary lib;
+        // A card file nearly full: the next entry starts file 2, and numbers go on from the index.
+        QVERIFY(QDir().mkpath(lib.path("信息库/政治/2006")));
+        importAll(lib, copyEntry("旧", "北京", "政治", "2006", QByteArray(31990, 'x')));
+        const QList<ImportedEntry> filed =
+            importAll(lib, copyEntry("新", "北京", "政治", "2006", QByteArray(20, 'y')) +
+                               copyEntry("又", "北京", "政治", "2006", "z"));
+        QCOMPARE(filed.at(0).cardNumber, QByteArray("00000002"));
+        QCOMPARE(filed.at(0).cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
+        QCOMPARE(filed.at(1).cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
+    }
+
+    void hostileFilesFileNothingUnsafe_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("skipped");
+        const QByteArray ok = copyEntry("好", "北京", "政治", "2006", "c");
+        QTest::newRow("no entry mark") << g("只是一段文字，没有副本标记") << 1;
+        QTest::newRow("truncated") << ok + g("题¨北京¨政") << 1;
+        QTest::newRow("huge field")
+            << copyEntry("大", "北京", "政治", "2006", "c").replace(g("北京"), QByteArray(300000, 'r')) + ok
+            << 1;
+        QTest::newRow("invalid bytes")
+            << QByteArray("\xFF\x80\xA1") + ok.mid(2) +
+                   copyEntry("题", "北京", "政治", "2006", QByteArray("\x81", 1)) + ok
+            << 2;
+        QTest::newRow("region ../x") << copyEntry("题", "../x", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("year ..\\") << copyEntry("题", "北京", "政治", "..\\", "c") + ok << 1;
+        QTest::newRow("year ..") << copyEntry("题", "北京", "政治", "..", "c") + ok << 1;
+        QTest::newRow("category /etc") << copyEntry("题", "北京", "/etc", "2006", "c") + ok << 1;
+        QTest::newRow("marks in fields") << copyEntry("a&b", "北京", "政治", "2006", "c") +
+                                                copyEntry("题", "北〃京", "政治", "2006", "c") +
+                                                copyEntry("题", "北京", "政治", "2006", g("内容◇")) + ok
+                                         << 3;
+        QTest::newRow("control character") << copyEntry("题", "北\n京", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("binary") << QByteArray(5000, '\0') + QByteArray("\xA1\xF4\xFE\xFE\xA1", 5) << 2;
+    }
+
+    void hostileFilesFileNothingUnsafe()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, skipped);
+        TempLibrary lib;
+        const QStringList before = filesUnder(QFileInfo(lib.folder()).path());
+        const QList<ImportedEntry> outcomes = importAll(lib, text);
+        int refused = 0;
+        for (const ImportedEntry& outcome : outcomes) {
+            if (!outcome.filed) {
+                ++refused;
+                QVERIFY(!outcome.reason.isEmpty());
+            }
+        }
+        QCOMPARE(refused, skipped);
+
+        // Only the good entries' card file and index database are new, all inside the program folder.
+        QStringList added = filesUnder(QFileInfo(lib.folder()).path());
+        for (const QString& file : before)
+            added.removeOne(file);
+        const int good = int(outcomes.size()) - skipped;
+        if (good == 0) {
+            QCOMPARE(added, QStringList());
+        } else {
+            QCOMPARE(added, (QStringList{QStringLiteral("集萃星舟/信息库/政治/2006/n北京0000001.txt"),
+                                         QStringLiteral("集萃星舟/索引数据/2006/kp2006政治.edb")}));
+            QCOMPARE(indexEntries(lib, "2006", "政治").size(), good);
+        }
+    }
+
+    void commandPrintsEachEntry()
+    {
+        TempLibrary lib;
+        const QString file = lib.path("../n081212345001.txt");
+        QVERIFY(TempLibrary::writeFile(file, copyEntry("题 一", "北京", "政治", "2006", "c") +
+                                                 copyEntry("题二", "../x", "政治", "2006", "c") +
+                                                 copyEntry("题三", "上海", "经济", "近代", "c")));
+        QProcess process;
+        process.start(QStringLiteral(JCXH_BINARY), {"--library", lib.folder(), "import", file});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("001 题一 政治 2006 00000001"));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("002 题二 未导入：地区或范围中不可含有“/”")),
+                 qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), QStringLiteral("003 题三 经济 近代 00000001"));
+
+        process.start(QStringLiteral(JCXH_BINARY),
+                      {"--library", lib.folder(), "import", file, "--entry", "3"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 QStringLiteral("003 题三 经济 近代 00000002\n"));
+
+        process.start(QStringLiteral(JCXH_BINARY),
+                      {"--library", lib.folder(), "import", file, "--entry", "x"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCopyImport)
+#include "tst_copyimport.moc"
