@@ -1,8 +1,11 @@
 #include "shell/WindowRegistry.h"
 
+#include "backup/BackupWindows.h"
 #include "browse/BrowseWindows.h"
 #include "capture/CaptureWindows.h"
+#include "copies/CopyWindows.h"
 #include "entry/EntryWindows.h"
+#include "external/ExternalWindows.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "search/SearchPanel.h"
@@ -29,6 +32,9 @@ void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events
     registerCaptureWindows(navigator);
     registerEntryWindows(navigator);
     registerBrowseWindows(navigator, events);
+    registerCopyWindows(navigator);
+    registerBackupWindows(navigator);
+    registerExternalWindows(navigator);
 }
 
 // One line per subsystem.
