@@ -1,10 +1,11 @@
 #include "backup/FolderCopy.h"
 
+#include "library/FileCopy.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace FolderCopy {
 
@@ -17,30 +18,11 @@ bool inside(const QString& path, const QString& folder)
 
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = source + QStringLiteral("：") + in.errorString();
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = target + QStringLiteral("：") + out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if ((chunk.isEmpty() && in.error() != QFile::NoError) || out.write(chunk) != chunk.size()) {
-            *error = target + QStringLiteral("：") +
-                     (out.error() != QFile::NoError ? out.errorString() : in.errorString());
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = target + QStringLiteral("：") + out.errorString();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (copyFileAtomically(source, target, &reason))
+        return true;
+    *error = target + QStringLiteral("：") + reason;
+    return false;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "copies/CopyEntries.h"
 
+#include "library/CardFormat.h"
 #include "library/GbText.h"
 
 #include <QFile>
@@ -39,18 +40,7 @@ QByteArray CopyEntries::label(int position) const
 
 QList<QByteArray> CopyEntries::fields(const QByteArray& entry)
 {
-    const QByteArray mark(gb::kCopyFieldMark);
-    QList<QByteArray> out;
-    qsizetype start = 0;
-    for (int i = 0; i < 5; ++i) {
-        const qsizetype hit = gb::indexOf(entry, mark, start);
-        if (hit < 0)
-            break;
-        out.append(entry.mid(start, hit - start));
-        start = hit + mark.size();
-    }
-    out.append(entry.mid(start));
-    return out;
+    return splitRecordFields(entry, gb::kCopyFieldMark);
 }
 
 QByteArray CopyEntries::content(const QByteArray& entry)

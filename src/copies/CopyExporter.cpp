@@ -1,9 +1,10 @@
 #include "copies/CopyExporter.h"
 
+#include "library/FileCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace CopyExporter {
 
@@ -18,38 +19,6 @@ bool isStoreFile(const QString& copyFolder, const QString& name)
     return info.isFile() && !info.isSymLink();
 }
 
-bool copyFile(const QString& source, const QString& target, QString* error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    // Written aside and renamed over the target, so a failed copy never leaves half a file behind.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            *error = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -85,7 +54,7 @@ Outcome exportFiles(const QString& copyFolder, const QStringList& names, const Q
             }
         }
         QString error;
-        if (copyFile(QDir(copyFolder).filePath(name), target, &error))
+        if (copyFileAtomically(QDir(copyFolder).filePath(name), target, &error))
             outcome.copied.append(name);
         else
             outcome.failed.append(name + QStringLiteral("：") + error);

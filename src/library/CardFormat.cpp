@@ -13,7 +13,9 @@ QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark,
     return out;
 }
 
-QList<QByteArray> splitFields(const QByteArray& record, const QByteArray& mark)
+} // namespace
+
+QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark)
 {
     QList<QByteArray> fields;
     qsizetype start = 0;
@@ -28,6 +30,8 @@ QList<QByteArray> splitFields(const QByteArray& record, const QByteArray& mark)
     return fields;
 }
 
+namespace {
+
 QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, const QByteArray& mark)
 {
     QList<ParsedRecord> records;
@@ -35,7 +39,7 @@ QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, 
     if (!pieces.isEmpty() && pieces.last().trimmed().isEmpty())
         pieces.removeLast();
     for (const QByteArray& piece : pieces)
-        records.append({splitFields(piece, mark), piece});
+        records.append({splitRecordFields(piece, mark), piece});
     return records;
 }
 

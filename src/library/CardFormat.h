@@ -30,5 +30,7 @@ QByteArray formatCopyRecord(const InfoCard& card);
 QList<ParsedRecord> parseCardFile(const QByteArray& text);
 // Splits at "◆"; in each record the first five "¨" separate the fields, so content holding "¨" survives.
 QList<ParsedRecord> parseCopyFile(const QByteArray& text);
+// The first five marks separate the six fields; the last field holds the rest of the record.
+QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark);
 // A record shown to a reader: its first five "〃" become "/".
 QByteArray displayCardRecord(const QByteArray& raw);
