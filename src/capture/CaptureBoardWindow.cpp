@@ -3,6 +3,7 @@
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/Navigator.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,7 +90,7 @@ void CaptureBoardWindow::buildControls()
         pause();
     });
 
-    struct ButtonSpec
+    struct ButtonPlace
     {
         const char* caption;
         const char* name;
@@ -97,20 +98,19 @@ void CaptureBoardWindow::buildControls()
         int width;
         void (CaptureBoardWindow::*slot)();
     };
-    const ButtonSpec buttons[] = {
+    const ButtonPlace buttons[] = {
         {"存题", "titleButton", 314, 50, &CaptureBoardWindow::rememberTitle},
         {"另存", "saveAsButton", 366, 50, &CaptureBoardWindow::saveAs},
         {"清除", "clearButton", 418, 50, &CaptureBoardWindow::clearBoard},
         {"转录信息卡", "handOverButton", 470, 86, &CaptureBoardWindow::handOver},
         {"退出", "quitButton", 558, 50, nullptr},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.caption), central);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.x, 3, spec.width, 24);
+    for (const ButtonPlace& place : buttons) {
+        auto* button = namedButton(QString::fromUtf8(place.caption), place.name, central);
+        button->setGeometry(place.x, 3, place.width, 24);
         button->setFocusPolicy(Qt::NoFocus); // the board keeps its selection for "存题" and "转录信息卡"
-        if (spec.slot)
-            connect(button, &QPushButton::clicked, this, spec.slot);
+        if (place.slot)
+            connect(button, &QPushButton::clicked, this, place.slot);
         else
             connect(button, &QPushButton::clicked, this, &QWidget::close);
     }

@@ -80,12 +80,8 @@ QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const Q
         if (gb::contains(name, QByteArray(mark)))
             return {gb::u8("名称中不可含有“") + QByteArray(mark) + gb::u8("”字符，请重新命名。")};
     }
-    for (const QByteArray& entry : CategoryCatalog::builtInEntries()) {
-        if (gb::removeSpaces(gb::leftBytes(entry, 4)) == name) {
-            messages.append(builtInMessage());
-            break;
-        }
-    }
+    if (CategoryCatalog::isBuiltInKey(name))
+        messages.append(builtInMessage());
     const QByteArray except = gb::removeSpaces(exceptEntry);
     for (const QByteArray& stored : storedNames()) {
         if (!except.isEmpty() && stored == except)

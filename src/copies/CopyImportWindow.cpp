@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kPositionRole = Qt::UserRole;
 
-bool isBuiltInName(const QByteArray& category)
-{
-    for (const QByteArray& entry : CategoryCatalog::builtInEntries()) {
-        if (gb::leftBytes(entry, 4) == category)
-            return true;
-    }
-    return false;
-}
-
 QLabel* label(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -155,7 +146,7 @@ void CopyImportWindow::preview(const QListWidgetItem* item)
     const QList<QByteArray> fields = CopyEntries::fields(entry);
     m_preview->setPlainText(fields.size() > 5 ? gb::decode(gb::fromCrLf(fields.at(5))) : QString());
     const QByteArray line = fields.value(1) + '/' + fields.value(2) + '/' + fields.value(3);
-    m_info->setText(isBuiltInName(fields.value(2)) ? gb::decode(line)
+    m_info->setText(CategoryCatalog::isBuiltInKey(fields.value(2)) ? gb::decode(line)
                                                    : QStringLiteral(" 自定义目录：") + gb::decode(line));
 }
 
