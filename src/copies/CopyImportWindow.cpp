@@ -146,8 +146,9 @@ void CopyImportWindow::preview(const QListWidgetItem* item)
     const QList<QByteArray> fields = CopyEntries::fields(entry);
     m_preview->setPlainText(fields.size() > 5 ? gb::decode(gb::fromCrLf(fields.at(5))) : QString());
     const QByteArray line = fields.value(1) + '/' + fields.value(2) + '/' + fields.value(3);
-    m_info->setText(CategoryCatalog::isBuiltInKey(fields.value(2)) ? gb::decode(line)
-                                                   : QStringLiteral(" 自定义目录：") + gb::decode(line));
+    m_info->setText(CategoryCatalog::isBuiltInKey(fields.value(2))
+                        ? gb::decode(line)
+                        : QStringLiteral(" 自定义目录：") + gb::decode(line));
 }
 
 void CopyImportWindow::checkAll(bool checked)
