@@ -9,6 +9,7 @@
 #include "shell/MainLayout.h"
 #include "shell/QuickRecordMode.h"
 #include "shell/QuickSearchMode.h"
+#include "shell/ReminderPopup.h"
 #include "shell/Shortcut.h"
 #include "shell/SiblingTool.h"
 #include "shell/StartupPathFixup.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {
@@ -41,6 +41,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_controls = new MainControls(area);
     m_quickSearch = std::make_unique<QuickSearchMode>(*m_controls, *m_menus, context.platform.clock);
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
+    m_reminder = new ReminderPopup(this);
 
     state.captureBoardFlag = SharedState::word("否");
     m_quickRecordTimer.setInterval(900);
@@ -145,12 +146,13 @@ void MainWindow::activated()
     if (isHidden())
         show();
     if (m_context.state.quickRecordModeFlag == SharedState::word("可启用了"))
-        QToolTip::showText(mapToGlobal(QPoint(150, 170)), balloonText(), this, QRect(), 7000);
+        m_reminder->showFor(balloonText(), mapToGlobal(QPoint(150, 170)), 7000);
 }
 
 void MainWindow::deactivated()
 {
-    QToolTip::hideText();
+    // The reminder stays for its time: the focus moves right after an activation, and the user may
+    // be reading it while choosing "关闭快录" or minimising the window, which it asks for.
 }
 
 bool MainWindow::event(QEvent* event)
@@ -161,6 +163,13 @@ bool MainWindow::event(QEvent* event)
         break;
     case QEvent::WindowDeactivate:
         deactivated();
+        break;
+    case QEvent::Hide:
+        m_reminder->dismiss();
+        break;
+    case QEvent::WindowStateChange:
+        if (isMinimized())
+            m_reminder->dismiss();
         break;
     case QEvent::Show:
         if (!m_shownOnce) {
@@ -176,7 +185,7 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    deactivated();
+    m_reminder->dismiss();
     m_progressTimer.stop();
     m_quickRecordTimer.stop();
     event->accept();

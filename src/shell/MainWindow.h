@@ -11,6 +11,7 @@
 class MainControls;
 class QuickRecordMode;
 class QuickSearchMode;
+class ReminderPopup;
 
 // The start-up window: the menus, the search panel and the two timers. Everything else opens from
 // here through the Navigator.
@@ -35,6 +36,8 @@ public:
 
     static QString titleFor(const QByteArray& installationNumber);
     static QString balloonText();
+    // The quick-record reminder shown on activation, for its 7 seconds.
+    ReminderPopup& reminder() { return *m_reminder; }
 
     // Timer handlers, called by the timers and by tests.
     void progressResetTick();
@@ -74,5 +77,6 @@ private:
     std::unique_ptr<QuickRecordMode> m_quickRecord;
     QTimer m_progressTimer;
     QTimer m_quickRecordTimer;
+    ReminderPopup* m_reminder = nullptr;
     bool m_shownOnce = false;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -71,6 +72,13 @@ void QuickRecordMode::tick()
         return;
     m_windowOpen = true;
     m_window.hide();
+    // Opened after this handler returns: a timer does not fire again while its own handler runs, so a
+    // window run from here would never see the copies made while it is open.
+    QTimer::singleShot(0, &m_window, [this] { openWindow(); });
+}
+
+void QuickRecordMode::openWindow()
+{
     m_context.navigator.open(WindowId::QuickRecord, m_context, &m_window);
     m_windowOpen = false;
     if (m_window.isHidden())

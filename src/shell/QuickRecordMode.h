@@ -18,12 +18,14 @@ public:
     void start();
     // "关闭快录".
     void stop();
-    // The 900 ms timer tick.
+    // The 900 ms timer tick. A capture opens the quick-record window once the tick has returned.
     void tick();
     // Whether the quick-record window is open (a tick then only refreshes the captured text).
     bool windowOpen() const { return m_windowOpen; }
 
 private:
+    void openWindow();
+
     AppContext& m_context;
     MainControls& m_controls;
     MenuMap& m_menus;

@@ -8,6 +8,7 @@ list(APPEND JCXH_GUI_SOURCES
   shell/MenuMap.cpp
   shell/QuickRecordMode.cpp
   shell/QuickSearchMode.cpp
+  shell/ReminderPopup.cpp
   shell/Shortcut.cpp
   shell/SiblingTool.cpp
   shell/SplashWindow.cpp

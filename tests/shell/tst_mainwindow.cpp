@@ -3,6 +3,7 @@
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
 #include "shell/QuickSearchMode.h"
+#include "shell/ReminderPopup.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 
@@ -21,7 +22,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -498,9 +498,15 @@ private Q_SLOTS:
         auto w = makeWindow();
         m_app->navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) {
             ++opened;
-            // A tick while the window is open only refreshes the captured text.
+            m_app->clipboard.clear(); // the window takes the capture
+            // The user went to another program and copied twice: the running timer keeps taking the
+            // clipboard (a window run from inside the tick would stop it) and never opens a second one.
+            m_app->state.quickRecordArmedFlag = g("要");
             m_app->clipboard.setText(QStringLiteral("第二段"));
-            w->quickRecordTick();
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->state.capturedClipboardText, g("第二段\r\n"), 5000);
+            m_app->clipboard.setText(QStringLiteral("第三段"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->state.capturedClipboardText, g("第三段\r\n"), 5000);
+            m_app->clipboard.clear();
         });
         m_app->clipboard.setText(QStringLiteral("启动前"));
         w->quickRecordTick();
@@ -511,19 +517,33 @@ private Q_SLOTS:
         QCOMPARE(w->controls().quickRecordLabel()->text(), QStringLiteral("快录启动"));
         QCOMPARE(m_app->state.quickRecordModeFlag, g("可启用了"));
         w->quickRecordTick();
+        QCoreApplication::processEvents();
         QCOMPARE(opened, 0); // nothing copied yet
 
         m_app->clipboard.setText(QStringLiteral("  一段新闻 \n"));
-        w->quickRecordTick();
-        QCOMPARE(opened, 1);
-        QCOMPARE(m_app->state.capturedClipboardText, g("第二段\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 5000);
+        QCOMPARE(m_app->state.capturedClipboardText, g("第三段\r\n"));
 
         trigger(*w, "quickRecordStopAction");
         QCOMPARE(w->controls().quickRecordLabel()->text(), QStringLiteral("快录暂停"));
         QVERIFY(m_app->state.quickRecordModeFlag.isEmpty());
         m_app->clipboard.setText(QStringLiteral("之后"));
         w->quickRecordTick();
+        QCoreApplication::processEvents();
         QCOMPARE(opened, 1);
+    }
+
+    void theProgramsOwnCopyIsNotCaptured()
+    {
+        int opened = 0;
+        auto w = makeWindow();
+        m_app->navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) { ++opened; });
+        trigger(*w, "quickRecordStartAction");
+        m_app->clipboard.setText(QStringLiteral("结果页上复制的"));
+        m_app->clipboard.owned = true;
+        w->quickRecordTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, 0);
     }
 
     void progressResetTickZeroesTheBar()
@@ -540,12 +560,17 @@ private Q_SLOTS:
         w->hide();
         w->activated();
         QVERIFY(w->isVisible());
+        QVERIFY(!w->reminder().isVisible());
         m_app->state.quickRecordModeFlag = g("可启用了");
         w->activated();
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), MainWindow::balloonText());
+        QVERIFY(w->reminder().isVisible());
+        QCOMPARE(w->reminder().text(), MainWindow::balloonText());
+        // The focus moving on right after the activation leaves the reminder for its 7 seconds.
         w->deactivated();
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::qWait(300);
+        QVERIFY(w->reminder().isVisible());
+        w->showMinimized();
+        QTRY_VERIFY(!w->reminder().isVisible());
     }
 };
 
