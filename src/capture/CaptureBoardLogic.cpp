@@ -30,7 +30,7 @@ bool CaptureBoardLogic::start()
 
 std::optional<QString> CaptureBoardLogic::tick()
 {
-    if (m_paused || !m_clipboard.hasText())
+    if (m_paused || m_clipboard.ownedByProgram() || !m_clipboard.hasText())
         return std::nullopt;
     const QString captured = withLfBreaks(m_clipboard.text()) + QLatin1Char('\n');
     m_clipboard.clear();

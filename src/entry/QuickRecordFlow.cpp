@@ -54,7 +54,8 @@ QByteArray captureText(const QString& clipboardText)
 
 bool tick(SharedState& state, ClipboardPort& clipboard)
 {
-    if (!isOn(state) || state.quickRecordArmedFlag != yes() || !clipboard.hasText())
+    if (!isOn(state) || state.quickRecordArmedFlag != yes() || clipboard.ownedByProgram() ||
+        !clipboard.hasText())
         return false;
     const QString text = clipboard.text();
     if (text.trimmed().isEmpty())

@@ -13,4 +13,7 @@ public:
     virtual void clear() = 0;
     // False when the clipboard cannot be watched (e.g. a Wayland session without XWayland).
     virtual bool canWatch() const { return true; }
+    // True while the clipboard holds what this program put there (its own copy or cut): watchers
+    // leave it alone, so a copy made inside the program reaches other programs.
+    virtual bool ownedByProgram() const { return false; }
 };

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringDecoder>
 
 namespace {
 
@@ -14,10 +15,32 @@ bool isSecret(const QMimeData* data)
 
 } // namespace
 
+QString QtClipboard::plainText(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    if (const QString text = data->text(); !text.isEmpty())
+        return text;
+    // Some programs offer only a variant such as "text/plain;charset=utf-8", which QMimeData::text()
+    // does not read.
+    for (const QString& format : data->formats()) {
+        if (!format.startsWith(QLatin1String("text/plain")))
+            continue;
+        const QByteArray bytes = data->data(format);
+        const qsizetype at = format.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+        const QByteArray charset = at < 0 ? QByteArray("UTF-8") : format.mid(at + 8).trimmed().toLatin1();
+        QStringDecoder decoder(charset.constData());
+        const QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 bool QtClipboard::hasText() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText() && !isSecret(data) && !data->text().isEmpty();
+    return data && !isSecret(data) && !plainText(data).isEmpty();
 }
 
 QString QtClipboard::text() const
@@ -25,7 +48,12 @@ QString QtClipboard::text() const
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || isSecret(data))
         return {};
-    return data->text();
+    return plainText(data);
+}
+
+bool QtClipboard::ownedByProgram() const
+{
+    return QGuiApplication::clipboard()->ownsClipboard();
 }
 
 void QtClipboard::setText(const QString& text)

@@ -2,6 +2,8 @@
 
 #include "platform/ClipboardPort.h"
 
+class QMimeData;
+
 // The system clipboard through QClipboard.
 class QtClipboard final : public ClipboardPort
 {
@@ -11,4 +13,8 @@ public:
     void setText(const QString& text) override;
     void clear() override;
     bool canWatch() const override;
+    bool ownedByProgram() const override;
+
+    // Plain text from any text/plain offer ("text/plain;charset=utf-8" and the like included).
+    static QString plainText(const QMimeData* data);
 };

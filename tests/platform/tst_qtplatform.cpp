@@ -72,6 +72,29 @@ private Q_SLOTS:
         clipboard.clear();
         QVERIFY(!clipboard.hasText());
     }
+
+    void everyPlainTextOfferIsText_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf-8 variant") << "text/plain;charset=utf-8" << QByteArray("北京 新闻");
+        QTest::newRow("spaced charset") << "text/plain; charset=UTF-8" << QByteArray("北京 新闻");
+        QTest::newRow("gb18030") << "text/plain;charset=GB18030"
+                                 << QByteArray("\xb1\xb1\xbe\xa9 \xd0\xc2\xce\xc5");
+    }
+
+    void everyPlainTextOfferIsText()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QtClipboard clipboard;
+        auto* data = new QMimeData;
+        data->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QVERIFY(clipboard.hasText());
+        QCOMPARE(clipboard.text(), QStringLiteral("北京 新闻"));
+        clipboard.clear();
+    }
 };
 
 QTEST_MAIN(TstQtPlatform)

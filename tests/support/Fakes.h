@@ -81,6 +81,7 @@ public:
     QString content;
     bool secret = false;
     bool watchable = true;
+    bool owned = false; // the program's own copy: watchers leave it alone
     int clears = 0;
 
     bool hasText() const override { return !secret && !content.isEmpty(); }
@@ -93,9 +94,11 @@ public:
     void clear() override
     {
         content.clear();
+        owned = false;
         ++clears;
     }
     bool canWatch() const override { return watchable; }
+    bool ownedByProgram() const override { return owned; }
 };
 
 class FakeShell final : public ShellPort
