@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -47,9 +47,16 @@ void QuickRecordWindow::activated()
 
 void QuickRecordWindow::deactivated()
 {
-    const bool fromBoard = QuickRecordFlow::deactivated(m_context.state, m_context.platform.clipboard, contentBytes());
-    if (!fromBoard && m_mainWindow)
-        m_mainWindow->showMinimized();
+    const bool fromBoard =
+        QuickRecordFlow::deactivated(m_context.state, m_context.platform.clipboard, contentBytes());
+    // Opened from the board, the window that opened it is the board: it comes back on the screen
+    // (its capture stays paused until this window closes). Otherwise the main window waits minimised.
+    if (m_mainWindow) {
+        if (fromBoard)
+            m_mainWindow->showNormal();
+        else
+            m_mainWindow->showMinimized();
+    }
     m_hintEdit->clear();
 }
 

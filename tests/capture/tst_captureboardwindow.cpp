@@ -1,6 +1,7 @@
 #include "capture/CaptureBoardWindow.h"
 #include "capture/CaptureWindows.h"
 #include "entry/EntryWindows.h"
+#include "entry/QuickRecordWindow.h"
 #include "platform/QtModalRunner.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
@@ -234,6 +235,7 @@ void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
 
     CaptureBoardWindow w(context);
     QString shown;
+    bool boardBackWhileAway = false;
     bool boardBack = false;
     QTimer::singleShot(0, &w, [&] {
         app.clipboard.setText(QStringLiteral("北京新闻\n第二段"));
@@ -244,6 +246,9 @@ void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (window->objectName() == QLatin1String("quickRecordWindow") && window->isVisible()) {
                     shown = window->findChild<QPlainTextEdit*>(QStringLiteral("contentEdit"))->toPlainText();
+                    // The user goes to another program: the board comes back on the screen.
+                    static_cast<QuickRecordWindow*>(window)->deactivated();
+                    boardBackWhileAway = w.isVisible() && !w.isMinimized();
                     window->close();
                 }
             }
@@ -258,6 +263,7 @@ void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
     });
     runner.run(w);
     QCOMPARE(shown, QStringLiteral("北京新闻"));
+    QVERIFY(boardBackWhileAway);
     QVERIFY(boardBack);
     QCOMPARE(board(w)->toPlainText(), QStringLiteral("北京新闻\n第二段\n之后\n"));
 }
