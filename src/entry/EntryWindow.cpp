@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow)
     : EntryWindow(context, mainWindow, Kind::Entry)
@@ -40,7 +41,9 @@ EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow, Kind kind)
 
 void EntryWindow::connectControls()
 {
-    connect(m_categoryList, &QListWidget::itemClicked, this, &EntryWindow::pickCategory);
+    connect(m_categoryList, &QListWidget::itemClicked, this, &EntryWindow::categoryClicked);
+    connect(m_categoryList, &QListWidget::currentItemChanged, this, &EntryWindow::categoryMoved);
+    m_categoryList->viewport()->installEventFilter(this);
     connect(m_yearDownButton, &QPushButton::clicked, this, [this] { stepYear(-1); });
     connect(m_yearUpButton, &QPushButton::clicked, this, [this] { stepYear(1); });
     connect(m_yearBrowseRadio, &QRadioButton::clicked, this,
@@ -91,30 +94,78 @@ void EntryWindow::fillCategoryList()
     }
 }
 
+bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_categoryList->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_categoryPress = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_categoryPress = false;
+            // A press dragged off its entry, or on a check-box square, may leave another row
+            // highlighted: the highlight returns to the current category once the click is done.
+            QTimer::singleShot(0, this, &EntryWindow::highlightCurrentCategory);
+        }
+    }
+    return EntryForm::eventFilter(watched, event);
+}
+
+void EntryWindow::categoryClicked(QListWidgetItem* item)
+{
+    pickCategory(item);
+}
+
+void EntryWindow::categoryMoved(QListWidgetItem* current)
+{
+    // The mouse decides by its click; arrow keys, Home and End decide here.
+    if (current && !m_syncingCategory && !m_categoryPress)
+        pickCategory(current);
+}
+
+void EntryWindow::highlightCurrentCategory()
+{
+    m_syncingCategory = true;
+    QListWidgetItem* item = m_categoryList->item(m_currentCategoryRow);
+    if (item) {
+        m_categoryList->setCurrentItem(item);
+    } else {
+        m_categoryList->setCurrentItem(nullptr);
+        m_categoryList->clearSelection();
+    }
+    m_syncingCategory = false;
+}
+
 void EntryWindow::pickCategory(QListWidgetItem* item)
 {
     setWideList(false);
     m_widthToggle->show();
-    // Check marks mean nothing here; the highlighted entry is the category.
+    // Check marks mean nothing here; the current category is the one shown in the name box.
     item->setCheckState(Qt::Unchecked);
     const entry::CategoryPick pick = entry::pickCategory(
         programFolder(), installationNumber(), gb::encode(item->text()), gb::encode(m_yearEdit->text()));
-    switch (pick.status) {
-    case entry::CategoryPick::Status::NoCategory:
-        return;
-    case entry::CategoryPick::Status::Refused:
-        m_context.platform.prompt.information(gb::decode(pick.message));
-        return;
-    case entry::CategoryPick::Status::Picked:
+    if (pick.status == entry::CategoryPick::Status::Picked) {
+        m_currentCategoryRow = m_categoryList->row(item);
         m_numberLabel->setText(gb::decode(pick.cardNumber));
         m_categoryNameEdit->setText(gb::decode(pick.shortName));
-        return;
     }
+    highlightCurrentCategory();
+    if (pick.status == entry::CategoryPick::Status::Picked)
+        return;
+    // A refused pick leaves the earlier category current, highlighted as well as named; the list
+    // view may still select the row it moved to once this returns, so the highlight follows then too.
+    QTimer::singleShot(0, this, &EntryWindow::highlightCurrentCategory);
+    if (pick.status == entry::CategoryPick::Status::Refused)
+        m_context.platform.prompt.information(gb::decode(pick.message));
 }
 
 void EntryWindow::stepYear(int delta)
 {
-    m_yearEdit->setText(gb::decode(entry::steppedYear(gb::encode(m_yearEdit->text()), delta)));
+    const QByteArray stepped = entry::steppedYear(gb::encode(m_yearEdit->text()), delta);
+    // The box holds 4 bytes: 9999 + 1 would show as 1000, a year nobody asked for.
+    if (stepped.size() > kYearBytes) {
+        m_context.platform.prompt.information(gb::decode(entry::yearLengthMessage()));
+        return;
+    }
+    m_yearEdit->setText(gb::decode(stepped));
 }
 
 void EntryWindow::browseHistory(HistoryLists::Kind kind)
@@ -138,9 +189,8 @@ void EntryWindow::takeHistoryEntry(QListWidgetItem* item)
 CardForm EntryWindow::readForm() const
 {
     CardForm form;
-    const QList<QListWidgetItem*> selected = m_categoryList->selectedItems();
-    if (!selected.isEmpty())
-        form.entry = gb::encode(selected.first()->text());
+    if (const QListWidgetItem* current = m_categoryList->item(m_currentCategoryRow))
+        form.entry = gb::encode(current->text());
     form.title = gb::encode(m_titleEdit->text());
     form.year = gb::encode(m_yearEdit->text());
     form.region = gb::encode(m_regionEdit->text());
@@ -210,8 +260,8 @@ void EntryWindow::resetForNextCard()
     m_titleEdit->clear();
     m_regionEdit->clear();
     m_categoryNameEdit->clear();
-    m_categoryList->clearSelection();
-    m_categoryList->setCurrentItem(nullptr);
+    m_currentCategoryRow = -1;
+    highlightCurrentCategory();
 }
 
 void EntryWindow::cancel()

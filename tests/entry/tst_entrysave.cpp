@@ -8,8 +8,10 @@
 #include "library/RecordStore.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
 
 namespace {
 
@@ -175,6 +177,73 @@ private Q_SLOTS:
         QCOMPARE(f.app.prompt.shown.size(), 1);
         QCOMPARE(text(window, "numberLabel"), QStringLiteral("00000000"));
         QCOMPARE(filesUnder(f.lib.path("索引数据")), QStringList());
+    }
+
+    void theCategoryShownIsTheCategoryFiled()
+    {
+        EntryFixture f;
+        EntryWindow window(f.app.context, &f.mainWindow);
+        window.show();
+        auto* list = child<QListWidget>(window, "categoryList");
+        const auto highlighted = [list] {
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            return selected.size() == 1 ? selected.first()->text() : QString();
+        };
+
+        // The text of one entry, then the check-box square of another.
+        clickEntry(window, "新闻.x");
+        clickEntrySquare(window, "法律.f");
+        QTRY_COMPARE(highlighted(), QStringLiteral("法律.f"));
+        QCOMPARE(text(window, "categoryNameEdit"), QStringLiteral("法律"));
+        QCOMPARE(list->findItems("法律.f", Qt::MatchExactly).first()->checkState(), Qt::Unchecked);
+        fill(window, "方框", "2008", "北京", "内容");
+        clickButton(window, "saveButton");
+        QCOMPARE(indexEntries(f.lib, "2008", "法律").size(), 1);
+        QVERIFY(indexEntries(f.lib, "2008", "新闻").isEmpty());
+
+        // The keyboard alone: arrows and End move the current category.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(text(window, "categoryNameEdit"), QStringLiteral("政治"));
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Up);
+        const QString chosen = text(window, "categoryNameEdit");
+        QVERIFY2(highlighted().startsWith(chosen), qPrintable(highlighted() + " / " + chosen));
+        QVERIFY(chosen != QStringLiteral("政治"));
+        fill(window, "键盘", "2008", "上海", "内容");
+        clickButton(window, "saveButton");
+        QCOMPARE(indexEntries(f.lib, "2008", qPrintable(chosen)).size(), 1);
+
+        // A pick the year refuses leaves the earlier category current, highlighted and named.
+        clickEntry(window, "政治.z");
+        child<QLineEdit>(window, "yearEdit")->setText("20");
+        f.app.prompt.shown.clear();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(f.app.prompt.texts(), QStringList{"年限或年份必须为4个字符或2个中文字。"});
+        QTRY_COMPARE(highlighted(), QStringLiteral("政治.z"));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("政治.z"));
+        QCOMPARE(text(window, "categoryNameEdit"), QStringLiteral("政治"));
+        f.app.modal.handlers.enqueue(
+            [](QWidget& confirmation) { clickButton(confirmation, "confirmButton"); });
+        fill(window, "四位年份", "2008", "北京", "内容");
+        clickButton(window, "saveButton");
+        QCOMPARE(indexEntries(f.lib, "2008", "政治").size(), 1);
+    }
+
+    void pastedTitleWithControlCharactersFilesAsOneLine()
+    {
+        EntryFixture f;
+        EntryWindow window(f.app.context, &f.mainWindow);
+        window.show();
+        clickEntry(window, "政治.z");
+        fill(window, {}, "2008", "北京", "内容");
+        QGuiApplication::clipboard()->setText(QStringLiteral("北京\t新闻\r\n发布会"));
+        child<QLineEdit>(window, "titleEdit")->paste();
+        clickButton(window, "saveButton");
+        const QList<QByteArray> index = indexEntries(f.lib, "2008", "政治");
+        QCOMPARE(index.size(), 1);
+        QVERIFY2(index.first().startsWith(g("北京新闻发布会&北京&政治&")), index.first().constData());
     }
 
     void confirmedSaveFilesTheCard()
