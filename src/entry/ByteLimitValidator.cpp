@@ -30,6 +30,13 @@ QString ByteLimitValidator::fittingStart(const QString& text, qsizetype budget)
 
 QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const
 {
+    // A one-line box never holds a tab or a line break (a pasted one would break one-line lists and
+    // records): each becomes a space.
+    for (QChar& c : input) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
     if (gb::encode(input).size() <= m_maxBytes)
         return Acceptable;
     pos = std::clamp(pos, 0, int(input.size()));

@@ -6,7 +6,7 @@ class QLineEdit;
 
 // Holds a one-line box to a number of GB18030 bytes, whether the text is typed, pasted or committed by
 // an input method: what does not fit is cut from the text just inserted (before the cursor), in whole
-// characters.
+// characters. Control characters (tab, line breaks) become spaces.
 class ByteLimitValidator final : public QValidator
 {
     Q_OBJECT

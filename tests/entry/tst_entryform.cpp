@@ -106,6 +106,19 @@ private Q_SLOTS:
                                        << "paste"
                                        << "200近"
                                        << "200";
+        // A one-line box never holds a control character: a pasted tab or line break is a space.
+        QTest::newRow("title pasted with tab and line breaks") << "titleEdit"
+                                                               << "paste"
+                                                               << "北京\t新闻\r\n发布会"
+                                                               << "北京 新闻  发布会";
+        QTest::newRow("region pasted with a line break") << "regionEdit"
+                                                         << "paste"
+                                                         << "北京\n上海"
+                                                         << "北京 上海";
+        QTest::newRow("year pasted with a tab") << "yearEdit"
+                                                << "paste"
+                                                << "19\t9"
+                                                << "19 9";
     }
 
     void byteLimits()
@@ -168,6 +181,13 @@ private Q_SLOTS:
         QTest::newRow("近代 up") << "近代"
                                  << "yearUpButton"
                                  << "1";
+        // The box holds 4 bytes: a step past them is refused, never shown cut to another year.
+        QTest::newRow("9999 up") << "9999"
+                                 << "yearUpButton"
+                                 << "9999";
+        QTest::newRow("-999 down") << "-999"
+                                   << "yearDownButton"
+                                   << "-999";
     }
 
     void yearButtons()
@@ -181,6 +201,9 @@ private Q_SLOTS:
         child<QLineEdit>(window, "yearEdit")->setText(year);
         clickButton(window, qPrintable(button));
         QCOMPARE(text(window, "yearEdit"), expected);
+        QCOMPARE(f.app.prompt.texts(),
+                 expected == year ? QStringList{QStringLiteral("年限或年份必须为4个字符或2个中文字。")}
+                                  : QStringList());
     }
 
     void listWidthToggle()
