@@ -203,18 +203,21 @@ void BrowserWindow::confirmModification()
         m_undo->setEnabled(true);
     switch (outcome.status) {
     case EditOutcome::Status::Done:
-    case EditOutcome::Status::Refused:
         m_context.platform.prompt.information(gb::decode(outcome.message));
-        break;
+        // Back from the message box the window is active again, which reloads its list.
+        reloadTitles();
+        return;
+    case EditOutcome::Status::Refused:
+        // The user's text stays in the box to be corrected, not thrown away with a reload.
+        m_context.platform.prompt.information(gb::decode(outcome.message));
+        return;
     case EditOutcome::Status::Failed:
         m_context.platform.prompt.error(gb::decode(outcome.message));
-        break;
+        return;
     case EditOutcome::Status::NotLocated:
     case EditOutcome::Status::NoFile:
         return;
     }
-    // Back from the message box the window is active again, which reloads its list.
-    reloadTitles();
 }
 
 void BrowserWindow::undoModification()

@@ -143,6 +143,31 @@ private Q_SLOTS:
         QCOMPARE(f.app.prompt.shown[0].title, QStringLiteral("错误"));
         QVERIFY(!f.app.prompt.texts().contains(QStringLiteral("已修改。")));
         QCOMPARE(TempLibrary::readFile(f.file), before);
+        QCOMPARE(content(window)->toPlainText(), QString(3000, QLatin1Char('x')));
+    }
+
+    void refusedContentStaysInTheBoxAndAFailedWriteToo()
+    {
+        Fixture f;
+        fill(f);
+        const QByteArray before = TempLibrary::readFile(f.file);
+        BrowserWindow window(f.app.context);
+        window.show();
+        pick(window, 1);
+        const QString edited = QStringLiteral("乙条改了◇一半");
+        content(window)->setPlainText(edited);
+        click(window, "confirmButton");
+        QCOMPARE(f.app.prompt.shown.size(), 1);
+        QVERIFY(f.app.prompt.lastText().contains(QStringLiteral("◇")));
+        QCOMPARE(content(window)->toPlainText(), edited);
+        QCOMPARE(TempLibrary::readFile(f.file), before);
+
+        // Corrected in the box and confirmed again, the same card takes it.
+        content(window)->setPlainText(QStringLiteral("乙条改好了"));
+        click(window, "confirmButton");
+        QCOMPARE(f.app.prompt.lastText(), QStringLiteral("已修改。"));
+        QCOMPARE(CardFileEditor::splitCards(TempLibrary::readFile(f.file))[1],
+                 g("乙条〃北京〃政治〃2008〃00000002〃乙条改好了"));
     }
 
     void deleteAsksFirstAndRemovesTheFileWithItsLastCard()
