@@ -17,7 +17,7 @@ name_box() {
 save_card() {
   click "$ew" 400 25 && type_text "$1"
   click "$ew" 430 477 && type_text "$2"
-  click "$ew" 500 200 && type_text "$3"
+  click "$ew" 500 200 && key ctrl+a && type_text "$3" # replaces the last report
   click "$ew" 644 523
   confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
   click "$confirm" 716 520
