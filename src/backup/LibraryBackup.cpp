@@ -1,5 +1,8 @@
 #include "backup/LibraryBackup.h"
 
+#include "library/GbText.h"
+#include "library/LibraryLock.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -58,6 +61,9 @@ Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Pr
     if (insideProgramFolder(folder))
         return refused(
             QStringLiteral("所选的“信息库”在本程序的安装目录中，不必导入，请选择备份数据中的“信息库”。"));
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld())
+        return {Outcome::Status::Failed, gb::decode(lock.message())};
     const FolderCopy::Outcome cards = FolderCopy::copyInto(folder, m_library.programFolder(), progress);
     if (!cards.ok)
         return failed(QStringLiteral("“信息库”未能导入：\n"), cards);

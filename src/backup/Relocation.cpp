@@ -1,5 +1,7 @@
 #include "backup/Relocation.h"
 
+#include "library/GbText.h"
+#include "library/LibraryLock.h"
 #include "library/PathRelocation.h"
 #include "library/RecordStore.h"
 
@@ -24,6 +26,11 @@ std::optional<QByteArray> yearFolderOf(const InfoLibrary& library, const QString
 Outcome relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFolder)
 {
     Outcome outcome;
+    const LibraryLock lock(library.programFolder());
+    if (!lock.isHeld()) {
+        outcome.failed.append(gb::decode(lock.message()));
+        return outcome;
+    }
     const QDir folder(library.indexFolder(yearFolder));
     const QByteArray programFolder = InfoLibrary::storedPath(library.programFolder());
     for (const QString& name : folder.entryList({QStringLiteral("*.edb")}, QDir::Files, QDir::Name)) {

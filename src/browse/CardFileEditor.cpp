@@ -3,6 +3,7 @@
 #include "browse/BrowseIndex.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 
 #include <QFile>
@@ -189,6 +190,9 @@ EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray
 {
     if (!selection.located)
         return outcome(EditOutcome::Status::NotLocated);
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld())
+        return outcome(EditOutcome::Status::Failed, lock.message());
     if (gb::contains(content, gb::kCardEnd))
         return outcome(EditOutcome::Status::Refused,
                        gb::u8("信息内容中不可含有“") + gb::kCardEnd + gb::u8("”字符，请删去后再确认修改。"));
@@ -218,6 +222,9 @@ EditOutcome CardFileEditor::undo(BrowserSelection& selection) const
 {
     if (selection.cardFile.isEmpty() || selection.snapshot.isEmpty())
         return outcome(EditOutcome::Status::NotLocated);
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld())
+        return outcome(EditOutcome::Status::Failed, lock.message());
     if (!QFileInfo(selection.cardFile).isFile())
         return outcome(EditOutcome::Status::NoFile);
     EditOutcome result = rewrite(selection.cardFile, selection.snapshot);
@@ -230,6 +237,9 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
 {
     if (selection.yearFolder.isEmpty())
         return outcome(EditOutcome::Status::NotLocated);
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld())
+        return outcome(EditOutcome::Status::Failed, lock.message());
     {
         RecordFile index;
         if (!index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))

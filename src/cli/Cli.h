@@ -65,5 +65,6 @@ int initCommand(Context& context, const QStringList& args);
 int addCommand(Context& context, const QStringList& args);
 int importCommand(Context& context, const QStringList& args);
 int searchCommand(Context& context, const QStringList& args);
+int checkCommand(Context& context, const QStringList& args);
 
 } // namespace cli

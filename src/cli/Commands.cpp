@@ -11,6 +11,7 @@ const QList<Command>& commands()
                 "[--content TEXT | --content-file FILE]",
          &addCommand},
         {"import", "import FILE [--entry N ...]", &importCommand},
+        {"check", "check [--repair]", &checkCommand},
         {"search", "search --category NAME... --keyword TEXT [--keyword TEXT] [--year TEXT] [--region TEXT]", &searchCommand},
     };
     return list;

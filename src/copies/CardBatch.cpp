@@ -34,9 +34,10 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
             if (info.exists() && !info.isFile())
                 continue;
             Pending fresh;
-            fresh.createNew = !info.exists();
+            fresh.createNew = !info.exists() && !info.isSymLink();
             fresh.diskSize = fresh.createNew ? 0 : info.size();
-            if (!fresh.createNew && fresh.diskSize + card.content.size() >= CardStorage::kCardFileLimit)
+            if (!fresh.createNew && (fresh.diskSize + card.content.size() >= CardStorage::kCardFileLimit ||
+                                     !CardStorage::endsWhole(path)))
                 continue;
             pending = m_files.insert(path, fresh);
             m_order.append(path);
@@ -50,6 +51,34 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
     m_files[path].bytes += formatCardRecord(card);
     m_currentNumbers.insert(regionKey, number);
     return path;
+}
+
+void CardBatch::withdraw(const QString& path, const InfoCard& card)
+{
+    auto pending = m_files.find(path);
+    if (pending != m_files.end())
+        pending->bytes.chop(formatCardRecord(card).size());
+}
+
+CardBatch::Written CardBatch::discard(const QString& error)
+{
+    m_files.clear();
+    m_order.clear();
+    m_listings.clear();
+    m_currentNumbers.clear();
+    Written written;
+    written.syncError = error;
+    return written;
+}
+
+QList<std::pair<QString, qint64>> CardBatch::plannedFiles() const
+{
+    QList<std::pair<QString, qint64>> files;
+    for (const QString& path : m_order) {
+        const Pending& pending = m_files[path];
+        files.append({path, pending.createNew ? -1 : pending.diskSize});
+    }
+    return files;
 }
 
 CardBatch::Written CardBatch::write()

@@ -28,7 +28,13 @@ public:
     };
     // Writes the queued records and brings them to the disk; the batch is empty afterwards.
     Written write();
+    // Takes back the last record queued for path (its index entry could not be written).
+    void withdraw(const QString& path, const InfoCard& card);
+    // Writes nothing; the batch is empty afterwards and every record counts as failed with error.
+    Written discard(const QString& error);
     bool isEmpty() const { return m_order.isEmpty(); }
+    // The files the queued records go into, each with its size before (-1 for a new file).
+    QList<std::pair<QString, qint64>> plannedFiles() const;
 
 private:
     struct Pending

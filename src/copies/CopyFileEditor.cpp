@@ -2,6 +2,9 @@
 
 #include "copies/CopyEntries.h"
 #include "library/GbText.h"
+#include "library/LibraryLock.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +23,16 @@ Outcome rewrite(const QString& path, const QByteArray& key,
     Outcome outcome;
     if (key.isEmpty() || !isEditable(path) || !QFileInfo(path).isFile())
         return outcome;
+    // A copy file of a library is rewritten by one writer at a time, as the library's other files are.
+    const QDir folder = QFileInfo(path).absoluteDir();
+    std::optional<LibraryLock> lock;
+    if (folder.dirName() == QStringLiteral("副本备存")) {
+        lock.emplace(QFileInfo(folder.absolutePath()).path());
+        if (!lock->isHeld()) {
+            outcome.error = gb::decode(lock->message());
+            return outcome;
+        }
+    }
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly)) {
         outcome.error = current.errorString();

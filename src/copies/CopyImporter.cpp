@@ -5,10 +5,13 @@
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
+#include "library/WriteIntent.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <map>
 #include <memory>
 
@@ -150,6 +153,19 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
 {
     const CardStorage storage(m_library, m_installationNumber);
     QList<ImportedEntry> outcomes;
+    // One writer at a time, for the whole import.
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld()) {
+        for (const int position : positions) {
+            ImportedEntry outcome;
+            outcome.position = position;
+            if (position >= 1 && position <= entries.count())
+                outcome.title = gb::removeSpaces(CopyEntries::fields(entries.entry(position)).value(0));
+            outcome.reason = lock.message();
+            outcomes.append(outcome);
+        }
+        return outcomes;
+    }
     std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> open;
     CardBatch cards(storage);
     // Outcomes whose index records wait for the commit, with the record that names their card.
@@ -159,11 +175,21 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         qint64 recordId;
     };
     QList<Pending> pending;
+    // The last entry placed into each card file: the index holding it proves the file's append.
+    QHash<QString, std::pair<QString, QByteArray>> proofs;
 
     // The card files reach the disk before any index entry naming them is committed; the entries of a
     // card file that could not be written are taken out again first.
     auto commitAll = [&]() {
-        const CardBatch::Written written = cards.write();
+        QList<WriteIntent::Item> items;
+        for (const auto& [file, sizeBefore] : cards.plannedFiles()) {
+            const auto& [indexPath, entry] = proofs.value(file);
+            items.append({file, sizeBefore, indexPath, entry});
+        }
+        WriteIntent intent(m_library);
+        QString intentError;
+        const bool recorded = items.isEmpty() || intent.record(items, &intentError);
+        const CardBatch::Written written = recorded ? cards.write() : cards.discard(intentError);
         for (const Pending& waiting : std::as_const(pending)) {
             ImportedEntry& outcome = outcomes[waiting.outcome];
             const auto failed = written.failures.constFind(outcome.cardFile);
@@ -176,7 +202,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             }
         }
         for (auto& [where, index] : open) {
-            if (index->transaction->commit())
+            if (recorded && index->transaction->commit())
                 continue;
             for (const Pending& waiting : std::as_const(pending)) {
                 ImportedEntry& outcome = outcomes[waiting.outcome];
@@ -188,6 +214,9 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         }
         pending.clear();
         open.clear();
+        proofs.clear();
+        // Appends whose entries did not reach their index are cut back, so no card is left unnamed.
+        intent.settle();
     };
 
     for (const int position : positions) {
@@ -219,17 +248,34 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             if (int(open.size()) >= kOpenDatabases)
                 commitAll();
             auto index = std::make_unique<OpenIndex>();
-            if (!storage.prepareFolders(p.year, p.key) ||
-                !index->file.open(m_library.indexDatabasePath(p.year, p.key))) {
-                outcome.reason = gb::u8("未能建立存放目录或索引。");
+            QByteArray message;
+            if (!storage.prepareFolders(p.year, p.key, &message)) {
+                outcome.reason = message;
+                outcomes.append(outcome);
+                continue;
+            }
+            const QString indexPath = m_library.indexDatabasePath(p.year, p.key);
+            if (!index->file.open(indexPath) || !index->file.hasNumberCache()) {
+                outcome.reason = CardStorage::damagedIndexMessage(indexPath);
+                outcomes.append(outcome);
+                continue;
+            }
+            const std::optional<qint64> next = CardStorage::nextNumber(index->file);
+            if (!next) {
+                outcome.reason = CardStorage::numbersUsedUpMessage(indexPath);
                 outcomes.append(outcome);
                 continue;
             }
             index->transaction = std::make_unique<RecordTransaction>(index->file);
-            index->nextNumber = index->file.maxCardNumber().value_or(0) + 1;
+            index->nextNumber = *next;
             it = open.emplace(where, std::move(index)).first;
         }
         OpenIndex& index = *it->second;
+        if (index.nextNumber > 99999999) {
+            outcome.reason = CardStorage::numbersUsedUpMessage(index.file.path());
+            outcomes.append(outcome);
+            continue;
+        }
         const InfoCard card{p.title,  p.region, p.category, p.year, gb::zeroPadded(index.nextNumber, 8),
                             p.content};
         const QString cardFile = cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
@@ -239,11 +285,13 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         const qint64 recordId =
             freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
         if (recordId == 0) {
-            outcome.reason = gb::u8("索引未能写入。");
+            cards.withdraw(cardFile, card);
+            outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
             outcomes.append(outcome);
             continue;
         }
         ++index.nextNumber;
+        proofs.insert(cardFile, {index.file.path(), entry});
         outcome.filed = true;
         outcome.cardNumber = card.number;
         outcome.cardFile = cardFile;

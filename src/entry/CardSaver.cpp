@@ -2,6 +2,7 @@
 
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
+#include "library/LibraryLock.h"
 
 namespace {
 
@@ -80,13 +81,8 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
         }
     }
     const QByteArray yearFolder = gb::removeSpaces(form.year);
-    const bool safeNames = !unsafeNameMessage(yearFolder, "").has_value() &&
-                           (!category || !unsafeNameMessage(category->key, "").has_value());
-    // The folders appear before the checks, so a click on a category and a refused save leave the same
-    // tree; an empty or unsafe year folder would name the wrong place, so it makes nothing.
-    if (category && !category->key.isEmpty() && !yearFolder.isEmpty() && safeNames)
-        m_storage.prepareFolders(yearFolder, category->key);
-
+    // Folders and the index database are made only for a card that passed every check and was
+    // confirmed, so a refused save leaves the library as it was.
     if (!category)
         return refused(1, checkMessage(1));
     if (gb::trimSpaces(form.title).isEmpty())
@@ -103,6 +99,8 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
         return refused(7, *message);
     if (const auto message = unsafeNameMessage(category->key, "分类目录"))
         return refused(7, *message);
+    if (const auto message = CardStorage::tooLongMessage(yearFolder, category->key, form.region))
+        return refused(7, *message);
 
     const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region),
                               category->name};
@@ -113,26 +111,43 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     }
 
     SaveOutcome outcome;
-    // The number is taken now, from the database the card goes into, so a year changed after the
-    // category click can never give a number that database already holds.
-    outcome.cardNumber = m_storage.nextCardNumber(yearFolder, category->key);
-    const InfoCard card{form.title, form.region,        CategoryCatalog::displayName(form.entry),
-                        form.year,  outcome.cardNumber, form.content};
+    outcome.status = SaveOutcome::Status::Failed;
+    // One writer at a time: the number taken here is still free when the entry is written.
+    const LibraryLock lock(m_storage.library().programFolder());
+    if (!lock.isHeld()) {
+        outcome.message = lock.message();
+        return outcome;
+    }
+    const InfoCard card{form.title, form.region, CategoryCatalog::displayName(form.entry),
+                        form.year,  {},          form.content};
     const CardStorage::CardPlacement placement = m_storage.appendCard(card, category->key, yearFolder);
     outcome.recordCountLabel = gb::zeroPadded(placement.recordCountBefore + 1, 8);
     if (!placement.ok) {
-        outcome.status = SaveOutcome::Status::Failed;
-        outcome.message = gb::u8("信息未能存入信息库，请检查磁盘空间和文件权限。");
+        outcome.message = placement.message;
         return outcome;
     }
+    outcome.cardNumber = placement.cardNumber;
     outcome.cardFile = placement.cardFile;
-    if (form.saveCopy)
-        outcome.copyFile = m_storage.appendCopy(card, today).copyFile;
+    QByteArray copyFailure;
+    if (form.saveCopy) {
+        InfoCard filed = card;
+        filed.number = placement.cardNumber;
+        const CardStorage::CopyPlacement copy = m_storage.appendCopy(filed, today);
+        outcome.copyFile = copy.copyFile;
+        if (!copy.ok)
+            copyFailure = gb::encode(copy.error.isEmpty() ? QStringLiteral("原因不明") : copy.error);
+    }
     HistoryLists(m_storage.library().historyPath()).remember(yearFolder, form.region);
 
     const QByteArray head = gb::u8("  提示：标题为：") + gb::leftBytes(gb::removeSpaces(form.title), 30);
-    outcome.report = head + gb::u8(form.saveCopy ? "……的信息已录入到信息库中，并已留存副本。"
-                                                 : "……的信息已录入到信息库中，没有留存副本。");
+    if (!form.saveCopy)
+        outcome.report = head + gb::u8("……的信息已录入到信息库中，没有留存副本。");
+    else if (copyFailure.isEmpty())
+        outcome.report = head + gb::u8("……的信息已录入到信息库中，并已留存副本。");
+    else
+        outcome.report =
+            head + gb::u8("……的信息已录入到信息库中，但副本未能留存（") + copyFailure + gb::u8("）。");
+    outcome.copyFailed = !copyFailure.isEmpty();
     outcome.quickReport = head + gb::u8("……的信息已录入。");
     outcome.status = SaveOutcome::Status::Saved;
     return outcome;

@@ -47,6 +47,7 @@ struct SaveOutcome
     QByteArray recordCountLabel; // record count of the index database plus one, 8 digits
     QString cardFile;
     QString copyFile;
+    bool copyFailed = false; // the card is filed, its copy could not be written (said in the report)
     bool ok() const { return status == Status::Saved; }
 };
 

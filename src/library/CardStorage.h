@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <optional>
 
 class RecordFile;
 
@@ -20,19 +21,35 @@ public:
     // the template when its folder exists and the database does not.
     QByteArray nextCardNumber(const QByteArray& yearFolder, const QByteArray& key) const;
 
-    // Makes the card folder, the index folder and the index database when missing.
-    bool prepareFolders(const QByteArray& yearFolder, const QByteArray& key) const;
+    // Makes the card folder, the index folder and the index database when missing. On failure, message
+    // (GB18030) says what could not be made.
+    bool prepareFolders(const QByteArray& yearFolder, const QByteArray& key,
+                        QByteArray* message = nullptr) const;
+
+    // A year folder, key or region whose file or folder name the file system cannot take: the message.
+    static std::optional<QByteArray> tooLongMessage(const QByteArray& yearFolder, const QByteArray& key,
+                                                    const QByteArray& region);
+    // The number after the largest one an open index database holds; none when that would not fit in
+    // 8 digits (a damaged or tampered database).
+    static std::optional<qint64> nextNumber(const RecordFile& index);
+    static QByteArray damagedIndexMessage(const QString& path);
+    static QByteArray numbersUsedUpMessage(const QString& path);
 
     struct CardPlacement
     {
         bool ok = false;
         QString cardFile; // host path of the card file used
+        QByteArray cardNumber;
         qint64 recordCountBefore = 0;
-        QString error;
+        QByteArray message; // why it failed (GB18030); the library is as it was before
     };
-    // Appends the card record to the region's current card file (or a new one) and writes its index
-    // entry. The index entry is written only after the card record reached the disk.
+    // Numbers the card (its number is ignored), appends its record to the region's current card file
+    // (or a new one) and writes its index entry. The caller holds the library lock. A write-ahead note
+    // makes the two land together: a failure or a kill at any point leaves the card file as it was.
     CardPlacement appendCard(const InfoCard& card, const QByteArray& key, const QByteArray& yearFolder) const;
+
+    // Whether a card file ends with a whole record (or is empty): a torn tail takes no more cards.
+    static bool endsWhole(const QString& path);
 
     // The rules appendCard files by, for callers that file many cards at once (copy import), which
     // write the card files before they commit the index entries naming them.
@@ -51,6 +68,7 @@ public:
         QString copyFile;
         QString error;
     };
+    // The caller holds the library lock; a failure or a kill leaves the copy file as it was.
     CopyPlacement appendCopy(const InfoCard& card, QDate today) const;
 
     // Writes bytes at the end of a file (creating it only when createNew), flushed to the disk.

@@ -9,7 +9,7 @@ namespace LibrarySetup {
 // The folder holding the installation template: $JCXH_TEMPLATE_DIR, else share/jcxh/template beside
 // the executable's folder, else the build tree's template.
 QString templateFolder();
-// A folder holds a library when it has the index template and the card root.
+// A folder holds a library when it has the card root and a readable index template.
 bool isLibrary(const QString& programFolder);
 
 struct Outcome
@@ -17,13 +17,17 @@ struct Outcome
     bool ok = false;
     QString message; // why it failed, for the terminal
 };
-// Copies the template into folder (which may exist if empty) and draws the installation number.
+// Copies the template into folder (which may exist if empty) and draws the installation number. The
+// library is built in a temporary folder beside it and moved into place whole.
 Outcome create(const QString& programFolder);
-// Creates the library unless the folder already holds one.
+// Creates the library unless the folder already holds one; refuses a damaged one with what is wrong.
 Outcome ensure(const QString& programFolder);
 
-// The 5-digit installation number, drawn once when the library was created.
+// The 5-digit installation number, drawn once when the library was created ("00000" when none can be
+// kept; ensure refuses such a library first).
 QByteArray installationNumber(const QString& programFolder);
+// The number, drawn and stored when missing; empty with error set when it cannot be stored.
+QByteArray storedInstallationNumber(const QString& programFolder, QString* error);
 bool pathFixupDone(const QString& programFolder);
 void setPathFixupDone(const QString& programFolder);
 

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <sqlite3.h>
 
 namespace {
@@ -96,8 +95,8 @@ bool RecordFile::open(const QString& path)
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    readSchema();
-    if (m_fields.isEmpty()) {
+    // Without `id` and `deleted` every query would fail quietly and read as an empty database.
+    if (!readSchema() || m_fields.isEmpty()) {
         m_error = QStringLiteral("not a record database: ") + path;
         close();
         return false;
@@ -115,19 +114,30 @@ void RecordFile::close()
     m_hasNumberCache = false;
 }
 
-void RecordFile::readSchema()
+bool RecordFile::readSchema()
 {
     m_fields.clear();
     m_hasNumberCache = false;
     Statement statement(m_db, "PRAGMA table_info(records)");
+    bool id = false;
+    bool deleted = false;
     while (statement.step()) {
         const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
         const QString name = QString::fromUtf8(raw ? raw : "");
         if (name == QLatin1String(kNumberColumn))
             m_hasNumberCache = true;
-        else if (name != QLatin1String("id") && name != QLatin1String("deleted") && !name.startsWith('_'))
+        else if (name == QLatin1String("id"))
+            id = true;
+        else if (name == QLatin1String("deleted"))
+            deleted = true;
+        else if (!name.startsWith('_'))
             m_fields.append(name);
     }
+    if (m_hasNumberCache) {
+        Statement stats(m_db, "SELECT records FROM _stats");
+        m_hasNumberCache = bool(stats);
+    }
+    return id && deleted;
 }
 
 void RecordFile::setError()
@@ -148,8 +158,15 @@ bool RecordFile::exec(const char* sql)
 
 qint64 RecordFile::count() const
 {
-    Statement statement(m_db, m_hasNumberCache ? "SELECT records FROM _stats"
-                                               : "SELECT COUNT(*) FROM records WHERE deleted = 0");
+    if (m_hasNumberCache) {
+        // A count outside what the keys allow was not kept by our triggers: count the records instead.
+        Statement statement(m_db, "SELECT records, (SELECT COUNT(*) FROM _stats), "
+                                  "(SELECT IFNULL(MAX(id), 0) FROM records) FROM _stats");
+        if (statement.step() && statement.integer(1) == 1 && statement.integer(0) >= 0 &&
+            statement.integer(0) <= statement.integer(2))
+            return statement.integer(0);
+    }
+    Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
     return statement.step() ? statement.integer(0) : 0;
 }
 
@@ -163,7 +180,8 @@ static QByteArray selectColumns(const QStringList& fields)
 
 void RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
 {
-    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
+    Statement statement(m_db,
+                        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
     Row row;
     while (statement.step()) {
         row.id = statement.integer(0);
@@ -187,7 +205,8 @@ QList<RecordFile::Row> RecordFile::rows() const
 
 std::optional<RecordFile::Row> RecordFile::row(qint64 id) const
 {
-    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
+    Statement statement(m_db,
+                        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
     statement.bind(1, id);
     if (!statement.step())
         return std::nullopt;
@@ -333,8 +352,31 @@ std::optional<qint64> RecordFile::firstFreeId() const
 {
     if (m_fields.isEmpty())
         return std::nullopt;
-    const QByteArray sql = "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
+    const QByteArray sql =
+        "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
     return singleId(m_db, sql.constData());
+}
+
+std::optional<qint64> RecordFile::idOf(const QByteArray& value) const
+{
+    if (m_fields.isEmpty())
+        return std::nullopt;
+    Statement statement(m_db,
+                        "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ?");
+    statement.bindText(1, value);
+    if (statement.step() && !statement.isNull(0))
+        return statement.integer(0);
+    return std::nullopt;
+}
+
+QString RecordFile::integrityCheck() const
+{
+    Statement statement(m_db, "PRAGMA integrity_check");
+    QStringList found;
+    while (statement.step())
+        found.append(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0))));
+    return found.isEmpty() ? QStringLiteral("cannot be read") : found.join(QLatin1Char('\n'));
 }
 
 bool RecordFile::beginTransaction()
@@ -357,7 +399,8 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     QFile::remove(path);
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -371,16 +414,19 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     sql += ");";
     if (indexDatabase) {
         sql += "CREATE INDEX card_numbers ON records (_number);";
-        sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) + " = '';";
+        sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) +
+               " = '';";
         // COUNT(*) reads every record; the index keeps its count up to date itself, whoever writes.
-        sql += "CREATE TABLE _stats (records INTEGER NOT NULL);"
-               "INSERT INTO _stats VALUES (0);"
-               "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
-               "BEGIN UPDATE _stats SET records = records + 1; END;"
-               "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
-               "BEGIN UPDATE _stats SET records = records - 1; END;"
-               "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> (NEW.deleted = 0) "
-               "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
+        sql +=
+            "CREATE TABLE _stats (records INTEGER NOT NULL);"
+            "INSERT INTO _stats VALUES (0);"
+            "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
+            "BEGIN UPDATE _stats SET records = records + 1; END;"
+            "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
+            "BEGIN UPDATE _stats SET records = records - 1; END;"
+            "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> "
+            "(NEW.deleted = 0) "
+            "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
     }
     char* message = nullptr;
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;

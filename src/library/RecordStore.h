@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +65,11 @@ public:
     bool hasNumberCache() const { return m_hasNumberCache; }
     std::optional<qint64> maxCardNumber() const;
     std::optional<qint64> firstFreeId() const;
+    // The first live record whose first field is value.
+    std::optional<qint64> idOf(const QByteArray& value) const;
+
+    // "ok", or what SQLite's integrity check found wrong.
+    QString integrityCheck() const;
 
     bool beginTransaction();
     bool commit();
@@ -77,7 +81,7 @@ public:
 private:
     bool exec(const char* sql);
     void setError();
-    void readSchema();
+    bool readSchema();
     void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
 
     sqlite3* m_db = nullptr;

@@ -8,8 +8,11 @@ list(APPEND JCXH_CORE_SOURCES
   library/HistoryLists.cpp
   library/IndexEntry.cpp
   library/InfoLibrary.cpp
+  library/LibraryCheck.cpp
+  library/LibraryLock.cpp
   library/LibrarySetup.cpp
   library/PathRelocation.cpp
   library/RecordStore.cpp
   library/SharedState.cpp
+  library/WriteIntent.cpp
 )

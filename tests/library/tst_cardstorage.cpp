@@ -281,7 +281,7 @@ private Q_SLOTS:
         const SaveOutcome outcome = save(lib, form("题", "2006", "北京", g("内容"), "政治.z", true));
         QFile::setPermissions(lib.path("信息库/政治/2006"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QCOMPARE(outcome.message, g("信息未能存入信息库，请检查磁盘空间和文件权限。"));
+        QVERIFY(outcome.message.startsWith(g("信息未能存入信息库（卡片文件未能写入：")));
         QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
         QVERIFY(allFiles(lib.library().copyFolder()).isEmpty());
     }

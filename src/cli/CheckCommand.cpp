@@ -1,0 +1,59 @@
+#include "cli/Cli.h"
+#include "library/GbText.h"
+#include "library/LibraryCheck.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+// Reads the whole library and reports what is wrong, per kind; with --repair fixes what it can.
+int checkCommand(Context& context, const QStringList& args)
+{
+    Arguments arguments;
+    QString error;
+    if (!arguments.parse(args, {}, {"--repair"}, &error) || !arguments.positional().isEmpty()) {
+        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh check [--repair]") : error);
+        return Usage;
+    }
+    const InfoLibrary library(context.programFolder());
+    if (!QFileInfo(library.cardRoot()).isDir()) {
+        context.error(QStringLiteral("“%1”中没有信息库。").arg(library.programFolder()));
+        return Refused;
+    }
+    const bool repair = arguments.has("--repair");
+    const LibraryCheck::Report report = LibraryCheck::run(library, repair);
+    if (!report.lockMessage.isEmpty()) {
+        context.error(report.lockMessage);
+        return Refused;
+    }
+    auto line = [&context](const QString& text) { context.printLine(gb::encode(text)); };
+    line(QStringLiteral("信息库：%1").arg(library.programFolder()));
+    line(QStringLiteral("卡片文件 %1 个，卡片 %2 张；索引数据库 %3 个，索引 %4 条。")
+             .arg(report.cardFiles)
+             .arg(report.cards)
+             .arg(report.databases)
+             .arg(report.entries));
+    for (int k = 0; k < LibraryCheck::kKinds; ++k) {
+        const auto kind = static_cast<LibraryCheck::Kind>(k);
+        const int found = report.count(kind);
+        const int left = report.count(kind, true);
+        line(repair ? QStringLiteral("%1：%2（已修复 %3）")
+                          .arg(LibraryCheck::kindName(kind))
+                          .arg(found)
+                          .arg(found - left)
+                    : QStringLiteral("%1：%2").arg(LibraryCheck::kindName(kind)).arg(found));
+        for (const LibraryCheck::Problem& problem : report.problems) {
+            if (problem.kind == kind)
+                line(QStringLiteral("  %1：%2").arg(problem.where, problem.detail));
+        }
+    }
+    const int left = report.remaining();
+    line(left == 0
+             ? (report.problems.isEmpty() ? QStringLiteral("信息库完好。") : QStringLiteral("已全部修复。"))
+             : QStringLiteral("尚有 %1 个问题未能修复%2。")
+                   .arg(left)
+                   .arg(repair ? QString() : QStringLiteral("，可用“jcxh check --repair”修复能修复的部分")));
+    return left == 0 ? Success : Refused;
+}
+
+} // namespace cli
