@@ -15,6 +15,11 @@ namespace {
 constexpr qint64 kCopyFileLimit = 150000;
 constexpr int kLookBack = 20;
 
+QString outsideMessage(const QString& path)
+{
+    return path + QStringLiteral("：") + InfoLibrary::outsideReason();
+}
+
 } // namespace
 
 QString CardStorage::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
@@ -86,6 +91,8 @@ bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, boo
 bool CardStorage::ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key) const
 {
     const QString path = m_library.indexDatabasePath(yearFolder, key);
+    if (!m_library.contains(path))
+        return false;
     if (QFileInfo(path).isFile())
         return true;
     if (!QFileInfo(m_library.indexFolder(yearFolder)).isDir())
@@ -104,6 +111,9 @@ QByteArray CardStorage::nextCardNumber(const QByteArray& yearFolder, const QByte
 
 bool CardStorage::prepareFolders(const QByteArray& yearFolder, const QByteArray& key) const
 {
+    if (!m_library.contains(m_library.cardFolder(key, yearFolder)) ||
+        !m_library.contains(m_library.indexDatabasePath(yearFolder, key)))
+        return false;
     QDir dir;
     const bool folders =
         dir.mkpath(m_library.cardFolder(key, yearFolder)) && dir.mkpath(m_library.indexFolder(yearFolder));
@@ -146,6 +156,10 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
             break;
     }
     QString error;
+    if (!m_library.contains(path)) {
+        placement.error = outsideMessage(path);
+        return placement;
+    }
     if (!appendToFile(path, record, createNew, &error)) {
         placement.error = error;
         return placement;
@@ -189,6 +203,10 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     if (!stem.isEmpty() && stem.left(4) == month && stem.startsWith(prefix)) {
         number = gb::numericValue(stem.mid(prefix.size()));
         const QFileInfo info(copyPath(stem));
+        if (!m_library.contains(info.filePath())) {
+            placement.error = outsideMessage(info.filePath());
+            return placement;
+        }
         if (info.isFile() && info.size() + card.title.size() < kCopyFileLimit) {
             QString error;
             placement.ok = appendToFile(info.filePath(), record, false, &error);
@@ -205,6 +223,10 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
             break;
     }
     QString error;
+    if (!m_library.contains(copyPath(newStem))) {
+        placement.error = outsideMessage(copyPath(newStem));
+        return placement;
+    }
     if (!appendToFile(copyPath(newStem), record, true, &error)) {
         placement.error = error;
         return placement;
