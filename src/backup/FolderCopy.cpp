@@ -55,11 +55,11 @@ Outcome copyInto(const QString& source, const QString& destinationParent, const 
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isSymLink())
-            ++outcome.skippedLinks;
+        if (info.isSymLink() || !(info.isDir() || info.isFile()))
+            outcome.leftOut.append(sourceInfo.fileName() + '/' + QDir(from).relativeFilePath(path));
         else if (info.isDir())
             folders.append(path);
-        else if (info.isFile())
+        else
             files.append(path);
     }
     const QDir base(from);

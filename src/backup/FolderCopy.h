@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Copies a folder with everything in it into another folder. Symbolic links are never followed nor
-// copied, so the copy cannot reach outside the chosen folders; files are written aside and renamed
-// over an existing file of the same name.
+// copied, so the copy cannot reach outside the chosen folders, and FIFOs, sockets and devices are left
+// out; both are named in the outcome. Files are written aside and renamed over an existing file of the
+// same name.
 namespace FolderCopy {
 
 using Progress = std::function<void(qint64 done, qint64 total)>;
@@ -14,8 +16,8 @@ struct Outcome
 {
     bool ok = false;
     qint64 files = 0;
-    qint64 skippedLinks = 0;
-    QString error; // the first failure: what could not be copied and why
+    QStringList leftOut; // links and special files not copied, relative to the source's parent
+    QString error;       // the first failure: what could not be copied and why
 };
 
 // Copies `source` into `destinationParent`, as destinationParent/<name of source>. Refuses when either

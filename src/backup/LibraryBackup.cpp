@@ -20,6 +20,20 @@ Outcome failed(const QString& what, const FolderCopy::Outcome& copy)
     return {Outcome::Status::Failed, what + copy.error};
 }
 
+// A finished copy names what it left out, so that "all copied" is never said of a partial copy.
+Outcome done(const QString& message, const FolderCopy::Outcome& cards, const FolderCopy::Outcome& index)
+{
+    const QStringList leftOut = cards.leftOut + index.leftOut;
+    if (leftOut.isEmpty())
+        return {Outcome::Status::Done, message};
+    constexpr int kNamed = 20;
+    QString note = QStringLiteral("\n\n以下%1项是链接或特殊文件，没有复制：\n").arg(leftOut.size()) +
+                   leftOut.mid(0, kNamed).join('\n');
+    if (leftOut.size() > kNamed)
+        note += QStringLiteral("\n……");
+    return {Outcome::Status::Done, message + note};
+}
+
 } // namespace
 
 bool LibraryBackup::insideProgramFolder(const QString& folder) const
@@ -43,12 +57,10 @@ Outcome LibraryBackup::backup(const QString& chosenFolder, const FolderCopy::Pro
     const FolderCopy::Outcome index = FolderCopy::copyInto(m_library.indexRoot(), folder, progress);
     if (!index.ok)
         return failed(QStringLiteral("“信息库”已备份，“索引数据”未能备份：\n"), index);
-    return {
-        Outcome::Status::Done,
-        QStringLiteral("已将信息库数据备份到") + folder +
-            QStringLiteral(
-                "目录中，以后如要导入备份数据，只要在菜单中选择信息库备份导入，再选择存放备份数据目录下的“"
-                "信息库”，按导入即可。")};
+    return done(QStringLiteral("已将信息库数据备份到") + folder +
+                    QStringLiteral("目录中，以后如要导入备份数据，只要在菜单中选择信息库备份导入，再选择存放"
+                                   "备份数据目录下的“信息库”，按导入即可。"),
+                cards, index);
 }
 
 Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Progress& progress) const
@@ -74,5 +86,5 @@ Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Pr
     const FolderCopy::Outcome indexCopy = FolderCopy::copyInto(index, m_library.programFolder(), progress);
     if (!indexCopy.ok)
         return failed(QStringLiteral("已导入“信息库”，“索引数据”未能导入：\n"), indexCopy);
-    return {Outcome::Status::Done, QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。")};
+    return done(QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"), cards, indexCopy);
 }

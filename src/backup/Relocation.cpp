@@ -34,6 +34,10 @@ Outcome relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFol
     const QDir folder(library.indexFolder(yearFolder));
     const QByteArray programFolder = InfoLibrary::storedPath(library.programFolder());
     for (const QString& name : folder.entryList({QStringLiteral("*.edb")}, QDir::Files, QDir::Name)) {
+        if (!library.contains(folder.filePath(name))) {
+            outcome.failed.append(name + QStringLiteral("：") + InfoLibrary::outsideReason());
+            continue;
+        }
         RecordFile index;
         if (!index.open(folder.filePath(name))) {
             outcome.failed.append(name + QStringLiteral("：") + index.lastError());

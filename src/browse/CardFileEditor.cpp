@@ -4,6 +4,7 @@
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
+#include "library/OutsideFile.h"
 #include "library/RecordStore.h"
 
 #include <QFile>
@@ -12,11 +13,15 @@
 
 namespace {
 
+// Card files stay below 32,000 bytes; the limit only keeps a path named by a damaged index from reading
+// a device or a huge file.
+constexpr qint64 kMaxCardFileBytes = 16 * 1024 * 1024;
+
 QByteArray readWhole(const QString& path, bool* ok)
 {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    return *ok ? file.readAll() : QByteArray();
+    outsidefile::Read file = outsidefile::read(path, kMaxCardFileBytes);
+    *ok = file.ok();
+    return std::move(file.bytes);
 }
 
 EditOutcome outcome(EditOutcome::Status status, const QByteArray& message = {})

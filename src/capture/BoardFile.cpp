@@ -1,6 +1,7 @@
 #include "capture/BoardFile.h"
 
 #include "library/GbText.h"
+#include "library/OutsideFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -48,18 +49,12 @@ QByteArray encode(const QString& boardText)
 
 ReadResult read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > kMaxReadBytes)
+    const outsidefile::Read file = outsidefile::read(path, kMaxReadBytes);
+    if (file.status == outsidefile::Read::Status::TooLarge)
         return {std::nullopt, true};
-    // Read with a bound: a device or pipe may report no size at all.
-    const QByteArray bytes = file.read(kMaxReadBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    if (!file.ok())
         return {};
-    if (bytes.size() > kMaxReadBytes)
-        return {std::nullopt, true};
-    return {decode(bytes)};
+    return {decode(file.bytes)};
 }
 
 QString write(const QString& path, const QByteArray& bytes)

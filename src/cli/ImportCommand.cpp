@@ -52,7 +52,12 @@ int importCommand(Context& context, const QStringList& args)
         context.error(QStringLiteral("没有副本文件“%1”。").arg(path));
         return Refused;
     }
-    const CopyEntries entries = CopyEntries::read(path);
+    QString problem;
+    const CopyEntries entries = CopyEntries::read(path, &problem);
+    if (!problem.isEmpty()) {
+        context.error(path + QStringLiteral("：") + problem);
+        return Refused;
+    }
     if (positions.isEmpty()) {
         for (int position = 1; position <= entries.count(); ++position)
             positions.append(position);

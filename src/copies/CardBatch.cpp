@@ -89,6 +89,8 @@ CardBatch::Written CardBatch::write()
     const QStringList errors = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
         const Pending& pending = m_files.value(path);
         QString fileError;
+        if (!m_storage.library().contains(path))
+            return InfoLibrary::outsideReason();
         if (CardStorage::appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
             return QString();
         return fileError.isEmpty() ? QStringLiteral("write failed") : fileError;

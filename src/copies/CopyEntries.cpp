@@ -2,8 +2,7 @@
 
 #include "library/CardFormat.h"
 #include "library/GbText.h"
-
-#include <QFile>
+#include "library/OutsideFile.h"
 
 CopyEntries::CopyEntries(const QByteArray& text)
 {
@@ -13,12 +12,15 @@ CopyEntries::CopyEntries(const QByteArray& text)
         m_entries.removeLast();
 }
 
-CopyEntries CopyEntries::read(const QString& path)
+CopyEntries CopyEntries::read(const QString& path, QString* problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const outsidefile::Read file = outsidefile::read(path, kMaxFileBytes);
+    if (!file.ok()) {
+        if (problem && file.status != outsidefile::Read::Status::Missing)
+            *problem = file.problem;
         return {};
-    return CopyEntries(file.readAll());
+    }
+    return CopyEntries(file.bytes);
 }
 
 QByteArray CopyEntries::number(int position)

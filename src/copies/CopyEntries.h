@@ -11,8 +11,12 @@ class CopyEntries final
 public:
     CopyEntries() = default;
     explicit CopyEntries(const QByteArray& text);
-    // Reads the whole file; a missing or unreadable file gives no entries.
-    static CopyEntries read(const QString& path);
+    // Copy files larger than this are refused rather than read: the program writes them up to 150,000
+    // bytes, and a merged or exported file stays far below it.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    // Reads the whole file; a missing or unreadable file gives no entries. problem receives why an existing
+    // name could not be read (not a regular file, too large, unreadable); it stays empty for a missing one.
+    static CopyEntries read(const QString& path, QString* problem = nullptr);
 
     bool isEmpty() const { return m_entries.isEmpty(); }
     int count() const { return int(m_entries.size()); }

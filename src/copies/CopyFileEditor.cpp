@@ -33,13 +33,12 @@ Outcome rewrite(const QString& path, const QByteArray& key,
             return outcome;
         }
     }
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly)) {
-        outcome.error = current.errorString();
+    QString problem;
+    const CopyEntries entries = CopyEntries::read(path, &problem);
+    if (!problem.isEmpty()) {
+        outcome.error = problem;
         return outcome;
     }
-    const CopyEntries entries(current.readAll());
-    current.close();
     QByteArray text;
     for (const QByteArray& entry : entries.entries()) {
         if (entry.isEmpty())

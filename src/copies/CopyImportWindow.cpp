@@ -127,7 +127,10 @@ void CopyImportWindow::loadFile(const QString& name)
     m_entryList->clear();
     m_preview->clear();
     m_info->clear();
-    m_entries = CopyEntries::read(QDir(m_folder).filePath(name));
+    QString problem;
+    m_entries = CopyEntries::read(QDir(m_folder).filePath(name), &problem);
+    if (!problem.isEmpty())
+        m_context.platform.prompt.information(name + QStringLiteral("：") + problem);
     for (int position = 1; position <= m_entries.count(); ++position) {
         auto* item = new QListWidgetItem(gb::decode(m_entries.label(position)), m_entryList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -1,6 +1,7 @@
 #include "copies/CopyImporter.h"
 
 #include "copies/CardBatch.h"
+#include "copies/CopyEntryRules.h"
 #include "library/CardStorage.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
@@ -108,6 +109,10 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
     p.content = parts.at(5);
     if (p.category.isEmpty() || p.year.isEmpty() || p.region.isEmpty()) {
         p.reason = gb::u8("缺少分类目录、年份或地区。");
+        return p;
+    }
+    if (const auto unreachable = CopyEntryRules::unreachableReason(p.title, p.category, p.year, m_catalog)) {
+        p.reason = *unreachable;
         return p;
     }
     if (const auto mark = corruptingMark(p)) {

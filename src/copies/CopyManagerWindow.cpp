@@ -112,7 +112,10 @@ void CopyManagerWindow::reload()
 {
     m_entryList->clear();
     m_key.clear();
-    m_entries = CopyEntries::read(m_file);
+    QString problem;
+    m_entries = CopyEntries::read(m_file, &problem);
+    if (!problem.isEmpty())
+        m_context.platform.prompt.information(QFileInfo(m_file).fileName() + QStringLiteral("：") + problem);
     for (int position = 1; position <= m_entries.count(); ++position) {
         auto* item = new QListWidgetItem(gb::decode(m_entries.label(position)), m_entryList);
         item->setData(kPositionRole, position);

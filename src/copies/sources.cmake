@@ -2,6 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   copies/CardBatch.cpp
   copies/CopyEntries.cpp
+  copies/CopyEntryRules.cpp
   copies/CopyExporter.cpp
   copies/CopyFileEditor.cpp
   copies/CopyImporter.cpp

@@ -17,6 +17,11 @@ namespace {
 constexpr qint64 kCopyFileLimit = 150000;
 constexpr int kLookBack = 20;
 
+QString outsideMessage(const QString& path)
+{
+    return path + QStringLiteral("：") + InfoLibrary::outsideReason();
+}
+
 } // namespace
 
 QString CardStorage::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
@@ -88,6 +93,8 @@ bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, boo
 bool CardStorage::ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key) const
 {
     const QString path = m_library.indexDatabasePath(yearFolder, key);
+    if (!m_library.contains(path))
+        return false;
     if (QFileInfo(path).isFile())
         return true;
     if (!QFileInfo(m_library.indexFolder(yearFolder)).isDir())
@@ -160,6 +167,14 @@ std::optional<QByteArray> CardStorage::tooLongMessage(const QByteArray& yearFold
 bool CardStorage::prepareFolders(const QByteArray& yearFolder, const QByteArray& key,
                                  QByteArray* message) const
 {
+    for (const QString& path :
+         {m_library.cardFolder(key, yearFolder), m_library.indexDatabasePath(yearFolder, key)}) {
+        if (!m_library.contains(path)) {
+            if (message)
+                *message = gb::encode(outsideMessage(path));
+            return false;
+        }
+    }
     QDir dir;
     for (const QString& folder : {m_library.cardFolder(key, yearFolder), m_library.indexFolder(yearFolder)}) {
         if (!dir.mkpath(folder)) {
@@ -230,6 +245,10 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
             break;
     }
     const bool createNew = !QFileInfo::exists(path);
+    if (!m_library.contains(path)) {
+        placement.message = gb::encode(outsideMessage(path));
+        return placement;
+    }
     const QByteArray entry = IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category,
                                                card.number, InfoLibrary::storedPath(path));
 
@@ -308,6 +327,10 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     // Nothing proves a copy but the end of this procedure: a kill before it undoes the append.
     WriteIntent intent(m_library);
     QString error;
+    if (!m_library.contains(path)) {
+        placement.error = outsideMessage(path);
+        return placement;
+    }
     if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(path) : -1, {}, {}}}, &error)) {
         placement.error = error;
         return placement;

@@ -1,13 +1,21 @@
 #include "library/FileCopy.h"
 
+#include "library/OutsideFile.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <unistd.h>
 
 bool copyFileAtomically(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // A backup to restore comes from elsewhere: a FIFO or device in it must not hold the copy.
+    const int fd = outsidefile::openRegular(source, error);
+    if (fd < 0)
+        return false;
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *error = in.errorString();
+        ::close(fd);
         return false;
     }
     QSaveFile out(target);

@@ -74,10 +74,31 @@ QString InfoLibrary::cardTemplatePath() const
     return file("原创目录/信息目录.txt");
 }
 
+QString InfoLibrary::resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    // A dangling link still names a place a write would create: it counts as present, and fails below.
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const QFileInfo info(existing);
+        if (info.path() == existing)
+            return {};
+        missing.prepend(info.fileName());
+        existing = info.path();
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        return {};
+    return missing.isEmpty() ? real : QDir::cleanPath(real + '/' + missing.join('/'));
+}
+
 bool InfoLibrary::contains(const QString& path) const
 {
-    const QString clean = QDir::cleanPath(QDir(m_root).absoluteFilePath(path));
-    return clean.startsWith(m_root + '/');
+    // Compared after following every link, so a folder or file in the library that is a link to
+    // elsewhere cannot carry a write out of the program folder.
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    const QString resolved = resolvedPath(QDir(m_root).absoluteFilePath(path));
+    return !root.isEmpty() && !resolved.isEmpty() && resolved.startsWith(root + '/');
 }
 
 std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char* whatUtf8)

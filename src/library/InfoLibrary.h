@@ -33,8 +33,13 @@ public:
     QString aboutPath() const { return file("自述文件.txt"); }
     QString settingsPath() const { return file("集萃星盒.ini"); }
 
-    // Whether a path, once made absolute and cleaned, lies inside the program folder.
+    // Whether a path lies inside the program folder once every link on it is followed. Missing parts
+    // count as the plain folders and files a write would make; a dangling link is outside.
     bool contains(const QString& path) const;
+    // The path with every link of its existing part followed; empty when that part cannot be resolved.
+    static QString resolvedPath(const QString& path);
+    // Why a write that contains() refused was not made.
+    static QString outsideReason() { return QStringLiteral("存放位置经链接通往本程序的安装目录之外"); }
 
     static QString hostName(const QByteArray& gbName);
     static QByteArray storedPath(const QString& hostPath);

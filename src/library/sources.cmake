@@ -4,6 +4,7 @@ list(APPEND JCXH_CORE_SOURCES
   library/CardStorage.cpp
   library/CategoryCatalog.cpp
   library/FileCopy.cpp
+  library/OutsideFile.cpp
   library/GbText.cpp
   library/HistoryLists.cpp
   library/IndexEntry.cpp

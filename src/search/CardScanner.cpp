@@ -107,15 +107,48 @@ const char* findBytes(const char* haystack, qsizetype size, const char* needle, 
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
 
+// Judges positions in increasing order with work linear in the bytes passed: a position's character
+// is found by walking back to a byte that surely ends one, but never below the last boundary already
+// known, so a long run of double-byte text is walked once however many misaligned matches it holds.
+class Boundaries final
+{
+public:
+    Boundaries(const char* data, qsizetype size, qsizetype floor) : m_data(data), m_size(size), m_known(floor)
+    {
+    }
+
+    bool at(qsizetype pos)
+    {
+        if (pos <= m_known)
+            return pos == m_known;
+        qsizetype at = pos;
+        while (at > m_known && !endsCharacter(m_data, at - 1))
+            --at;
+        qsizetype last = at;
+        while (at < pos) {
+            last = at;
+            at += gb::charLength(m_data, m_size, at);
+        }
+        m_known = at == pos ? pos : last;
+        return at == pos;
+    }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_known; // a boundary at or before every position still to be asked
+};
+
 // Position of the first "◇" in [from, end) that starts on a boundary; floor is a boundary <= from.
 qsizetype nextCardEnd(const char* data, qsizetype size, qsizetype floor, qsizetype from, qsizetype end)
 {
+    Boundaries boundaries(data, size, floor);
     while (from + 2 <= end) {
         const char* hit = findBytes(data + from, end - from, gb::kCardEnd, 2);
         if (!hit)
             return -1;
         const qsizetype pos = hit - data;
-        if (CardScanner::isBoundary(data, size, floor, pos))
+        if (boundaries.at(pos))
             return pos;
         from = pos + 1;
     }
@@ -131,10 +164,23 @@ qsizetype recordStart(const char* data, qsizetype size, qsizetype floor, qsizety
         if (!hit)
             break;
         const qsizetype trail = static_cast<const char*>(hit) - data;
-        if (byteAt(data, trail - 1) == kEndLead && trail + 1 <= pos &&
-            CardScanner::isBoundary(data, size, floor, trail - 1))
-            return trail + 1;
-        limit = trail;
+        if (byteAt(data, trail - 1) != kEndLead) {
+            limit = trail;
+            continue;
+        }
+        // Walk forward once from the boundary the candidate's run starts at, settling every candidate of
+        // the run together; the next search goes on below that boundary.
+        qsizetype anchor = trail - 1;
+        while (anchor > floor && !endsCharacter(data, anchor - 1))
+            --anchor;
+        qsizetype lastMark = -1;
+        for (qsizetype at = anchor; at < trail; at += gb::charLength(data, size, at)) {
+            if (byteAt(data, at) == kEndLead && byteAt(data, at + 1) == kEndTrail)
+                lastMark = at;
+        }
+        if (lastMark >= 0)
+            return lastMark + 2;
+        limit = anchor;
     }
     return floor;
 }
@@ -171,14 +217,7 @@ CardScanner::CardScanner(QByteArray keyword1, QByteArray keyword2)
 
 bool CardScanner::isBoundary(const char* data, qsizetype size, qsizetype floor, qsizetype pos)
 {
-    if (pos <= floor)
-        return pos == floor;
-    qsizetype at = pos;
-    while (at > floor && !endsCharacter(data, at - 1))
-        --at;
-    while (at < pos)
-        at += gb::charLength(data, size, at);
-    return at == pos;
+    return Boundaries(data, size, floor).at(pos);
 }
 
 qsizetype CardScanner::leadingSpaces(const char* data, qsizetype size)
@@ -226,12 +265,13 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
     const char* haystack = needle.hasLetters ? folded : data;
     const qsizetype length = pattern.size();
+    Boundaries boundaries(data, size, floor);
     while (from + length <= end) {
         const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
         if (!hit)
             return -1;
         const qsizetype pos = hit - haystack;
-        if (isBoundary(data, size, floor, pos) && matchesAt(needle, data, size, pos, end))
+        if (boundaries.at(pos) && matchesAt(needle, data, size, pos, end))
             return pos;
         from = pos + 1;
     }

@@ -61,7 +61,8 @@ bool isRegularFile(int dirFd, const dirent* entry)
 // Reads a whole file with one read into a buffer reused by the thread; -1 when it cannot be read.
 qsizetype readWhole(int folder, const QByteArray& name, std::vector<char>& buffer)
 {
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a FIFO planted among the card files; only regular files are read below.
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info;

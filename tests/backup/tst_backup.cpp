@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +120,53 @@ private Q_SLOTS:
             LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
         QCOMPARE(outcome.status, LibraryBackup::Outcome::Status::Failed);
         QCOMPARE(tree(fresh.path("信息库")), tree(source.path("信息库")));
+    }
+
+    // A backup from elsewhere may hold links and FIFOs: they are neither followed nor copied, and the
+    // message that reports the import names them.
+    void restoreNamesWhatItLeftOut()
+    {
+        TempLibrary source;
+        fileCards(source);
+        QTemporaryDir target;
+        QVERIFY(LibraryBackup(source.library()).backup(target.path()).ok());
+        const QString cards = target.filePath(QStringLiteral("信息库/政治/2006"));
+        QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), cards + QStringLiteral("/n链接0000001.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(cards + QStringLiteral("/n管道0000001.txt")).constData(), 0600),
+                 0);
+        QVERIFY(QFile::link(target.path(), target.filePath(QStringLiteral("索引数据/近代2"))));
+
+        TempLibrary fresh;
+        const LibraryBackup::Outcome outcome =
+            LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message));
+        QVERIFY(
+            outcome.message.startsWith(QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。")));
+        for (const char* name : {"以下3项是链接或特殊文件，没有复制", "信息库/政治/2006/n链接0000001.txt",
+                                 "信息库/政治/2006/n管道0000001.txt", "索引数据/近代2"})
+            QVERIFY2(outcome.message.contains(QString::fromUtf8(name)), qPrintable(outcome.message));
+        QCOMPARE(tree(fresh.path("信息库")), tree(source.path("信息库")));
+        QVERIFY(!QFileInfo(fresh.path("索引数据/近代2")).isSymLink());
+    }
+
+    void relocationLeavesALinkedYearFolderAlone()
+    {
+        TempLibrary lib;
+        QTemporaryDir outside;
+        const QString database = outside.filePath(QStringLiteral("kp2006政治.edb"));
+        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), database));
+        const QByteArray entry =
+            g("题&北京&政治&00000001&/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+        {
+            RecordFile index;
+            QVERIFY(index.open(database));
+            QVERIFY(index.append({entry}));
+        }
+        QVERIFY(QFile::link(outside.path(), lib.path("索引数据/2006")));
+        const Relocation::Outcome outcome = Relocation::relocateYearFolder(lib.library(), "2006");
+        QCOMPARE(outcome.rewritten, 0);
+        QCOMPARE(outcome.failed.size(), 1);
+        QCOMPARE(entries(database), QList<QByteArray>{entry});
     }
 
     void relocatesAYearFolder_data()

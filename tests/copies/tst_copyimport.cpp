@@ -168,6 +168,12 @@ private Q_SLOTS:
                                                 copyEntry("题", "北京", "政治", "2006", g("内容◇")) + ok
                                          << 3;
         QTest::newRow("control character") << copyEntry("题", "北\n京", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("year of eight bytes") << copyEntry("题", "北京", "政治", "20120101", "c") + ok << 1;
+        QTest::newRow("year of one byte") << copyEntry("题", "北京", "政治", "1", "c") + ok << 1;
+        QTest::newRow("category over four bytes")
+            << copyEntry("题", "北京", "分类太长了", "2006", "c") + ok << 1;
+        QTest::newRow("empty title") << copyEntry(" 　 ", "北京", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("custom code as category") << copyEntry("题", "北京", "vv01", "2006", "c") + ok << 1;
         QTest::newRow("empty") << QByteArray() << 0;
         QTest::newRow("binary") << QByteArray(5000, '\0') + QByteArray("\xA1\xF4\xFE\xFE\xA1", 5) << 2;
     }

@@ -1,3 +1,5 @@
+#include "copies/CopyEntries.h"
+#include "copies/CopyImporter.h"
 #include "entry/CardSaver.h"
 #include "library/CardStorage.h"
 #include "library/GbText.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -284,6 +287,44 @@ private Q_SLOTS:
         QVERIFY(outcome.message.startsWith(g("信息未能存入信息库（卡片文件未能写入：")));
         QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
         QVERIFY(allFiles(lib.library().copyFolder()).isEmpty());
+    }
+
+    // A folder or file of the library that is a link to elsewhere: neither a typed card, nor its copy,
+    // nor an imported entry may be written through it.
+    void linksInsideTheLibraryAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("category folder") << QStringLiteral("信息库/政治");
+        QTest::newRow("year folder") << QStringLiteral("信息库/政治/2006");
+        QTest::newRow("index year folder") << QStringLiteral("索引数据/2006");
+        QTest::newRow("card file") << QStringLiteral("信息库/政治/2006/n北京0000001.txt");
+        QTest::newRow("copy store") << QStringLiteral("副本备存");
+    }
+
+    void linksInsideTheLibraryAreNotFollowed()
+    {
+        QFETCH(QString, link);
+        TempLibrary lib;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        QVERIFY(TempLibrary::writeFile(victim, "untouched"));
+        const bool isFile = link.endsWith(QLatin1String(".txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(lib.path(link)).path()));
+        QDir(lib.path(link)).removeRecursively();
+        QVERIFY(QFile::link(isFile ? victim : outside.path(), lib.path(link)));
+
+        const SaveOutcome saved = save(lib, form("题", "2006", "北京", g("内容"), "政治.z", true));
+        const QByteArray entry = g("题¨北京¨政治¨2006¨00000001¨c◆");
+        const QList<ImportedEntry> imported =
+            CopyImporter(lib.folder(), lib.installationNumber()).import(CopyEntries(entry), {1});
+
+        QCOMPARE(allFiles(outside.path()), QStringList{"victim.txt"});
+        QCOMPARE(TempLibrary::readFile(victim), QByteArray("untouched"));
+        if (link != QStringLiteral("副本备存")) {
+            QCOMPARE(saved.status, SaveOutcome::Status::Failed);
+            QVERIFY(!imported.at(0).filed);
+            QVERIFY(!imported.at(0).reason.isEmpty());
+        }
     }
 
     void parsersKeepMarksInsideContent()

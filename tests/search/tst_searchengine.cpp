@@ -5,6 +5,7 @@
 #include "support/TempLibrary.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -135,6 +136,36 @@ private Q_SLOTS:
         QCOMPARE(found[1], g("丙〃r〃c〃y〃3〃要点"));
         QCOMPARE(CardScanner::pieceCount(text.constData(), text.size()), 4);
         QCOMPARE(CardScanner::pieceCount("abc", 3), 0);
+    }
+
+    // Double-byte text where the keyword's bytes or the mark's bytes occur at every misaligned position:
+    // each false match must not cost a walk back over the whole run (seconds at this size before).
+    void repetitiveTextScansInLinearTime_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<QByteArray>("expected");
+        const int n = 64000;
+        const QByteArray first = record("甲", "r", "c", "y", "1", g("无"));
+        QTest::newRow("keyword bytes across characters")
+            << first + record("乙", "r", "c", "y", "2", g("中").repeated(n)) << g("兄") << QByteArray();
+        // "啊蟆" is B0 A1 F3 A1: the bytes of "◇" straddle every pair.
+        const QByteArray content = g("啊蟆").repeated(n) + g("兄") + g("啊蟆").repeated(n);
+        QTest::newRow("mark bytes across characters") << first + record("乙", "r", "c", "y", "2", content)
+                                                      << g("兄") << g("乙〃r〃c〃y〃2〃") + content;
+    }
+
+    void repetitiveTextScansInLinearTime()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, keyword);
+        QFETCH(QByteArray, expected);
+        QElapsedTimer timer;
+        timer.start();
+        const QList<QByteArray> found = scan(text, keyword);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(found, expected.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{expected});
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     void hitText()
