@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("backupWindow"));
     auto* heading = new QLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"), this);
     heading->setObjectName(QStringLiteral("headingLabel"));
+    setWindowTitle(heading->text());
     QFont big = heading->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
@@ -105,10 +107,15 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     connect(adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // The tree starts at the program folder.
-    const QModelIndex start = m_model->index(context.state.programFolder);
-    m_tree->setCurrentIndex(start);
-    m_tree->scrollTo(start);
+    // The tree starts at the program folder. Its parent's entries arrive later from the model's
+    // reader thread, so the folder is brought into sight again once they have.
+    const QString start = context.state.programFolder;
+    m_tree->setCurrentIndex(m_model->index(start));
+    m_tree->scrollTo(m_model->index(start), QAbstractItemView::PositionAtCenter);
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& loaded) {
+        if (loaded == QFileInfo(start).absolutePath())
+            m_tree->scrollTo(m_model->index(start), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void BackupWindow::showDrive(const QString& root)

@@ -24,6 +24,7 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_context(context)
 {
     setObjectName(QStringLiteral("confirmationWindow"));
+    setWindowTitle(QStringLiteral("请查对确认"));
     setFixedSize(860, 552);
     const SharedState& state = context.state;
 

@@ -116,7 +116,7 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const Q
     CardPlacement placement;
     if (!prepareFolders(yearFolder, key)) {
         placement.error =
-            QStringLiteral("cannot prepare the folders of ") + m_library.cardFolder(key, yearFolder);
+            QStringLiteral("不能建立文件夹“%1”。").arg(m_library.cardFolder(key, yearFolder));
         return placement;
     }
     RecordFile index;

@@ -21,7 +21,7 @@ bool copyTree(const QString& from, const QString& to, QString* error)
 {
     QDir target;
     if (!target.mkpath(to)) {
-        *error = QStringLiteral("cannot create ") + to;
+        *error = QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(to);
         return false;
     }
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -33,11 +33,11 @@ bool copyTree(const QString& from, const QString& to, QString* error)
             continue;
         if (info.isDir()) {
             if (!target.mkpath(destination)) {
-                *error = QStringLiteral("cannot create ") + destination;
+                *error = QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(destination);
                 return false;
             }
         } else if (!QFile::copy(source, destination)) {
-            *error = QStringLiteral("cannot copy ") + source;
+            *error = QStringLiteral("不能复制文件“%1”，信息库未能建立。").arg(source);
             return false;
         } else {
             QFile(destination).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
@@ -45,6 +45,22 @@ bool copyTree(const QString& from, const QString& to, QString* error)
         }
     }
     return true;
+}
+
+// Takes back a library that could not be made whole, so that the next attempt finds the folder as it was.
+void removeMadeLibrary(const QString& programFolder, bool folderExisted)
+{
+    QDir dir(programFolder);
+    if (!folderExisted) {
+        dir.removeRecursively();
+        return;
+    }
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 } // namespace
@@ -76,15 +92,21 @@ Outcome create(const QString& programFolder)
     const QString source = templateFolder();
     if (!QFileInfo(source + "/kp0001.edb").isFile())
         return {false, QStringLiteral("找不到信息库模板：") + source};
+    const bool folderExisted = dir.exists();
     QString error;
-    if (!copyTree(source, programFolder, &error))
+    if (!copyTree(source, programFolder, &error)) {
+        removeMadeLibrary(programFolder, folderExisted);
         return {false, error};
+    }
     QSettings settings(InfoLibrary(programFolder).settingsPath(), QSettings::IniFormat);
     const int number = QRandomGenerator::system()->bounded(10000, 100000);
     settings.setValue(kNumberKey, QString::number(number));
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return {false, QStringLiteral("cannot write ") + settings.fileName()};
+    if (settings.status() != QSettings::NoError) {
+        const QString message = QStringLiteral("不能写入文件“%1”，信息库未能建立。").arg(settings.fileName());
+        removeMadeLibrary(programFolder, folderExisted);
+        return {false, message};
+    }
     return {true, {}};
 }
 

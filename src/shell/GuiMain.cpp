@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "shell/SplashWindow.h"
+#include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int runGui(int argc, char** argv)
     // The program ends when its main window closes, not when some other window is the last to go.
     QApplication::setQuitOnLastWindowClosed(false);
     FontSetup::install();
+    Translations::install();
     QtPlatform desktop;
 
     const QString folder = programFolderFrom(QApplication::arguments().mid(1));
