@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -107,15 +108,22 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     connect(adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // The tree starts at the program folder. Its parent's entries arrive later from the model's
-    // reader thread, so the folder is brought into sight again once they have.
+    // The tree starts at the program folder. The model reads and sorts the folders on the way there
+    // later, each time moving the rows, so the folder is brought back into sight until the user
+    // takes the tree elsewhere.
     const QString start = context.state.programFolder;
-    m_tree->setCurrentIndex(m_model->index(start));
-    m_tree->scrollTo(m_model->index(start), QAbstractItemView::PositionAtCenter);
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& loaded) {
-        if (loaded == QFileInfo(start).absolutePath())
+    const auto showStart = [this, start] {
+        if (m_followStart)
             m_tree->scrollTo(m_model->index(start), QAbstractItemView::PositionAtCenter);
-    });
+    };
+    m_tree->setCurrentIndex(m_model->index(start));
+    showStart();
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, showStart, Qt::QueuedConnection);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, showStart, Qt::QueuedConnection);
+    connect(m_tree, &QTreeView::pressed, this, [this] { m_followStart = false; });
+    connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_followStart = false; });
+    connect(m_drives, &QComboBox::activated, this, [this] { m_followStart = false; });
 }
 
 void BackupWindow::showDrive(const QString& root)

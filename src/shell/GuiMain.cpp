@@ -37,6 +37,7 @@ int environmentNumber(const char* name, int fallback)
 
 int runGui(int argc, char** argv)
 {
+    Translations::preferChineseFormats();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("集萃星盒"));
     // The program ends when its main window closes, not when some other window is the last to go.

@@ -57,7 +57,13 @@ public:
     void shootNextDialog(const QString& name)
     {
         QTimer::singleShot(300, [this, name] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
+            QWidget* dialog = nullptr;
+            // The dialog lays itself out after it is shown; wait until it has its size.
+            QTest::qWaitFor([&dialog] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->isVisible() && dialog->width() > 150;
+            });
+            if (dialog) {
                 shoot(*dialog, name);
                 dialog->close();
             }
@@ -117,6 +123,7 @@ void fillLibrary(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    Translations::preferChineseFormats();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: jcxh_screens OUTDIR\n");

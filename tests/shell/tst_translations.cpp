@@ -37,6 +37,9 @@ private Q_SLOTS:
         QFontDialog fonts;
         fonts.setOption(QFontDialog::DontUseNativeDialog);
         QCOMPARE(fonts.windowTitle(), QStringLiteral("选择字体"));
+        // A text the catalogue lacks: the type of a folder in the file list.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+                 QStringLiteral("文件夹"));
         QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 };
