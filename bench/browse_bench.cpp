@@ -33,6 +33,7 @@ public:
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString pickFolder(const QString&, const QString&) override { return {}; }
     std::optional<QFont> pickFont(const QFont&) override { return std::nullopt; }
+    std::optional<QColor> pickColor(const QColor&) override { return std::nullopt; }
 };
 class NoModal final : public ModalRunner
 {

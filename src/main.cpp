@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -8,19 +11,27 @@
 
 namespace {
 
-// The windows module sits beside the executable.
+// The windows module: beside the executable in the build tree, in lib/jcxh/ of an installation.
+QByteArray windowsModule(const QString& programDir)
+{
+    const QString beside = programDir + QStringLiteral("/jcxh_windows.so");
+    if (QFileInfo::exists(beside))
+        return QFile::encodeName(beside);
+    return QFile::encodeName(QDir::cleanPath(programDir + QStringLiteral("/../lib/jcxh/jcxh_windows.so")));
+}
+
 int runWindows(const QString& programDir, int argc, char** argv)
 {
-    const QByteArray module = (programDir + QStringLiteral("/jcxh_windows.so")).toLocal8Bit();
+    const QByteArray module = windowsModule(programDir);
     void* handle = dlopen(module.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "jcxh: cannot load the program window: %s\n", dlerror());
+        std::fprintf(stderr, "jcxh：不能载入程序窗口（%s）。\n", dlerror());
         return 1;
     }
     using Entry = int (*)(int, char**);
     const auto entry = reinterpret_cast<Entry>(dlsym(handle, "jcxh_run_windows"));
     if (!entry) {
-        std::fprintf(stderr, "jcxh: %s has no program window\n", module.constData());
+        std::fprintf(stderr, "jcxh：%s 中没有程序窗口。\n", module.constData());
         return 1;
     }
     return entry(argc, argv); // the module stays loaded until the process ends

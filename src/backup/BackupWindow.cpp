@@ -6,12 +6,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("backupWindow"));
     auto* heading = new QLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"), this);
     heading->setObjectName(QStringLiteral("headingLabel"));
+    setWindowTitle(heading->text());
     QFont big = heading->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
@@ -105,10 +108,22 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     connect(adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // The tree starts at the program folder.
-    const QModelIndex start = m_model->index(context.state.programFolder);
-    m_tree->setCurrentIndex(start);
-    m_tree->scrollTo(start);
+    // The tree starts at the program folder. The model reads and sorts the folders on the way there
+    // later, each time moving the rows, so the folder is brought back into sight until the user
+    // takes the tree elsewhere.
+    const QString start = context.state.programFolder;
+    const auto showStart = [this, start] {
+        if (m_followStart)
+            m_tree->scrollTo(m_model->index(start), QAbstractItemView::PositionAtCenter);
+    };
+    m_tree->setCurrentIndex(m_model->index(start));
+    showStart();
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, showStart, Qt::QueuedConnection);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, showStart, Qt::QueuedConnection);
+    connect(m_tree, &QTreeView::pressed, this, [this] { m_followStart = false; });
+    connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_followStart = false; });
+    connect(m_drives, &QComboBox::activated, this, [this] { m_followStart = false; });
 }
 
 void BackupWindow::showDrive(const QString& root)

@@ -34,6 +34,7 @@ private:
 
     AppContext& m_context;
     bool m_backupMode = true;
+    bool m_followStart = true; // the tree keeps the program folder in sight until the user moves it
     QComboBox* m_drives = nullptr;
     QFileSystemModel* m_model = nullptr;
     QTreeView* m_tree = nullptr;

@@ -93,7 +93,7 @@ CardBatch::Written CardBatch::write()
             return InfoLibrary::outsideReason();
         if (CardStorage::appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
             return QString();
-        return fileError.isEmpty() ? QStringLiteral("write failed") : fileError;
+        return fileError.isEmpty() ? QStringLiteral("写入失败") : fileError;
     });
     Written written;
     for (qsizetype i = 0; i < errors.size(); ++i) {
@@ -106,6 +106,6 @@ CardBatch::Written CardBatch::write()
     m_currentNumbers.clear();
     written.synced = m_storage.syncCardFiles();
     if (!written.synced)
-        written.syncError = QStringLiteral("cannot bring the card files to the disk");
+        written.syncError = QStringLiteral("信息卡文件未能写入磁盘");
     return written;
 }

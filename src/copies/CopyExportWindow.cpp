@@ -21,6 +21,7 @@ CopyExportWindow::CopyExportWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("copyExportWindow"));
     auto* heading = new QLabel(QStringLiteral("导出副本"), this);
     heading->setObjectName(QStringLiteral("headingLabel"));
+    setWindowTitle(heading->text());
     QFont big = heading->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);

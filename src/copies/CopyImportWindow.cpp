@@ -35,6 +35,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("copyImportWindow"));
     auto* heading = new QLabel(QStringLiteral("副本导入"), this);
     heading->setObjectName(QStringLiteral("headingLabel"));
+    setWindowTitle(heading->text());
     QFont big = heading->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);

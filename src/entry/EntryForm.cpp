@@ -124,6 +124,9 @@ void EntryForm::setWideList(bool wide)
     setLeaveButtonsEnabled(!wide);
     m_widthToggle->setText(wide ? QStringLiteral("←") : QStringLiteral("→"));
     m_categoryList->resize(wide ? kWideList : kNarrowList, m_categoryList->height());
+    // Widened, the entries flow into as many columns as fit instead of one column in empty space.
+    m_categoryList->setWrapping(wide);
+    m_categoryList->setSpacing(wide ? 3 : 0);
     if (wide)
         m_categoryList->raise();
 }

@@ -19,6 +19,7 @@ const QString kDeletedMark = QStringLiteral("×");
 TidyWindow::TidyWindow(AppContext& context, QWidget* parent) : QWidget(parent, Qt::Dialog), m_context(context)
 {
     setObjectName(QStringLiteral("tidyWindow"));
+    setWindowTitle(QStringLiteral("年份地区整理"));
     setFixedSize(380, 460);
 
     auto* caption = new QLabel(QStringLiteral("如有重复或不需要的可选择删除： "), this);

@@ -25,7 +25,7 @@ bool copyTree(const QString& from, const QString& to, QString* error)
 {
     QDir target;
     if (!target.mkpath(to)) {
-        *error = QStringLiteral("cannot create ") + to;
+        *error = QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(to);
         return false;
     }
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -38,11 +38,11 @@ bool copyTree(const QString& from, const QString& to, QString* error)
             continue;
         if (info.isDir()) {
             if (!target.mkpath(destination)) {
-                *error = QStringLiteral("cannot create ") + destination;
+                *error = QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(destination);
                 return false;
             }
         } else if (!QFile::copy(source, destination)) {
-            *error = QStringLiteral("cannot copy ") + source;
+            *error = QStringLiteral("不能复制文件“%1”，信息库未能建立。").arg(source);
             return false;
         } else {
             QFile(destination)
@@ -98,7 +98,7 @@ Outcome create(const QString& programFolder)
     const QString made = building.path();
     QString error;
     if (!copyTree(source, made, &error))
-        return {false, QStringLiteral("信息库未能建立：") + error};
+        return {false, error};
     {
         QSettings settings(InfoLibrary(made).settingsPath(), QSettings::IniFormat);
         settings.setValue(kNumberKey, QString::number(QRandomGenerator::system()->bounded(10000, 100000)));

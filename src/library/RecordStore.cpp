@@ -85,7 +85,7 @@ bool RecordFile::open(const QString& path)
     close();
     m_path = path;
     if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("no such database: ") + path;
+        m_error = QStringLiteral("找不到数据库文件：") + path;
         return false;
     }
     const QByteArray file = path.toUtf8();
@@ -97,7 +97,7 @@ bool RecordFile::open(const QString& path)
     sqlite3_busy_timeout(m_db, 2000);
     // Without `id` and `deleted` every query would fail quietly and read as an empty database.
     if (!readSchema() || m_fields.isEmpty()) {
-        m_error = QStringLiteral("not a record database: ") + path;
+        m_error = QStringLiteral("不是记录数据库文件：") + path;
         close();
         return false;
     }
@@ -142,7 +142,7 @@ bool RecordFile::readSchema()
 
 void RecordFile::setError()
 {
-    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
 }
 
 bool RecordFile::exec(const char* sql)

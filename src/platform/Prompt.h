@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
                              const QString& filter) = 0;
     virtual QString pickFolder(const QString& promptText, const QString& folder) = 0;
     virtual std::optional<QFont> pickFont(const QFont& initial) = 0;
+    // A colour chosen in the colour dialog that starts at initial; empty when cancelled.
+    virtual std::optional<QColor> pickColor(const QColor& initial) = 0;
 
     // Checks and reports: "提示" with the information icon; file errors: "错误" with the error icon.
     void information(const QString& text) { message(QStringLiteral("提示"), Icon::Information, text); }

@@ -1,9 +1,11 @@
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 QWidget* QtPrompt::parentWindow()
@@ -54,16 +56,43 @@ QString QtPrompt::qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+void QtPrompt::setFilter(QFileDialog& dialog, const QString& filter)
+{
+    static const QRegularExpression withPatterns(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+    const QStringList filters = qtFilter(filter).split(QStringLiteral(";;"));
+    bool named = true;
+    for (const QString& one : filters) {
+        const QRegularExpressionMatch match = withPatterns.match(one.trimmed());
+        named = named && match.hasMatch() && match.captured(1).contains(match.captured(2).trimmed());
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails, named);
+    dialog.setNameFilters(filters);
+}
+
+QString QtPrompt::chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 QString QtPrompt::openFile(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, folder, qtFilter(filter));
+    QFileDialog dialog(parentWindow(), title, folder);
+    setFilter(dialog, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 QString QtPrompt::saveFile(const QString& title, const QString& folder, const QString& defaultName,
                            const QString& filter)
 {
     const QString start = defaultName.isEmpty() ? folder : folder + '/' + defaultName;
-    return QFileDialog::getSaveFileName(parentWindow(), title, start, qtFilter(filter));
+    QFileDialog dialog(parentWindow(), title, start);
+    setFilter(dialog, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return chosenFile(dialog);
 }
 
 QString QtPrompt::pickFolder(const QString& promptText, const QString& folder)
@@ -78,4 +107,12 @@ std::optional<QFont> QtPrompt::pickFont(const QFont& initial)
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+std::optional<QColor> QtPrompt::pickColor(const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, parentWindow());
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 
+class QFileDialog;
 class QWidget;
 
 // Message boxes and common dialogs of Qt, parented to the program's active window.
@@ -15,11 +16,17 @@ public:
                      const QString& filter) override;
     QString pickFolder(const QString& promptText, const QString& folder) override;
     std::optional<QFont> pickFont(const QFont& initial) override;
+    std::optional<QColor> pickColor(const QColor& initial) override;
 
     // "文本文档（*.txt)|*.txt" (description|pattern pairs) to Qt's "文本文档（*.txt) (*.txt)"; a filter
     // already in Qt's form passes unchanged.
     static QString qtFilter(const QString& filter);
+    // Sets the dialog's filter. When every description already names its patterns ("文本文档（*.txt)"),
+    // the dialog shows the descriptions alone, so no pattern is shown twice.
+    static void setFilter(QFileDialog& dialog, const QString& filter);
 
 private:
     static QWidget* parentWindow();
+    // The chosen file, empty when cancelled.
+    static QString chosenFile(QFileDialog& dialog);
 };

@@ -438,7 +438,13 @@ void SearchPanel::chooseFont()
     const std::optional<QFont> chosen = m_context.platform.prompt.pickFont(page->currentFont());
     if (!chosen)
         return;
+    // The font dialog has no colour of its own: the colour dialog follows it, and cancelling either
+    // changes nothing.
+    const std::optional<QColor> color = m_context.platform.prompt.pickColor(page->textColor());
+    if (!color)
+        return;
     QTextCharFormat format;
+    format.setForeground(*color);
     format.setFontFamilies({chosen->family()});
     format.setFontPointSize(chosen->pointSizeF() > 0 ? chosen->pointSizeF()
                                                      : page->currentFont().pointSizeF());

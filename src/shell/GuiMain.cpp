@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "shell/SplashWindow.h"
+#include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
 
 #include <QApplication>
@@ -36,11 +37,13 @@ int environmentNumber(const char* name, int fallback)
 
 int runGui(int argc, char** argv)
 {
+    Translations::preferChineseFormats();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("集萃星盒"));
     // The program ends when its main window closes, not when some other window is the last to go.
     QApplication::setQuitOnLastWindowClosed(false);
     FontSetup::install();
+    Translations::install();
     QtPlatform desktop;
 
     const QString folder = programFolderFrom(QApplication::arguments().mid(1));

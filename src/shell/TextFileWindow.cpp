@@ -19,8 +19,10 @@ TextFileWindow::TextFileWindow(Kind kind, const QString& programFolder, QWidget*
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; }"));
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->move(help ? QPoint(744, 464) : QPoint(752, 466));
-    m_back->raise();
+    // Below the box, flush with its right edge, so it covers neither the text nor the scroll bar.
+    const QRect box = m_box->geometry();
+    m_back->resize(80, 30);
+    m_back->move(box.right() + 1 - m_back->width(), box.bottom() + 9);
     connect(m_back, &QPushButton::clicked, this, &QDialog::accept);
 
     const InfoLibrary library(programFolder);

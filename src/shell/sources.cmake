@@ -14,5 +14,6 @@ list(APPEND JCXH_GUI_SOURCES
   shell/SplashWindow.cpp
   shell/StartupPathFixup.cpp
   shell/TextFileWindow.cpp
+  shell/Translations.cpp
   shell/WindowRegistry.cpp
 )

@@ -8,12 +8,14 @@
 #include "support/TempLibrary.h"
 
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -50,6 +52,11 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(window, "backupButton")->isEnabled());
         QVERIFY(!child<QPushButton>(window, "importButton")->isEnabled());
         QVERIFY(child<QLabel>(window, "reminderLabel")->text().isEmpty());
+        QCOMPARE(window.windowTitle(), QStringLiteral("数据备份"));
+        // The folder tree opens at the program folder, selected and in sight.
+        auto* tree = child<QTreeView>(window, "folderTree");
+        QCOMPARE(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex()), lib.folder());
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 
         click(window, "backupButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("请双击选择要存放备份文件的目录。"));

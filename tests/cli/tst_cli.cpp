@@ -1,5 +1,6 @@
 #include "library/GbText.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +44,19 @@ private Q_SLOTS:
         const QString columns = QString::fromUtf8(shell.readAllStandardOutput());
         QVERIFY2(columns.contains(QStringLiteral("|年份|TEXT")) && columns.contains(QStringLiteral("|地区|TEXT")),
                  qPrintable(columns));
+    }
+
+    // A library that cannot be made is reported in the program's language.
+    void initFailureIsReportedInChinese()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("文件")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Run run = jcxh({"--library", blocker.fileName() + QStringLiteral("/库"), "init"});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("不能建立文件夹")) && !run.err.contains(QStringLiteral("cannot")),
+                 qPrintable(run.err));
     }
 
     void addFilesOrRefuses_data()

@@ -223,6 +223,12 @@ private Q_SLOTS:
         QCOMPARE(list->width(), 658);
         for (QWidget* control : locked)
             QVERIFY(!control->isEnabled());
+        // Widened, every entry shows at once, in several columns.
+        QTRY_VERIFY(list->visualItemRect(list->item(list->count() - 1)).left() >
+                    list->viewport()->width() / 2);
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(row))),
+                     qPrintable(list->item(row)->text()));
         // A category click restores the narrow list.
         clickEntry(window, "经济.j");
         QVERIFY(!toggle->isChecked());

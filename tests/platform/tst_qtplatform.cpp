@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +31,34 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, expected);
         QCOMPARE(QtPrompt::qtFilter(filter), expected);
+    }
+
+    // What the user reads in the file dialog's type box: each pattern once.
+    void fileDialogShowsEachPatternOnce_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("description names its pattern")
+            << QStringLiteral("文本文档（*.txt)|*.txt") << QStringList{QStringLiteral("文本文档（*.txt)")};
+        QTest::newRow("qt form naming its pattern")
+            << QStringLiteral("文本文档（*.txt) (*.txt)") << QStringList{QStringLiteral("文本文档（*.txt)")};
+        QTest::newRow("plain description keeps its pattern")
+            << QStringLiteral("文本|*.txt;*.text|全部|*.*")
+            << QStringList{QStringLiteral("文本 (*.txt *.text)"), QStringLiteral("全部 (*.*)")};
+    }
+    void fileDialogShowsEachPatternOnce()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtPrompt::setFilter(dialog, filter);
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList texts;
+        for (int i = 0; i < types->count(); ++i)
+            texts.append(types->itemText(i));
+        QCOMPARE(texts, shown);
     }
 
     void modalRunReturnsWhenTheWindowCloses()

@@ -217,9 +217,17 @@ private Q_SLOTS:
         QFont font(QStringLiteral("Noto Sans CJK SC"), 14);
         font.setItalic(true);
         f.app.prompt.fontAnswers.enqueue(font);
+        f.app.prompt.colorAnswers.enqueue(QColor(Qt::red));
         f.window.action(MenuMap::Font)->trigger();
         QVERIFY(page->textCursor().charFormat().fontItalic());
         QCOMPARE(page->textCursor().charFormat().fontPointSize(), 14.0);
+        QCOMPARE(page->textCursor().charFormat().foreground().color(), QColor(Qt::red));
+        // Cancelling the colour cancels the whole command.
+        f.app.prompt.fontAnswers.enqueue(QFont(QStringLiteral("Noto Sans CJK SC"), 20));
+        f.app.prompt.colorAnswers.enqueue(std::nullopt);
+        f.window.action(MenuMap::Font)->trigger();
+        QCOMPARE(page->textCursor().charFormat().fontPointSize(), 14.0);
+        QCOMPARE(page->textCursor().charFormat().foreground().color(), QColor(Qt::red));
     }
 };
 

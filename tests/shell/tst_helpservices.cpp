@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,16 +54,47 @@ private Q_SLOTS:
         registerAllWindows(app.navigator);
         QString shownTitle;
         QString shownText;
+        QRect box;
+        QRect back;
+        QRect inside;
         app.modal.handlers.enqueue([&](QWidget& window) {
             shownTitle = window.windowTitle();
             shownText = window.findChild<QPlainTextEdit*>("textBox")->toPlainText();
+            box = window.findChild<QPlainTextEdit*>("textBox")->geometry();
+            back = window.findChild<QPushButton*>("backButton")->geometry();
+            inside = window.rect();
         });
         MainWindow w(app.context);
         w.findChild<QAction*>(item)->trigger();
         QCOMPARE(app.modal.opened.size(), 1);
         QCOMPARE(shownTitle, title);
         QCOMPARE(shownText, present ? QStringLiteral("第一行\n说明文字") : QString());
+        // "返回" covers neither the text nor its scroll bar, and stays inside the window.
+        QVERIFY(!back.intersects(box));
+        QVERIFY(inside.contains(back));
         QVERIFY(app.prompt.shown.isEmpty());
+    }
+
+    // Under a window manager each window is told apart by its title, never the program's bare name.
+    void everyWindowHasATitleOfItsOwn()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        TestApp app(lib.folder());
+        app.state.currentCategoryKey = g("政治");
+        app.state.pendingCategory = g("政治");
+        registerAllWindows(app.navigator);
+        for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
+            QString title = QStringLiteral("(not opened)");
+            app.modal.handlers.enqueue([&title](QWidget& window) { title = window.windowTitle(); });
+            app.navigator.open(WindowId(id), app.context);
+            app.modal.handlers.clear();
+            if (title == QStringLiteral("(not opened)"))
+                continue; // a window that needs more than a library to open
+            QVERIFY2(!title.trimmed().isEmpty() && title != QStringLiteral("集萃星盒"),
+                     qPrintable(QStringLiteral("window %1: \"%2\"").arg(id).arg(title)));
+        }
+        QVERIFY(app.modal.opened.size() >= 16);
     }
 
     void shortcutsAreMadeOnce()

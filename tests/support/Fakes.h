@@ -28,6 +28,7 @@ public:
     QQueue<QString> fileAnswers;  // open and save dialogs; empty string = cancelled
     QQueue<QString> folderAnswers;
     QQueue<std::optional<QFont>> fontAnswers;
+    QQueue<std::optional<QColor>> colorAnswers; // default: the initial colour, confirmed
 
     void message(const QString& title, Icon icon, const QString& text) override { shown.append({title, icon, text}); }
     bool confirm(const QString& title, const QString& text) override
@@ -41,6 +42,11 @@ public:
     std::optional<QFont> pickFont(const QFont&) override
     {
         return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
+    }
+
+    std::optional<QColor> pickColor(const QColor& initial) override
+    {
+        return colorAnswers.isEmpty() ? std::optional<QColor>(initial) : colorAnswers.dequeue();
     }
 
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack, unpacks it into a temporary root and runs the program from there as a
+# desktop user would: the template and the windows module must come from the package itself.
+# Usage: installed_package.sh BUILD_DIR CPACK
+set -u
+build="$1"
+cpack="$2"
+. "$(dirname "$0")/../support/desktop.sh" "$0" "$@"
+work="$(mktemp -d)"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb="$(ls "$work"/pkg/jcxh_*.deb 2>/dev/null | head -1)"
+[ -n "$deb" ] || fail "no jcxh_*.deb"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for needed in libqt6widgets6 libsqlite3-0 fonts-noto-cjk qt6-translations-l10n; do
+  case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
+done
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+usr="$root/usr"
+for file in bin/jcxh lib/jcxh/jcxh_windows.so share/jcxh/template/kp0001.edb share/applications/jcxh.desktop \
+            share/icons/hicolor/scalable/apps/jcxh.svg share/metainfo/jcxh.metainfo.xml; do
+  [ -e "$usr/$file" ] || fail "package lacks $file"
+done
+grep -q '^Exec=jcxh$' "$usr/share/applications/jcxh.desktop" || fail "desktop entry does not start jcxh"
+
+# A marker in the packaged template proves that a new library is made from it, not from the build tree.
+touch "$usr/share/jcxh/template/packaged.marker"
+unset JCXH_TEMPLATE_DIR JCXH_LIBRARY
+export HOME="$work/home"
+mkdir -p "$HOME"
+jcxh="$usr/bin/jcxh"
+"$jcxh" add --category 政治 --title 安装后的第一张卡 --year 2026 --region 北京 --content "装好就能用的集萃星盒" \
+  >"$work/add.out" 2>&1 || { cat "$work/add.out"; fail "jcxh add"; }
+[ -e "$HOME/集萃星舟/packaged.marker" ] || fail "library not made from the packaged template"
+"$jcxh" search --category 政治 --keyword 装好就能用 --year 2026 >"$work/search.out" 2>&1 ||
+  { cat "$work/search.out"; fail "jcxh search"; }
+grep -q '安装后的第一张卡' "$work/search.out" || { cat "$work/search.out"; fail "card not found"; }
+
+"$jcxh" 2>"$work/stderr" &
+pid=$!
+wid="$(wait_for_window '^集萃星盒正式版')"
+[ -n "$wid" ] || { cat "$work/stderr"; fail "program window did not appear"; }
+kill "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+echo "installed package: filed, found, window shown"
