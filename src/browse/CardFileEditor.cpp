@@ -6,6 +6,7 @@
 #include "library/LibraryLock.h"
 #include "library/OutsideFile.h"
 #include "library/RecordStore.h"
+#include "library/WriteIntent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -245,29 +246,41 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return outcome(EditOutcome::Status::Failed, lock.message());
+    // The card as the file holds it now, so the removal can be noted before anything changes.
+    QList<QByteArray> cards;
+    int found = -1;
+    if (selection.located && QFileInfo(selection.cardFile).isFile()) {
+        bool read = false;
+        const QByteArray before = readWhole(selection.cardFile, &read);
+        if (read) {
+            cards = splitCards(before);
+            qsizetype headerLength = 0;
+            found = findCard(cards, selection, &headerLength);
+        }
+    }
+    const QString indexPath = m_library.indexDatabasePath(selection.yearFolder, m_key);
+    WriteIntent intent(m_library);
     {
         RecordFile index;
-        if (!index.open(m_library.indexDatabasePath(selection.yearFolder, m_key)))
+        if (!index.open(indexPath))
             return outcome(EditOutcome::Status::NotLocated);
         const std::optional<qint64> id = findIndexRecord(index, selection, selection.recordId);
         if (!id)
             return outcome(EditOutcome::Status::NotLocated);
-        // The index record goes first: a failure after it leaves a card without an index entry, never
-        // an index entry without its card.
-        if (!index.markDeleted(*id) || !index.pack())
+        // Noted first, so that a kill after the index record went still takes the card out: no card is
+        // left without its entry, and none comes back.
+        QString error;
+        const std::optional<RecordFile::Row> row = index.row(*id);
+        if (found >= 0 && row &&
+            !intent.record({{selection.cardFile, -1, indexPath, row->value(0), cards[found]}}, &error))
+            return outcome(EditOutcome::Status::Failed, gb::u8("未能删除：") + gb::encode(error));
+        if (!index.markDeleted(*id) || !index.pack()) {
+            intent.clear();
             return outcome(EditOutcome::Status::Failed,
                            gb::u8("索引记录未能删除：") + gb::encode(index.lastError()));
+        }
     }
     EditOutcome done = outcome(EditOutcome::Status::Done);
-    if (!selection.located || !QFileInfo(selection.cardFile).isFile())
-        return done;
-    bool read = false;
-    const QByteArray before = readWhole(selection.cardFile, &read);
-    if (!read)
-        return done;
-    QList<QByteArray> cards = splitCards(before);
-    qsizetype headerLength = 0;
-    const int found = findCard(cards, selection, &headerLength);
     if (found < 0)
         return done;
     cards.removeAt(found);
@@ -275,8 +288,12 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     if (after.isEmpty()) {
         if (!QFile::remove(selection.cardFile))
             return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件未能删除。"));
+        intent.clear();
         return done;
     }
     EditOutcome written = rewrite(selection.cardFile, after);
+    // A failed rewrite leaves the note, so the next writer takes the card out.
+    if (written.ok())
+        intent.clear();
     return written.ok() ? done : written;
 }

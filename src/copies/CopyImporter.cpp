@@ -189,7 +189,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         QList<WriteIntent::Item> items;
         for (const auto& [file, sizeBefore] : cards.plannedFiles()) {
             const auto& [indexPath, entry] = proofs.value(file);
-            items.append({file, sizeBefore, indexPath, entry});
+            items.append({file, sizeBefore, indexPath, entry, {}});
         }
         WriteIntent intent(m_library);
         QString intentError;

@@ -256,7 +256,7 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
     const QByteArray unchanged = gb::u8("），信息库保持原样。");
     WriteIntent intent(m_library);
     QString error;
-    if (!intent.record({{path, createNew ? -1 : WriteIntent::sizeOf(path), indexPath, entry}}, &error)) {
+    if (!intent.record({{path, createNew ? -1 : WriteIntent::sizeOf(path), indexPath, entry, {}}}, &error)) {
         placement.message = notSaved + gb::u8("无法记录写入步骤：") + gb::encode(error) + unchanged;
         return placement;
     }
@@ -331,7 +331,7 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
         placement.error = outsideMessage(path);
         return placement;
     }
-    if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(path) : -1, {}, {}}}, &error)) {
+    if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(path) : -1, {}, {}, {}}}, &error)) {
         placement.error = error;
         return placement;
     }

@@ -125,8 +125,36 @@ private:
         }
     }
 
+    // The installation's own databases: the index template and the lists.
+    void checkListDatabases()
+    {
+        const std::pair<const char*, QStringList> shapes[] = {
+            {"kp0001.edb", {QStringLiteral("索引")}},
+            {"kp0002.edb", {QStringLiteral("年份"), QStringLiteral("地区")}},
+            {"kp0003.edb", {QStringLiteral("已加"), QStringLiteral("代码")}},
+            {"kp0004.edb", {QStringLiteral("库号"), QStringLiteral("记事")}},
+            {"kp0005.edb", {QStringLiteral("副本")}},
+        };
+        for (const auto& [name, fields] : shapes) {
+            const QString path = m_library.programFolder() + '/' + QString::fromUtf8(name);
+            ++m_report.databases;
+            RecordFile database;
+            if (!database.open(path)) {
+                add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
+                continue;
+            }
+            const QString integrity = database.integrityCheck();
+            if (integrity != QLatin1String("ok"))
+                add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
+            else if (database.fieldNames() != fields)
+                add(Kind::DamagedDatabase, path,
+                    QStringLiteral("字段不对：") + database.fieldNames().join(','));
+        }
+    }
+
     void readIndexes()
     {
+        checkListDatabases();
         const QDir root(m_library.indexRoot());
         for (const QString& year : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             const QDir folder(root.filePath(year));

@@ -1,6 +1,7 @@
 #include "library/LibrarySetup.h"
 
 #include "library/InfoLibrary.h"
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 
 #include <QCoreApplication>
@@ -71,10 +72,7 @@ QString templateFolder()
 bool isLibrary(const QString& programFolder)
 {
     const InfoLibrary library(programFolder);
-    if (!QFileInfo(library.cardRoot()).isDir() || !QFileInfo(library.indexTemplatePath()).isFile())
-        return false;
-    RecordFile indexTemplate;
-    return indexTemplate.open(library.indexTemplatePath()) && indexTemplate.hasNumberCache();
+    return QFileInfo(library.indexTemplatePath()).isFile() && QFileInfo(library.cardRoot()).isDir();
 }
 
 Outcome create(const QString& programFolder)
@@ -88,7 +86,7 @@ Outcome create(const QString& programFolder)
         return {false, QStringLiteral("找不到信息库模板：") + source};
     const QString parent = QFileInfo(target).path();
     if (!QDir().mkpath(parent))
-        return {false, QStringLiteral("无法建立文件夹“%1”。").arg(parent)};
+        return {false, QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(parent)};
     // Built beside its place and moved in whole, so a killed init leaves no half-made library, and of
     // two programs making it at once one wins and the other finds it made.
     QTemporaryDir building(parent + QStringLiteral("/.") + QFileInfo(target).fileName() +
@@ -99,6 +97,11 @@ Outcome create(const QString& programFolder)
     QString error;
     if (!copyTree(source, made, &error))
         return {false, error};
+    // The writers' lock file comes with the library, so a first save adds nothing but its card.
+    QFile lockFile(LibraryLock::lockPath(made));
+    if (!lockFile.open(QIODevice::WriteOnly))
+        return {false, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”。")};
+    lockFile.close();
     {
         QSettings settings(InfoLibrary(made).settingsPath(), QSettings::IniFormat);
         settings.setValue(kNumberKey, QString::number(QRandomGenerator::system()->bounded(10000, 100000)));
@@ -121,18 +124,22 @@ Outcome create(const QString& programFolder)
 
 Outcome ensure(const QString& programFolder)
 {
+    const InfoLibrary library(programFolder);
+    // A folder with the card root but no usable index template is a damaged library, not a stranger's
+    // folder: say what is missing instead of refusing to build over it.
+    const Outcome damaged{false, QStringLiteral("“%1”中的信息库不完整：索引模板“kp0001.edb”缺失或已损坏。"
+                                                "请从备份中取回它，或用“jcxh check”检查信息库。")
+                                     .arg(library.programFolder())};
     if (!isLibrary(programFolder)) {
-        const InfoLibrary library(programFolder);
-        // A folder with the card root but no usable index template is a damaged library, not a stranger's
-        // folder: say what is missing instead of refusing to build over it.
         if (QFileInfo(library.cardRoot()).isDir() || QFileInfo(library.indexRoot()).isDir())
-            return {false, QStringLiteral("“%1”中的信息库不完整：索引模板“kp0001.edb”缺失或已损坏。"
-                                          "请从备份中取回它，或用“jcxh check”检查信息库。")
-                               .arg(library.programFolder())};
+            return damaged;
         const Outcome made = create(programFolder);
         if (!made.ok)
             return made;
     }
+    RecordFile indexTemplate;
+    if (!indexTemplate.open(library.indexTemplatePath()) || !indexTemplate.hasNumberCache())
+        return damaged;
     QString error;
     if (storedInstallationNumber(programFolder, &error).isEmpty())
         return {false, error};

@@ -9,7 +9,7 @@ namespace LibrarySetup {
 // The folder holding the installation template: $JCXH_TEMPLATE_DIR, else share/jcxh/template beside
 // the executable's folder, else the build tree's template.
 QString templateFolder();
-// A folder holds a library when it has the card root and a readable index template.
+// A folder holds a library when it has the index template and the card root.
 bool isLibrary(const QString& programFolder);
 
 struct Outcome

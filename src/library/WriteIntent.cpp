@@ -1,10 +1,12 @@
 #include "library/WriteIntent.h"
 
+#include "library/GbText.h"
 #include "library/RecordStore.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,8 @@ constexpr char kEnd[] = "end";
 QByteArray encodeItem(const WriteIntent::Item& item)
 {
     return "A\t" + QByteArray::number(item.sizeBefore) + '\t' + item.file.toUtf8().toBase64() + '\t' +
-           item.indexDatabase.toUtf8().toBase64() + '\t' + item.entry.toBase64() + '\n';
+           item.indexDatabase.toUtf8().toBase64() + '\t' + item.entry.toBase64() + '\t' +
+           item.dropRecord.toBase64() + '\n';
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -74,6 +77,26 @@ bool WriteIntent::cutBack(const QString& file, qint64 size)
     return ok;
 }
 
+bool WriteIntent::dropRecord(const QString& file, const QByteArray& record)
+{
+    QFile current(file);
+    if (!current.exists())
+        return true;
+    if (!current.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> pieces = gb::split(current.readAll(), gb::kCardEnd);
+    current.close();
+    const qsizetype at = pieces.indexOf(record);
+    if (at < 0 || at == pieces.size() - 1)
+        return true; // already gone (or never whole): nothing to take out
+    pieces.removeAt(at);
+    const QByteArray text = pieces.join(QByteArray(gb::kCardEnd));
+    if (text.trimmed().isEmpty())
+        return QFile::remove(file) && syncFolder(QFileInfo(file).path());
+    QSaveFile rewritten(file);
+    return rewritten.open(QIODevice::WriteOnly) && rewritten.write(text) == text.size() && rewritten.commit();
+}
+
 bool WriteIntent::record(const QList<Item>& items, QString* error)
 {
     m_items = items;
@@ -128,13 +151,14 @@ std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary&
             break;
         }
         const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() != 5 || parts[0] != "A")
+        if (parts.size() != 6 || parts[0] != "A")
             continue;
         Item item;
         item.sizeBefore = parts[1].toLongLong();
         item.file = QString::fromUtf8(QByteArray::fromBase64(parts[2]));
         item.indexDatabase = QString::fromUtf8(QByteArray::fromBase64(parts[3]));
         item.entry = QByteArray::fromBase64(parts[4]);
+        item.dropRecord = QByteArray::fromBase64(parts[5]);
         items.append(item);
     }
     // A note without its end mark never reached its place whole: nothing was appended after it.
@@ -167,6 +191,15 @@ bool WriteIntent::settleItems(const QList<Item>& items, const InfoLibrary& libra
             if (!index->isOpen())
                 continue;
             committed = index->idOf(item.entry).has_value();
+        }
+        if (!item.dropRecord.isEmpty()) {
+            // A removal whose entry left the index is finished; one whose entry is still there never began.
+            if (!committed && !dropRecord(item.file, item.dropRecord)) {
+                ok = false;
+                if (error)
+                    *error = QStringLiteral("cannot rewrite ") + item.file;
+            }
+            continue;
         }
         if (committed)
             continue;

@@ -11,7 +11,8 @@
 // for each file its size before and the index entry that proves the append was committed. It reaches
 // the disk before the first byte is appended; settling it keeps every append whose entry the index
 // holds, cuts the others back to their size before, and removes the note. A writer killed at any
-// instant leaves the note behind, and the next writer settles it first.
+// instant leaves the note behind, and the next writer settles it first. A removal is noted the same
+// way: once its entry has left the index, settling takes its card out of the card file too.
 class WriteIntent final
 {
 public:
@@ -21,6 +22,7 @@ public:
         qint64 sizeBefore = -1; // -1: the append made the file
         QString indexDatabase;  // empty: nothing proves the append (a copy file), so it is undone
         QByteArray entry;       // `索引` the index holds once the append is committed
+        QByteArray dropRecord;  // for a removal: the card record (without "◇") that goes with the entry
     };
 
     explicit WriteIntent(InfoLibrary library) : m_library(std::move(library)) {}
@@ -42,6 +44,8 @@ public:
     static bool cutBack(const QString& file, qint64 size);
     // Brings a folder's entries (a rename, a removal) to the disk.
     static bool syncFolder(const QString& folder);
+    // Takes one card record (without "◇") out of a card file; a file left without cards is removed.
+    static bool dropRecord(const QString& file, const QByteArray& record);
 
 private:
     static bool settleItems(const QList<Item>& items, const InfoLibrary& library, QString* error);

@@ -2,6 +2,7 @@
 
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
+#include "library/LibraryLock.h"
 #include "library/LibrarySetup.h"
 #include "library/PathRelocation.h"
 #include "library/RecordStore.h"
@@ -56,6 +57,12 @@ Result run(const QString& programFolder)
 {
     Result result;
     const InfoLibrary library(programFolder);
+    // Another writer at work: the fix-up waits for the next start rather than write beside it.
+    const LibraryLock lock(library.programFolder());
+    if (!lock.isHeld()) {
+        result.complete = false;
+        return result;
+    }
     const QByteArray folder = InfoLibrary::storedPath(library.programFolder());
     for (const QString& year : yearFolders()) {
         const QDir dir(library.indexFolder(gb::encode(year)));

@@ -359,7 +359,8 @@ private Q_SLOTS:
         clickEntry(window, "政治.z");
         fill(window, "题目", "2008", "北京", "内容");
         clickButton(window, "saveButton");
-        QCOMPARE(f.app.prompt.texts(), QStringList{"信息未能存入信息库，请检查磁盘空间和文件权限。"});
+        QCOMPARE(f.app.prompt.texts(),
+                 QStringList{QStringLiteral("无法建立文件夹“%1”，信息未能存入。").arg(f.lib.path("信息库/政治/2008"))});
         QCOMPARE(f.app.prompt.shown.first().title, QStringLiteral("错误"));
         QCOMPARE(f.app.prompt.shown.first().icon, Prompt::Icon::Error);
         QCOMPARE(HistoryLists(f.lib.library().historyPath()).stored(HistoryLists::Kind::Year),

@@ -199,7 +199,11 @@ private Q_SLOTS:
             QVERIFY(process.waitForStarted());
             QElapsedTimer timer;
             timer.start();
-            const int delay = int(random.bounded(int(usualMs[operation] * 1.2) + 1));
+            // The first runs are timed whole; after them each run is killed somewhere between its start
+            // and a little after its usual end, so kills fall on every step of the write.
+            const bool timing = completed < 8;
+            const int usual = int(usualMs[operation]);
+            const int delay = timing ? -1 : usual / 5 + int(random.bounded(usual + 1));
             if (!process.waitForFinished(delay)) {
                 process.kill();
                 process.waitForFinished();
@@ -270,6 +274,8 @@ private Q_SLOTS:
         QCOMPARE(found.value("找不到卡片的索引"), 0);
         QCOMPARE(found.value("重复的编号"), 0);
         QCOMPARE(found.value("损坏的数据库"), 0);
+        // A card without its entry is only the one a just-killed writer left, which its note undoes.
+        QVERIFY(found.value("没有索引的卡片") == 0 || found.value("未了结的写入") == 1);
         QVERIFY2(found.value("未了结的写入") <= 1, qPrintable(before.out));
         QVERIFY2(repair.code == 0, qPrintable(repair.out + repair.err));
         QVERIFY2(after.code == 0 && after.out.contains(QStringLiteral("信息库完好")), qPrintable(after.out));

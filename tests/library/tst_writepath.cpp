@@ -146,8 +146,8 @@ private Q_SLOTS:
         const QByteArray record = g("第二〃北京〃政治〃2006〃00000002〃第二内容◇");
         const QByteArray entry = g("第二&北京&政治&00000002&") + InfoLibrary::storedPath(cardFile);
         WriteIntent intent(lib.library());
-        QVERIFY(intent.record({{cardFile, before.size(), indexPath, entry},
-                               {newFile, -1, indexPath, g("第三&上海&政治&00000003&x")}},
+        QVERIFY(intent.record({{cardFile, before.size(), indexPath, entry, {}},
+                               {newFile, -1, indexPath, g("第三&上海&政治&00000003&x"), {}}},
                               nullptr));
         QVERIFY(appendBytes(cardFile, record.left(indexed ? record.size() : 7)));
         QVERIFY(TempLibrary::writeFile(newFile, g("第三〃上海")));
@@ -164,6 +164,31 @@ private Q_SLOTS:
         QCOMPARE(TempLibrary::readFile(cardFile), indexed ? before + record : before);
         QVERIFY(!QFile::exists(newFile));
         QVERIFY(!QFile::exists(WriteIntent::notePath(lib.library())));
+        QCOMPARE(LibraryCheck::run(lib.library(), false).remaining(), 0);
+    }
+
+    // A delete killed after its index record went: the next writer takes the card out of its file.
+    void nextWriterFinishesAKilledDelete()
+    {
+        TempLibrary lib;
+        QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
+        QVERIFY(save(lib, form("第二", "2006", "北京", "第二内容")).ok());
+        const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
+        const QString indexPath = lib.library().indexDatabasePath(g("2006"), g("政治"));
+        const QByteArray entry = entries(lib).at(1);
+        WriteIntent intent(lib.library());
+        QVERIFY(intent.record(
+            {{cardFile, -1, indexPath, entry, g("第二〃北京〃政治〃2006〃00000002〃第二内容")}}, nullptr));
+        {
+            RecordFile index;
+            QVERIFY(index.open(indexPath));
+            QVERIFY(index.markDeleted(*index.idOf(entry)));
+        }
+        {
+            const LibraryLock lock(lib.folder());
+            QVERIFY(lock.isHeld());
+        }
+        QCOMPARE(TempLibrary::readFile(cardFile), g("第一〃北京〃政治〃2006〃00000001〃第一内容◇"));
         QCOMPARE(LibraryCheck::run(lib.library(), false).remaining(), 0);
     }
 
