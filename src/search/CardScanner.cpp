@@ -327,6 +327,47 @@ bool CardScanner::matchesAt(const Needle& needle, const char* data, qsizetype si
     return true;
 }
 
+qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, const char* haystack,
+                                        qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
+                                        qsizetype stop)
+{
+    const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
+    const qsizetype length = pattern.size();
+    qsizetype pos = *reached;
+    while (pos <= stop) {
+#if defined(__SSE2__)
+        // Sixteen bytes that are all lead or second bytes of two-byte characters, starting on a
+        // boundary: the characters start at every even offset, tested all at once.
+        if (pos + 16 + length - 1 <= end) {
+            if (highMask(data + pos) == 0xFFFFu) {
+                const __m128i first =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + pos)),
+                                   _mm_set1_epi8(pattern[0]));
+                const __m128i last = _mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + pos + length - 1)),
+                    _mm_set1_epi8(pattern[length - 1]));
+                auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(first, last))) & 0x5555u;
+                while (mask) {
+                    const qsizetype candidate = pos + __builtin_ctz(mask);
+                    mask &= mask - 1;
+                    if (candidate >= from && matchesAt(needle, data, size, candidate, end))
+                        return candidate;
+                }
+                pos += 16;
+                continue;
+            }
+        }
+#endif
+        if (pos >= from && haystack[pos] == pattern[0] &&
+            std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
+            matchesAt(needle, data, size, pos, end))
+            return pos;
+        pos += characterLength(data, size, pos);
+    }
+    *reached = pos;
+    return -1;
+}
+
 qsizetype CardScanner::find(const Needle& needle, const char* data, const char* folded, qsizetype size,
                             qsizetype floor, qsizetype from, qsizetype end)
 {
@@ -343,36 +384,9 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
         if (misses >= kDenseMisses) {
             const qsizetype stop = std::min(end - length, boundaries.known() + kStepWindow);
             qsizetype at = boundaries.known();
-            while (at <= stop) {
-#if defined(__SSE2__)
-                // Sixteen bytes that are all lead or second bytes of two-byte characters, starting on a
-                // boundary: the characters start at every even offset, tested all at once.
-                if (at + 16 + length - 1 <= end) {
-                    if (highMask(data + at) == 0xFFFFu) {
-                        const __m128i first =
-                            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at)),
-                                           _mm_set1_epi8(pattern[0]));
-                        const __m128i last = _mm_cmpeq_epi8(
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at + length - 1)),
-                            _mm_set1_epi8(pattern[length - 1]));
-                        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(first, last))) & 0x5555u;
-                        while (mask) {
-                            const qsizetype candidate = at + __builtin_ctz(mask);
-                            mask &= mask - 1;
-                            if (candidate >= from && matchesAt(needle, data, size, candidate, end))
-                                return candidate;
-                        }
-                        at += 16;
-                        continue;
-                    }
-                }
-#endif
-                if (at >= from && haystack[at] == pattern[0] &&
-                    std::memcmp(haystack + at, pattern.constData(), size_t(length)) == 0 &&
-                    matchesAt(needle, data, size, at, end))
-                    return at;
-                at += characterLength(data, size, at);
-            }
+            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop);
+            if (found >= 0)
+                return found;
             boundaries.moveTo(at);
             from = std::max(from, at);
             misses = 0;
