@@ -3,6 +3,7 @@
 #include "library/CardFormat.h"
 #include "library/GbText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -37,6 +38,17 @@ inline bool endsCharacter(const char* data, qsizetype j)
     if (isHigh(b) || isDigit(b))
         return false;
     return !(j >= 2 && isDigit(byteAt(data, j - 1)) && isHigh(byteAt(data, j - 2)));
+}
+
+// gb::charLength, inlined for the scan's character walks, which run over every byte of a long run.
+inline qsizetype characterLength(const char* data, qsizetype size, qsizetype pos)
+{
+    const unsigned char lead = byteAt(data, pos);
+    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
+        return 1;
+    if (isDigit(byteAt(data, pos + 1)))
+        return pos + 3 < size ? 4 : 1;
+    return 2;
 }
 
 inline char lowerAscii(char c)
@@ -107,6 +119,35 @@ const char* findBytes(const char* haystack, qsizetype size, const char* needle, 
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the sixteen at p lies in 0x81..0xFE, the range of lead bytes.
+inline unsigned highMask(const char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i shifted = _mm_xor_si128(bytes, _mm_set1_epi8(char(0x80)));
+    return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_setzero_si128()),
+                                                    _mm_cmplt_epi8(shifted, _mm_set1_epi8(127)))));
+}
+#endif
+
+// The position after the last byte in [low, high) that is no lead or second byte of a two-byte
+// character (low when every byte is one). Long runs of Chinese text are passed sixteen bytes at a time.
+qsizetype afterLastNonHigh(const char* data, qsizetype low, qsizetype high)
+{
+    qsizetype at = high;
+#if defined(__SSE2__)
+    while (at - 16 >= low) {
+        const unsigned other = ~highMask(data + at - 16) & 0xFFFFu;
+        if (other)
+            return at - 16 + (31 - __builtin_clz(other)) + 1;
+        at -= 16;
+    }
+#endif
+    while (at > low && isHigh(byteAt(data, at - 1)))
+        --at;
+    return at;
+}
+
 // Judges positions in increasing order with work linear in the bytes passed: a position's character
 // is found by walking back to a byte that surely ends one, but never below the last boundary already
 // known, so a long run of double-byte text is walked once however many misaligned matches it holds.
@@ -121,19 +162,46 @@ public:
     {
         if (pos <= m_known)
             return pos == m_known;
-        qsizetype at = pos;
-        while (at > m_known && !endsCharacter(m_data, at - 1))
-            --at;
-        qsizetype last = at;
-        while (at < pos) {
-            last = at;
-            at += gb::charLength(m_data, m_size, at);
+        // [run, pos) holds only lead and second bytes of two-byte characters: from the first boundary in
+        // it, every other byte starts a character, so no walk forward through the run is needed.
+        const qsizetype run = afterLastNonHigh(m_data, m_known, pos);
+        qsizetype start = run;
+        if (!startsCharacter(run)) {
+            qsizetype at = run;
+            while (at > m_known && !endsCharacter(m_data, at - 1))
+                --at;
+            qsizetype last = at;
+            while (at < run) {
+                last = at;
+                at += characterLength(m_data, m_size, at);
+            }
+            start = at;
+            if (start >= pos) {
+                m_known = start == pos ? pos : last;
+                return start == pos;
+            }
         }
-        m_known = at == pos ? pos : last;
-        return at == pos;
+        const bool boundary = (pos - start) % 2 == 0;
+        m_known = boundary ? pos : pos - 1;
+        return boundary;
     }
 
+    qsizetype known() const { return m_known; }
+    void moveTo(qsizetype boundary) { m_known = boundary; }
+
 private:
+    // Whether a character surely starts at pos, from the bytes before it. A digit starts a character of
+    // its own, so one after the end of a character ends one too.
+    bool startsCharacter(qsizetype pos) const
+    {
+        if (pos == m_known)
+            return true;
+        const qsizetype before = pos - 1;
+        if (!isDigit(byteAt(m_data, before)))
+            return endsCharacter(m_data, before);
+        return before == m_known || endsCharacter(m_data, before - 1);
+    }
+
     const char* m_data;
     qsizetype m_size;
     qsizetype m_known; // a boundary at or before every position still to be asked
@@ -174,7 +242,7 @@ qsizetype recordStart(const char* data, qsizetype size, qsizetype floor, qsizety
         while (anchor > floor && !endsCharacter(data, anchor - 1))
             --anchor;
         qsizetype lastMark = -1;
-        for (qsizetype at = anchor; at < trail; at += gb::charLength(data, size, at)) {
+        for (qsizetype at = anchor; at < trail; at += characterLength(data, size, at)) {
             if (byteAt(data, at) == kEndLead && byteAt(data, at + 1) == kEndTrail)
                 lastMark = at;
         }
@@ -259,6 +327,47 @@ bool CardScanner::matchesAt(const Needle& needle, const char* data, qsizetype si
     return true;
 }
 
+qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, const char* haystack,
+                                        qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
+                                        qsizetype stop)
+{
+    const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
+    const qsizetype length = pattern.size();
+    qsizetype pos = *reached;
+    while (pos <= stop) {
+#if defined(__SSE2__)
+        // Sixteen bytes that are all lead or second bytes of two-byte characters, starting on a
+        // boundary: the characters start at every even offset, tested all at once.
+        if (pos + 16 + length - 1 <= end) {
+            if (highMask(data + pos) == 0xFFFFu) {
+                const __m128i first =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + pos)),
+                                   _mm_set1_epi8(pattern[0]));
+                const __m128i last = _mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + pos + length - 1)),
+                    _mm_set1_epi8(pattern[length - 1]));
+                auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(first, last))) & 0x5555u;
+                while (mask) {
+                    const qsizetype candidate = pos + __builtin_ctz(mask);
+                    mask &= mask - 1;
+                    if (candidate >= from && matchesAt(needle, data, size, candidate, end))
+                        return candidate;
+                }
+                pos += 16;
+                continue;
+            }
+        }
+#endif
+        if (pos >= from && haystack[pos] == pattern[0] &&
+            std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
+            matchesAt(needle, data, size, pos, end))
+            return pos;
+        pos += characterLength(data, size, pos);
+    }
+    *reached = pos;
+    return -1;
+}
+
 qsizetype CardScanner::find(const Needle& needle, const char* data, const char* folded, qsizetype size,
                             qsizetype floor, qsizetype from, qsizetype end)
 {
@@ -266,13 +375,34 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     const char* haystack = needle.hasLetters ? folded : data;
     const qsizetype length = pattern.size();
     Boundaries boundaries(data, size, floor);
+    // Where byte matches come thick and all fall inside characters (one character repeated), stepping
+    // from character to character is far cheaper than a byte search restarted after each of them.
+    constexpr int kDenseMisses = 4;
+    constexpr qsizetype kStepWindow = 4096;
+    int misses = 0;
     while (from + length <= end) {
+        if (misses >= kDenseMisses) {
+            const qsizetype stop = std::min(end - length, boundaries.known() + kStepWindow);
+            qsizetype at = boundaries.known();
+            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop);
+            if (found >= 0)
+                return found;
+            boundaries.moveTo(at);
+            from = std::max(from, at);
+            misses = 0;
+            continue;
+        }
         const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
         if (!hit)
             return -1;
         const qsizetype pos = hit - haystack;
-        if (boundaries.at(pos) && matchesAt(needle, data, size, pos, end))
-            return pos;
+        if (boundaries.at(pos)) {
+            if (matchesAt(needle, data, size, pos, end))
+                return pos;
+            misses = 0;
+        } else {
+            ++misses;
+        }
         from = pos + 1;
     }
     return -1;

@@ -48,6 +48,11 @@ private:
                           qsizetype floor, qsizetype from, qsizetype end);
     static bool matchesAt(const Needle& needle, const char* data, qsizetype size, qsizetype pos,
                           qsizetype end);
+    // find() where byte matches come thick and fall inside characters: steps from the boundary *reached
+    // character by character up to stop, leaving *reached on the boundary where it ended.
+    static qsizetype findByCharacters(const Needle& needle, const char* data, const char* haystack,
+                                      qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
+                                      qsizetype stop);
 
     Needle m_primary;
     Needle m_secondary; // empty with one keyword

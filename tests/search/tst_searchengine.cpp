@@ -149,6 +149,17 @@ private Q_SLOTS:
         const QByteArray first = record("甲", "r", "c", "y", "1", g("无"));
         QTest::newRow("keyword bytes across characters")
             << first + record("乙", "r", "c", "y", "2", g("中").repeated(n)) << g("兄") << QByteArray();
+        // The keyword itself after, between and among such runs, four-byte characters and ASCII included.
+        for (const QByteArray& content :
+             {g("中").repeated(n) + g("兄"), g("中").repeated(3001) + g("兄") + g("中").repeated(3000),
+              g("中").repeated(3000) + g("𠀀a") + g("中").repeated(3001) + g("兄中"),
+              g("中").repeated(40) + "x" + g("中").repeated(40) + g("兄")})
+            QTest::addRow("keyword at byte %d", int(gb::indexOf(content, g("兄"))))
+                << first + record("乙", "r", "c", "y", "2", content) << g("兄")
+                << g("乙〃r〃c〃y〃2〃") + content;
+        const QByteArray lettered = g("中").repeated(3001) + g("兄a") + g("中").repeated(10);
+        QTest::newRow("keyword with a letter") << first + record("乙", "r", "c", "y", "2", lettered)
+                                               << g("兄A") << g("乙〃r〃c〃y〃2〃") + lettered;
         // "啊蟆" is B0 A1 F3 A1: the bytes of "◇" straddle every pair.
         const QByteArray content = g("啊蟆").repeated(n) + g("兄") + g("啊蟆").repeated(n);
         QTest::newRow("mark bytes across characters") << first + record("乙", "r", "c", "y", "2", content)
