@@ -39,7 +39,17 @@ public:
 
 void preferChineseFormats()
 {
+    // Qt reads the system locale from the environment once and keeps it; the environment goes back as
+    // it was, so programs started from here keep the user's own locale.
+    const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray was = qgetenv("LC_ALL");
     qputenv("LC_ALL", "zh_CN.UTF-8");
+    const QString chinese = QLocale::system().name();
+    Q_UNUSED(chinese);
+    if (wasSet)
+        qputenv("LC_ALL", was);
+    else
+        qunsetenv("LC_ALL");
 }
 
 QString install()
