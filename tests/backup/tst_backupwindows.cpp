@@ -57,6 +57,8 @@ private Q_SLOTS:
         auto* tree = child<QTreeView>(window, "folderTree");
         QCOMPARE(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex()), lib.folder());
         QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+        QTest::qWait(1500); // the model reads and sorts the folders on the way there meanwhile
+        QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 
         click(window, "backupButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("请双击选择要存放备份文件的目录。"));

@@ -40,6 +40,7 @@ private Q_SLOTS:
         // A text the catalogue lacks: the type of a folder in the file list.
         QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
                  QStringLiteral("文件夹"));
+        QCOMPARE(QCoreApplication::translate("QFontDatabase", "Italic"), QStringLiteral("斜体"));
         QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 };
