@@ -56,7 +56,7 @@ private:
     void applyBoxState(const CategoryBoxState& state);
     CategoryBoxState boxState() const;
     void setCommandButtonsEnabled(bool enabled);
-    void showPages(const class ResultPages& pages);
+    void showPages(const class ResultPages& pages, const struct SearchRequest& request);
     QTextEdit* focusedPage() const;
 
     MainWindow& m_window;
