@@ -4,7 +4,9 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/jcxh_search_window_bench [CORPUS_DIR] [RUNS]
 // (make the corpus first: build/bench/jcxh_make_corpus /tmp/jcxh-bench/集萃星舟)
 #include "library/GbText.h"
+#include "search/ResultPages.h"
 #include "search/SearchPanel.h"
+#include "shell/FontSetup.h"
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
 #include "support/Fakes.h"
@@ -61,9 +63,18 @@ double terminalSearch(const QString& folder, const Case& c)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Fills the panel as a user would, clicks "搜索查询" and waits until every page is laid out and the
-// window has painted.
-double windowSearch(MainWindow& window, const Case& c, int* filledPages)
+struct WindowTimes
+{
+    double clickToPages = 0;   // click until the first page is filled, laid out in full and painted
+    double handler = 0;        // click until the search handler returned
+    double firstShowOfTab = 0; // median over tabs 2 to 9 of choosing the tab: its page laid out and painted
+    int filledPages = 0;
+};
+
+// Fills the panel as a user would, clicks "搜索查询" and waits until the first page is filled, laid out
+// in full and painted. The other pages are filled when their tab is first chosen; that time is measured
+// on its own, for each tab with hits.
+WindowTimes windowSearch(MainWindow& window, const Case& c)
 {
     MainControls& controls = window.controls();
     controls.multiModeCheck()->setChecked(c.categories.size() > 1);
@@ -82,19 +93,33 @@ double windowSearch(MainWindow& window, const Case& c, int* filledPages)
     controls.yearEdit()->setText(kYears);
     QApplication::processEvents();
 
+    WindowTimes times;
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(controls.searchButton(), Qt::LeftButton);
-    *filledPages = 0;
-    for (QTextEdit* page : controls.resultPages()) {
-        // The size of the whole document needs every block laid out.
-        page->document()->documentLayout()->documentSize();
-        if (!page->document()->isEmpty())
-            ++*filledPages;
-    }
+    times.handler = double(timer.nsecsElapsed()) / 1e6;
+    // The size of the whole document needs every block laid out.
+    controls.resultPage(1)->document()->documentLayout()->documentSize();
     window.repaint();
     QApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.clickToPages = double(timer.nsecsElapsed()) / 1e6;
+    times.filledPages = controls.resultPage(1)->document()->isEmpty() ? 0 : 1;
+
+    std::vector<double> tabs;
+    for (int i = 1; i < ResultPages::kCount; ++i) {
+        timer.restart();
+        controls.resultTabs()->setCurrentIndex(i);
+        controls.resultPage(i + 1)->document()->documentLayout()->documentSize();
+        window.repaint();
+        QApplication::processEvents();
+        if (!controls.resultPage(i + 1)->document()->isEmpty()) {
+            tabs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ++times.filledPages;
+        }
+    }
+    controls.resultTabs()->setCurrentIndex(0);
+    times.firstShowOfTab = tabs.empty() ? 0 : median(tabs);
+    return times;
 }
 
 } // namespace
@@ -104,6 +129,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    FontSetup::install();
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/jcxh-bench/集萃星舟");
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
@@ -123,19 +149,26 @@ int main(int argc, char** argv)
     };
     for (const Case& c : cases) {
         std::vector<double> terminal;
-        std::vector<double> windowTimes;
-        int pages = 0;
+        std::vector<double> clickToPages;
+        std::vector<double> handler;
+        std::vector<double> tabShow;
         terminalSearch(folder, c); // warms the page cache
-        windowSearch(window, c, &pages);
+        WindowTimes times = windowSearch(window, c);
         for (int i = 0; i < runs; ++i) {
             terminal.push_back(terminalSearch(folder, c));
-            windowTimes.push_back(windowSearch(window, c, &pages));
+            times = windowSearch(window, c);
+            clickToPages.push_back(times.clickToPages);
+            handler.push_back(times.handler);
+            tabShow.push_back(times.firstShowOfTab);
         }
         const double t = median(terminal);
-        const double w = median(windowTimes);
-        std::printf("%-10s (%d pages): terminal %.1f ms, window click to pages %.1f ms, ratio %.2f "
-                    "(limit 1.5 x terminal + 30 ms = %.1f ms)\n",
-                    c.name, pages, t, w, w / t, 1.5 * t + 30);
+        const double w = median(clickToPages);
+        std::printf("%s (%d pages filled), medians of %d runs:\n"
+                    "  terminal search %.1f ms; window click to pages %.1f ms (handler %.1f ms); ratio %.2f; "
+                    "limit 1.5 x terminal + 30 ms = %.1f ms: %s\n"
+                    "  first showing of each further tab (layout and paint of its page): %.1f ms\n",
+                    c.name, times.filledPages, runs, t, w, median(handler), w / t, 1.5 * t + 30,
+                    w <= 1.5 * t + 30 ? "met" : "NOT MET", median(tabShow));
     }
     return 0;
 }

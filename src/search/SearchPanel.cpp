@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -29,9 +28,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 // Limits what the user types or pastes into a box to a number of GB18030 bytes: of text just inserted,
 // the whole characters that fit are kept. Text set by the program is not limited, and a longer text set
@@ -80,6 +82,9 @@ private:
 
 namespace {
 
+// How often the bar shows the scan's progress: fluid to the eye, a few repaints per second.
+constexpr int kProgressPaceMs = 50;
+
 QByteArray boxText(const QLineEdit* edit)
 {
     return gb::encode(edit->text());
@@ -92,12 +97,10 @@ QByteArray pageText(const QTextEdit* page)
 
 // Display-only marks of the keywords, one colour per keyword: the page's text and what is saved, printed
 // or copied stay plain.
-QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QString& text, const QString& keyword1,
-                                              const QString& keyword2)
+QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QList<KeywordHighlights::Range>& ranges)
 {
     static const QColor colours[] = {QColor(0xff, 0xe0, 0x66), QColor(0x9c, 0xe0, 0xff)};
     QList<QTextEdit::ExtraSelection> marks;
-    const QList<KeywordHighlights::Range> ranges = KeywordHighlights::find(text, keyword1, keyword2);
     marks.reserve(ranges.size());
     for (const KeywordHighlights::Range& range : ranges) {
         QTextEdit::ExtraSelection mark;
@@ -167,12 +170,15 @@ void SearchPanel::connectControls()
     connect(m_pickMode, &QCheckBox::clicked, this, &SearchPanel::setPickMode);
     connect(c.backButton(), &QPushButton::clicked, this, &SearchPanel::historyBack);
     // The marks show why the last search found a card; once the page changes they would point astray.
-    for (QTextEdit* page : c.resultPages()) {
-        connect(page, &QTextEdit::textChanged, page, [page] {
+    for (int i = 0; i < ResultPages::kCount; ++i) {
+        QTextEdit* page = c.resultPage(i + 1);
+        connect(page, &QTextEdit::textChanged, this, [this, page, i] {
+            m_pending[size_t(i)] = {};
             if (!page->extraSelections().isEmpty())
                 page->setExtraSelections({});
         });
     }
+    connect(c.resultTabs(), &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
 
     const auto on = [this](MenuMap::Item item, void (SearchPanel::*handler)()) {
         connect(m_window.action(item), &QAction::triggered, this, handler);
@@ -378,18 +384,17 @@ void SearchPanel::search()
         page->clear();
 
     // The scan runs on a worker thread; the window keeps painting and moving the bar, and holds off input.
+    // The bar is read from the scan at a steady pace: a repaint per step would take the scan's processor.
     m_searching = true;
-    QPointer<QProgressBar> bar = c.progressBar();
+    QProgressBar* bar = c.progressBar();
+    std::atomic<int> reached{0};
+    SearchProgress progress([&reached](int value) { reached.store(value, std::memory_order_relaxed); });
     bar->setValue(0);
-    SearchProgress progress([bar](int value) {
-        QMetaObject::invokeMethod(
-            bar.data(),
-            [bar, value] {
-                if (bar)
-                    bar->setValue(value);
-            },
-            Qt::QueuedConnection);
-    });
+    bar->setValue(SearchProgress::kStart);
+    QTimer pace;
+    pace.setInterval(kProgressPaceMs);
+    connect(&pace, &QTimer::timeout, bar,
+            [bar, &reached] { bar->setValue(reached.load(std::memory_order_relaxed)); });
     ResultPages pages;
     const SearchRequest request = check.request;
     QFutureWatcher<void> watcher;
@@ -397,10 +402,11 @@ void SearchPanel::search()
     connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(
         QtConcurrent::run([&] { SearchEngine(InfoLibrary(folder)).run(request, pages, progress); }));
+    pace.start();
     if (!watcher.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher.waitForFinished();
-    QCoreApplication::sendPostedEvents(bar.data(), QEvent::MetaCall);
+    pace.stop();
     m_searching = false;
 
     showPages(pages, request);
@@ -408,6 +414,7 @@ void SearchPanel::search()
     // The reset timer returns the bar to 0 after 300 ms.
     m_window.progressResetTimer().start();
     c.resultTabs()->setCurrentIndex(0);
+    fillShownPage(0);
 }
 
 void SearchPanel::showPages(const ResultPages& pages, const SearchRequest& request)
@@ -416,12 +423,25 @@ void SearchPanel::showPages(const ResultPages& pages, const SearchRequest& reque
     const QString keyword2 = gb::decode(request.keyword2);
     const bool found = pages.page(0) != ResultPages::notFoundText();
     for (int i = 0; i < ResultPages::kCount; ++i) {
-        QTextEdit* page = m_controls.resultPage(i + 1);
-        const QString text = gb::decode(gb::fromCrLf(pages.page(i)));
-        page->setPlainText(text);
-        if (found)
-            page->setExtraSelections(keywordMarks(page, text, keyword1, keyword2));
+        PendingPage& pending = m_pending[size_t(i)];
+        pending.text = gb::decode(gb::fromCrLf(pages.page(i)));
+        pending.marks = found ? KeywordHighlights::find(pending.text, keyword1, keyword2)
+                              : QList<KeywordHighlights::Range>();
+        pending.waiting = true;
     }
+}
+
+void SearchPanel::fillShownPage(int index)
+{
+    // A page once shown lays its whole text out when it is filled, and so does each mark placed on it:
+    // a page is filled and marked when its tab is first chosen after a search, one page at a time.
+    if (index < 0 || index >= ResultPages::kCount || !m_pending[size_t(index)].waiting)
+        return;
+    const PendingPage pending = std::exchange(m_pending[size_t(index)], {});
+    QTextEdit* page = m_controls.resultPage(index + 1);
+    page->setPlainText(pending.text);
+    if (!pending.marks.isEmpty())
+        page->setExtraSelections(keywordMarks(page, pending.marks));
 }
 
 QTextEdit* SearchPanel::focusedPage() const
@@ -431,6 +451,8 @@ QTextEdit* SearchPanel::focusedPage() const
 
 void SearchPanel::saveAll()
 {
+    for (int i = 0; i < ResultPages::kCount; ++i)
+        fillShownPage(i);
     const QList<QTextEdit*>& widgets = m_controls.resultPages();
     // Without page 1 there is no file name to save the other pages beside.
     if (widgets.first()->document()->isEmpty())

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.c.searchButton(), Qt::LeftButton);
         QTextEdit* page1 = f.c.resultPage(1);
         QTextEdit* page2 = f.c.resultPage(2);
+        f.c.resultTabs()->setCurrentIndex(1); // a page is filled and marked once it is shown
         QVERIFY(!page2->toPlainText().isEmpty());
         for (QTextEdit* page : {page1, page2}) {
             const QList<QTextEdit::ExtraSelection> marks = page->extraSelections();
