@@ -3,6 +3,7 @@
 // and painted, and their ratio; for a search that fills all nine pages and for one with a few hits.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/jcxh_search_window_bench [CORPUS_DIR] [RUNS]
 // (make the corpus first: build/bench/jcxh_make_corpus /tmp/jcxh-bench/集萃星舟)
+// Under an X server (QT_QPA_PLATFORM=xcb) with JCXH_BENCH_HOLD_MS=N the window stays up N ms at the end.
 #include "library/GbText.h"
 #include "search/ResultPages.h"
 #include "search/SearchPanel.h"
@@ -169,6 +170,11 @@ int main(int argc, char** argv)
                     "  first showing of each further tab (layout and paint of its page): %.1f ms\n",
                     c.name, times.filledPages, runs, t, w, median(handler), w / t, 1.5 * t + 30,
                     w <= 1.5 * t + 30 ? "met" : "NOT MET", median(tabShow));
+    }
+    // JCXH_BENCH_HOLD_MS=N keeps the window open N ms after a last nine-page search, for a screenshot.
+    if (const int hold = qEnvironmentVariableIntValue("JCXH_BENCH_HOLD_MS"); hold > 0) {
+        windowSearch(window, cases[0]);
+        QTest::qWait(hold);
     }
     return 0;
 }
