@@ -25,13 +25,11 @@ struct ScanFile
     int folder = -1; // descriptor of the year folder, opened once for all its files
     QByteArray name; // host encoding
     int key = 0;
-    bool firstOfPattern = false;
 };
 
 struct FileResult
 {
     std::vector<QByteArray> hits;
-    int pieces = 0;
     bool done = false;
 };
 
@@ -92,8 +90,6 @@ FileResult scanFile(const ScanFile& file, const CardScanner& scanner)
     const qsizetype size = readWhole(file.folder, file.name, buffer);
     if (size < 0)
         return result;
-    if (file.firstOfPattern)
-        result.pieces = CardScanner::pieceCount(buffer.data(), size);
     scanner.scan(buffer.data(), size, [&](const char* begin, const char* end) {
         result.hits.push_back(CardScanner::hitText(begin, end));
         return true;
@@ -252,7 +248,7 @@ QList<QByteArray> SearchEngine::listCardFiles(const QString& folder, const QByte
 void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress) const
 {
     const int keyCount = int(request.categoryKeys.size());
-    progress.start(request.multi ? keyCount : 1);
+    progress.start();
     const CardScanner scanner(request.keyword1, request.keyword2);
 
     // The scope in walk order: keys, then year items, then region items, then the sorted listing.
@@ -281,16 +277,14 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
                     auto listing = listings.constFind(cacheKey);
                     if (listing == listings.constEnd())
                         listing = listings.insert(cacheKey, listCardFiles(folder, region));
-                    bool first = true;
-                    for (const QByteArray& name : *listing) {
-                        files.push_back({*fd, name, key, first});
-                        first = false;
-                    }
+                    for (const QByteArray& name : *listing)
+                        files.push_back({*fd, name, key});
                 }
             }
         }
     }
 
+    progress.setScope(qsizetype(files.size()));
     const bool both = request.bothKeywords();
     OrderedScan scan(files, scanner, m_threads);
     size_t next = 0;
@@ -299,13 +293,9 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
         // Multi mode looks at page 9 once before each category; single mode after every hit.
         if (request.multi && pages.endsSearch())
             break;
-        int expectedRecords = 0;
         for (; next < files.size() && files[next].key == key && !ended; ++next) {
             const FileResult result = scan.take(next);
-            progress.fileRead(files[next].firstOfPattern, result.pieces);
-            if (files[next].firstOfPattern)
-                expectedRecords = result.pieces;
-            progress.recordsMatched(expectedRecords);
+            progress.fileScanned();
             for (const QByteArray& hit : result.hits) {
                 pages.place(hit, both);
                 // Every file ends with a piece after its last mark, so the record after a hit that

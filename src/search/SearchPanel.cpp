@@ -7,6 +7,7 @@
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "search/FindDialog.h"
+#include "search/KeywordHighlights.h"
 #include "search/PageCommands.h"
 #include "search/ResultPages.h"
 #include "search/SearchEngine.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -28,28 +28,62 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <atomic>
+#include <utility>
 
-// Limits what is typed into a box to a number of GB18030 bytes. Text set by the program is not limited,
-// and a longer text set that way can still be shortened.
+// Limits what the user types or pastes into a box to a number of GB18030 bytes: of text just inserted,
+// the whole characters that fit are kept. Text set by the program is not limited, and a longer text set
+// that way can still be shortened.
 class ByteLimit final : public QValidator
 {
 public:
-    ByteLimit(int limit, QLineEdit* edit) : QValidator(edit), m_limit(limit), m_edit(edit) {}
+    ByteLimit(int limit, QLineEdit* edit)
+        : QValidator(edit), m_limit(limit), m_edit(edit), m_previous(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_previous = text; });
+    }
     void setLimit(int limit) { m_limit = limit; }
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
         const qsizetype bytes = gb::encode(input).size();
-        return bytes <= m_limit || bytes < gb::encode(m_edit->text()).size() ? Acceptable : Invalid;
+        if (bytes <= m_limit)
+            return Acceptable;
+        // A text set by the program leaves the box unmodified; Qt keeps it even when refused.
+        if (!m_edit->isModified())
+            return Invalid;
+        if (bytes <= gb::encode(m_previous).size())
+            return Acceptable;
+        // The user's insertion ends at the cursor and starts where the text stops matching the one before.
+        pos = std::clamp(pos, 0, int(input.size()));
+        qsizetype start = 0;
+        while (start < pos && start < m_previous.size() && input[start] == m_previous[start])
+            ++start;
+        const QString after = input.mid(pos);
+        const qsizetype budget = m_limit - gb::encode(input.left(start)).size() - gb::encode(after).size();
+        const QString fitting =
+            budget > 0 ? gb::decode(gb::leftBytes(gb::encode(input.mid(start, pos - start)), budget))
+                       : QString();
+        if (fitting.isEmpty())
+            return Invalid;
+        input = input.left(start) + fitting + after;
+        pos = int(start + fitting.size());
+        return Acceptable;
     }
 
 private:
     int m_limit;
     QLineEdit* m_edit;
+    QString m_previous;
 };
 
 namespace {
+
+// How often the bar shows the scan's progress: fluid to the eye, a few repaints per second.
+constexpr int kProgressPaceMs = 50;
 
 QByteArray boxText(const QLineEdit* edit)
 {
@@ -59,6 +93,25 @@ QByteArray boxText(const QLineEdit* edit)
 QByteArray pageText(const QTextEdit* page)
 {
     return gb::toCrLf(gb::encode(page->toPlainText()));
+}
+
+// Display-only marks of the keywords, one colour per keyword: the page's text and what is saved, printed
+// or copied stay plain.
+QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QList<KeywordHighlights::Range>& ranges)
+{
+    static const QColor colours[] = {QColor(0xff, 0xe0, 0x66), QColor(0x9c, 0xe0, 0xff)};
+    QList<QTextEdit::ExtraSelection> marks;
+    marks.reserve(ranges.size());
+    for (const KeywordHighlights::Range& range : ranges) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(page->document());
+        mark.cursor.setPosition(int(range.start));
+        mark.cursor.setPosition(int(range.start + range.length), QTextCursor::KeepAnchor);
+        mark.format.setBackground(colours[range.keyword]);
+        mark.format.setForeground(Qt::black);
+        marks.append(mark);
+    }
+    return marks;
 }
 
 } // namespace
@@ -95,8 +148,11 @@ void SearchPanel::createHistoryControls()
     m_historyList->setObjectName(QStringLiteral("historyList"));
     m_pickMode = new QCheckBox(QStringLiteral("单选中"), area);
     m_pickMode->setObjectName(QStringLiteral("pickModeCheck"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_pickMode})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_pickMode}) {
+        // Laid over the tab captions: drawn on a background of their own so the captions do not show through.
+        w->setAutoFillBackground(true);
         w->hide();
+    }
 }
 
 void SearchPanel::connectControls()
@@ -113,6 +169,16 @@ void SearchPanel::connectControls()
     connect(m_historyList, &QListWidget::itemClicked, this, &SearchPanel::takeHistoryValue);
     connect(m_pickMode, &QCheckBox::clicked, this, &SearchPanel::setPickMode);
     connect(c.backButton(), &QPushButton::clicked, this, &SearchPanel::historyBack);
+    // The marks show why the last search found a card; once the page changes they would point astray.
+    for (int i = 0; i < ResultPages::kCount; ++i) {
+        QTextEdit* page = c.resultPage(i + 1);
+        connect(page, &QTextEdit::textChanged, this, [this, page, i] {
+            m_pending[size_t(i)] = {};
+            if (!page->extraSelections().isEmpty())
+                page->setExtraSelections({});
+        });
+    }
+    connect(c.resultTabs(), &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
 
     const auto on = [this](MenuMap::Item item, void (SearchPanel::*handler)()) {
         connect(m_window.action(item), &QAction::triggered, this, handler);
@@ -217,7 +283,7 @@ void SearchPanel::openHistory(bool years)
     other->setChecked(!clicked->isChecked());
 
     const QRect over = c.resultTabs()->geometry();
-    m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 20);
+    m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 22);
     m_historyList->setGeometry(over.left(), over.top() + 22, over.width(), over.height() - 22);
     m_pickMode->setGeometry(over.right() - 150, over.top(), 70, 20);
     c.backButton()->setGeometry(over.right() - 70, over.top(), 60, 20);
@@ -318,18 +384,17 @@ void SearchPanel::search()
         page->clear();
 
     // The scan runs on a worker thread; the window keeps painting and moving the bar, and holds off input.
+    // The bar is read from the scan at a steady pace: a repaint per step would take the scan's processor.
     m_searching = true;
-    QPointer<QProgressBar> bar = c.progressBar();
+    QProgressBar* bar = c.progressBar();
+    std::atomic<int> reached{0};
+    SearchProgress progress([&reached](int value) { reached.store(value, std::memory_order_relaxed); });
     bar->setValue(0);
-    SearchProgress progress([bar](int value) {
-        QMetaObject::invokeMethod(
-            bar.data(),
-            [bar, value] {
-                if (bar)
-                    bar->setValue(value);
-            },
-            Qt::QueuedConnection);
-    });
+    bar->setValue(SearchProgress::kStart);
+    QTimer pace;
+    pace.setInterval(kProgressPaceMs);
+    connect(&pace, &QTimer::timeout, bar,
+            [bar, &reached] { bar->setValue(reached.load(std::memory_order_relaxed)); });
     ResultPages pages;
     const SearchRequest request = check.request;
     QFutureWatcher<void> watcher;
@@ -337,23 +402,46 @@ void SearchPanel::search()
     connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(
         QtConcurrent::run([&] { SearchEngine(InfoLibrary(folder)).run(request, pages, progress); }));
+    pace.start();
     if (!watcher.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher.waitForFinished();
-    QCoreApplication::sendPostedEvents(bar.data(), QEvent::MetaCall);
+    pace.stop();
     m_searching = false;
 
-    showPages(pages);
+    showPages(pages, request);
     bar->setValue(100);
     // The reset timer returns the bar to 0 after 300 ms.
     m_window.progressResetTimer().start();
     c.resultTabs()->setCurrentIndex(0);
+    fillShownPage(0);
 }
 
-void SearchPanel::showPages(const ResultPages& pages)
+void SearchPanel::showPages(const ResultPages& pages, const SearchRequest& request)
 {
-    for (int i = 0; i < ResultPages::kCount; ++i)
-        m_controls.resultPage(i + 1)->setPlainText(gb::decode(gb::fromCrLf(pages.page(i))));
+    const QString keyword1 = gb::decode(request.keyword1);
+    const QString keyword2 = gb::decode(request.keyword2);
+    const bool found = pages.page(0) != ResultPages::notFoundText();
+    for (int i = 0; i < ResultPages::kCount; ++i) {
+        PendingPage& pending = m_pending[size_t(i)];
+        pending.text = gb::decode(gb::fromCrLf(pages.page(i)));
+        pending.marks = found ? KeywordHighlights::find(pending.text, keyword1, keyword2)
+                              : QList<KeywordHighlights::Range>();
+        pending.waiting = true;
+    }
+}
+
+void SearchPanel::fillShownPage(int index)
+{
+    // A page once shown lays its whole text out when it is filled, and so does each mark placed on it:
+    // a page is filled and marked when its tab is first chosen after a search, one page at a time.
+    if (index < 0 || index >= ResultPages::kCount || !m_pending[size_t(index)].waiting)
+        return;
+    const PendingPage pending = std::exchange(m_pending[size_t(index)], {});
+    QTextEdit* page = m_controls.resultPage(index + 1);
+    page->setPlainText(pending.text);
+    if (!pending.marks.isEmpty())
+        page->setExtraSelections(keywordMarks(page, pending.marks));
 }
 
 QTextEdit* SearchPanel::focusedPage() const
@@ -363,6 +451,8 @@ QTextEdit* SearchPanel::focusedPage() const
 
 void SearchPanel::saveAll()
 {
+    for (int i = 0; i < ResultPages::kCount; ++i)
+        fillShownPage(i);
     const QList<QTextEdit*>& widgets = m_controls.resultPages();
     // Without page 1 there is no file name to save the other pages beside.
     if (widgets.first()->document()->isEmpty())

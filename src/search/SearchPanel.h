@@ -2,9 +2,12 @@
 
 #include "search/CategoryBox.h"
 #include "search/FindDialog.h"
+#include "search/KeywordHighlights.h"
+#include "search/ResultPages.h"
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 
 struct AppContext;
 class MainControls;
@@ -56,7 +59,8 @@ private:
     void applyBoxState(const CategoryBoxState& state);
     CategoryBoxState boxState() const;
     void setCommandButtonsEnabled(bool enabled);
-    void showPages(const class ResultPages& pages);
+    void showPages(const ResultPages& pages, const struct SearchRequest& request);
+    void fillShownPage(int index);
     QTextEdit* focusedPage() const;
 
     MainWindow& m_window;
@@ -69,4 +73,12 @@ private:
     QCheckBox* m_pickMode = nullptr;
     QPointer<FindDialog> m_findDialog;
     bool m_searching = false;
+    // The text and keyword marks of the last search for each page not shown since.
+    struct PendingPage
+    {
+        bool waiting = false;
+        QString text;
+        QList<KeywordHighlights::Range> marks;
+    };
+    std::array<PendingPage, ResultPages::kCount> m_pending;
 };

@@ -1,14 +1,6 @@
 #include "search/SearchProgress.h"
 
 #include <algorithm>
-#include <cmath>
-
-double SearchProgress::step(int categoryCount, int count)
-{
-    // A first file without pieces counts as one piece rather than dividing by zero.
-    const double raw = 10.0 / std::max(1, categoryCount) / std::max(1, count);
-    return std::round(raw * 10000.0) / 10000.0;
-}
 
 void SearchProgress::set(int value)
 {
@@ -20,40 +12,28 @@ void SearchProgress::set(int value)
         m_sink(m_value);
 }
 
-void SearchProgress::advance()
+void SearchProgress::start()
 {
-    set(m_value + 1);
-}
-
-void SearchProgress::start(int categoryCount)
-{
-    m_categories = std::max(1, categoryCount);
+    m_scope = 0;
+    m_scanned = 0;
     m_value = -1;
     set(0);
-    set(2);
+    set(kStart);
 }
 
-void SearchProgress::fileRead(bool firstOfPattern, int pieces)
+void SearchProgress::setScope(qsizetype files)
 {
-    if (firstOfPattern) {
-        m_fileStep = step(m_categories, pieces);
-        m_fileSum = 0;
-        m_recordStep = m_fileStep;
-        m_recordSum = 0;
+    m_scope = files;
+    m_scanned = 0;
+}
+
+void SearchProgress::fileScanned()
+{
+    ++m_scanned;
+    if (m_scope <= 0)
         return;
-    }
-    m_fileSum += m_fileStep;
-    if (m_fileSum > 1)
-        advance();
-}
-
-void SearchProgress::recordsMatched(int count)
-{
-    for (int i = 0; i < count && m_value < 100; ++i) {
-        m_recordSum += m_recordStep;
-        if (m_recordSum > 1)
-            advance();
-    }
+    const qsizetype done = std::min(m_scanned, m_scope);
+    set(kStart + int(qint64(kScanEnd - kStart) * done / m_scope));
 }
 
 void SearchProgress::finish()

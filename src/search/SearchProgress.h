@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
 #include <functional>
 
-// The progress bar during a search (0 to 100). Files of one listing pattern advance it by a step
-// taken from the first file's piece count; matched records advance it by a step taken from the
-// number of records. Every step is divided again by the number of categories in multi mode.
+// The progress bar during a search (0 to 100): 2 at the start, then in proportion to the files of the
+// scope scanned, counted by the listing before the scan; 100 only when the search has ended.
 class SearchProgress final
 {
 public:
@@ -12,27 +12,23 @@ public:
 
     explicit SearchProgress(Sink sink = {}) : m_sink(std::move(sink)) {}
 
-    void start(int categoryCount); // the bar goes to 0, then 2
-    // A file of a listing pattern has been read; pieces counts only for the pattern's first file.
-    void fileRead(bool firstOfPattern, int pieces);
-    // Records are matched as they are read, so the record step comes from the expected record count
-    // of the pattern (its first file's pieces) rather than from a collected list.
-    void recordsMatched(int count);
+    void start(); // the bar goes to 0, then 2
+    void setScope(qsizetype files);
+    void fileScanned();
     void finish(); // 100
 
     int value() const { return m_value; }
+    qsizetype scanned() const { return m_scanned; }
 
-    static double step(int categoryCount, int count);
+    static constexpr int kStart = 2;
+    // The scan itself never shows 100, so a full bar always means the search is over.
+    static constexpr int kScanEnd = 99;
 
 private:
-    void advance();
     void set(int value);
 
     Sink m_sink;
     int m_value = 0;
-    int m_categories = 1;
-    double m_fileStep = 0;
-    double m_fileSum = 0;
-    double m_recordStep = 0;
-    double m_recordSum = 0;
+    qsizetype m_scope = 0;
+    qsizetype m_scanned = 0;
 };

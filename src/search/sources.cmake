@@ -2,6 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   search/CardScanner.cpp
   search/CategoryBox.cpp
+  search/KeywordHighlights.cpp
   search/PageCommands.cpp
   search/ResultPages.cpp
   search/SearchEngine.cpp

@@ -1,5 +1,7 @@
 #include "shell/MainControls.h"
 
+#include "library/GbText.h"
+#include "search/ResultPages.h"
 #include "shell/MainLayout.h"
 
 #include <QButtonGroup>
@@ -15,6 +17,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,11 +25,6 @@ template <typename T> T* named(T* widget, const char* objectName)
 {
     widget->setObjectName(QString::fromLatin1(objectName));
     return widget;
-}
-
-QString pageCaption(int number)
-{
-    return number == 1 ? QStringLiteral("查到有↑") : QStringLiteral("续 %1").arg(number);
 }
 
 } // namespace
@@ -81,9 +79,13 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
         auto* page = named(new QTextEdit(holder), "");
         page->setObjectName(QStringLiteral("resultPage%1").arg(i));
         page->setAcceptRichText(false);
+        // The page fills its tab, so its last line and scroll bar are never cut off by the tab's frame.
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
         m_pageHolders.append(holder);
         m_pages.append(page);
-        m_tabs->addTab(holder, pageCaption(i));
+        m_tabs->addTab(holder, gb::decode(ResultPages::tabCaption(i - 1)));
     }
     m_tabs->setAutoFillBackground(true);
     m_tabs->hide();
@@ -156,8 +158,9 @@ void MainControls::applyLayout(const MainLayout& l)
     m_multiMode->setGeometry(l.multiModeCheck);
     m_widen->setGeometry(l.widenCheck);
     m_tabs->setGeometry(l.resultTabs);
-    for (int i = 0; i < m_pages.size(); ++i)
-        m_pages[i]->setGeometry(QRect(QPoint(0, 0), i < 2 ? l.widePage : l.narrowPage));
+    // Pages 3 to 9 are narrower than pages 1 and 2, as ever; every page takes the tab's full height.
+    for (int i = 2; i < m_pageHolders.size(); ++i)
+        m_pageHolders[i]->layout()->setContentsMargins(0, 0, l.widePage.width() - l.narrowPage.width(), 0);
     m_closeCross->setGeometry(l.closeCross);
     m_keyword1Label->setGeometry(l.keyword1Label);
     m_keyword1->setGeometry(l.keyword1Edit);

@@ -15,9 +15,10 @@ MainLayout MainLayout::compute(int w, int h)
     l.categoryCaption = QRect(listLeft, 8, 112, 20);
     l.selectedCategoryEdit = QRect(128, 6, 40, 22);
     l.resultCaption = QRect(listLeft + kCategoryListWidth + 6, 8, 100, 20);
-    l.categoryList = QRect(listLeft, panelTop, kCategoryListWidth, h - 126);
     l.multiModeCheck = QRect(listLeft + 1, h - 140, 120, 20);
     l.widenCheck = QRect(listLeft + 121, h - 140, 48, 20);
+    // The list ends above the "多项" strip, which would otherwise hide its last entries.
+    l.categoryList = QRect(listLeft, panelTop, kCategoryListWidth, l.multiModeCheck.top() - 2 - panelTop);
     l.resultTabs = QRect(listLeft + kCategoryListWidth + 1, panelTop, w - 217, h - 126);
     l.widePage = QSize(w - 218, h - 146);
     l.narrowPage = QSize(w - 229, h - 146);

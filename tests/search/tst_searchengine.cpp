@@ -1,6 +1,7 @@
 #include "library/CardFormat.h"
 #include "library/GbText.h"
 #include "search/CardScanner.h"
+#include "search/KeywordHighlights.h"
 #include "search/SearchEngine.h"
 #include "support/TempLibrary.h"
 
@@ -242,18 +243,99 @@ private Q_SLOTS:
         QCOMPARE(search(request({g("政治")}, {}, {}, "共同")), ResultPages::notFoundText());
     }
 
-    void progressEndsAtHundred()
+    // The marks on a page: every occurrence of each keyword, matched as the scan matches.
+    void keywordMarks_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyword1");
+        QTest::addColumn<QString>("keyword2");
+        QTest::addColumn<QString>("marked"); // per character: '1', '2' or '.'
+        QTest::newRow("ASCII letters without case") << QStringLiteral("Qt qT QT q") << QStringLiteral("qt")
+                                                    << QString() << QStringLiteral("11.11.11..");
+        QTest::newRow("full-width letters exactly") << QStringLiteral("ＱＴｑｔqt") << QStringLiteral("ｑｔ")
+                                                    << QString() << QStringLiteral("..11..");
+        QTest::newRow("two keywords, two colours") << QStringLiteral("两会议案两会") << QStringLiteral("两会")
+                                                   << QStringLiteral("议案") << QStringLiteral("112211");
+        QTest::newRow("second keyword alone")
+            << QStringLiteral("甲乙甲") << QString() << QStringLiteral("甲") << QStringLiteral("2.2");
+        QTest::newRow("occurrences do not overlap")
+            << QStringLiteral("aaaaa") << QStringLiteral("AA") << QString() << QStringLiteral("1111.");
+        QTest::newRow("a character beyond the basic plane")
+            << QStringLiteral("x😀y😀") << QStringLiteral("😀") << QString() << QStringLiteral(".11.11");
+    }
+    void keywordMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keyword1);
+        QFETCH(QString, keyword2);
+        QFETCH(QString, marked);
+        QString got(text.size(), u'.');
+        for (const KeywordHighlights::Range& range : KeywordHighlights::find(text, keyword1, keyword2)) {
+            for (qsizetype i = range.start; i < range.start + range.length; ++i)
+                got[i] = QChar(u'1' + range.keyword);
+        }
+        QCOMPARE(got, marked);
+    }
+
+    // The bar follows the files of the scope: it passes 50 only at about half of them and shows 100
+    // only once the search has ended.
+    void progressFollowsTheFiles_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("a few files") << 7;
+        QTest::newRow("100000 small card files") << 100000;
+    }
+    void progressFollowsTheFiles()
+    {
+        QFETCH(int, files);
+        qsizetype passedHalfAt = -1;
+        SearchProgress* counter = nullptr;
+        SearchProgress progress([&](int value) {
+            if (value > 50 && value < 100 && passedHalfAt < 0)
+                passedHalfAt = counter->scanned();
+        });
+        counter = &progress;
+        progress.start();
+        QCOMPARE(progress.value(), 2);
+        progress.setScope(files);
+        for (int i = 0; i < files; ++i) {
+            progress.fileScanned();
+            QVERIFY(progress.value() < 100);
+        }
+        QVERIFY(passedHalfAt >= files / 2);
+        QVERIFY(passedHalfAt <= files / 2 + std::max(1, files / 50));
+        progress.finish();
+        QCOMPARE(progress.value(), 100);
+    }
+
+    // On a real scan: the bar starts at 0 then 2, rises with every file of all categories, and reaches 100
+    // only after the last file.
+    void progressDuringAScan()
+    {
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray name = "n" + QByteArray(i % 2 ? "北京" : "上海") + gb::zeroPadded(i, 7) + ".txt";
+            writeCards(i % 3 ? "科技" : "文化", i % 4 ? "2011" : "2012", name.constData(),
+                       record("题", "北京", "经济", "2007", "00000001", g(i % 5 ? "无" : "共同")));
+        }
         QList<int> seen;
-        SearchProgress progress([&](int value) { seen.append(value); });
+        QList<qsizetype> scannedAt;
+        SearchProgress* counter = nullptr;
+        SearchProgress progress([&](int value) {
+            seen.append(value);
+            scannedAt.append(counter->scanned());
+        });
+        counter = &progress;
         ResultPages pages;
-        SearchEngine(m_lib.library()).run(request({g("政治")}, {g("2006")}, {}, "共同"), pages, progress);
-        QVERIFY(seen.size() >= 3);
+        SearchEngine(m_lib.library())
+            .run(request({g("科技"), g("文化")}, {g("2011"), g("2012")}, {}, "共同"), pages, progress);
         QCOMPARE(seen.mid(0, 2), QList<int>({0, 2}));
         QCOMPARE(seen.last(), 100);
+        QCOMPARE(scannedAt.last(), 400);
         QVERIFY(std::is_sorted(seen.begin(), seen.end()));
-        QCOMPARE(SearchProgress::step(1, 3), 3.3333);
-        QCOMPARE(SearchProgress::step(2, 3), 1.6667);
+        const qsizetype passedHalf =
+            std::find_if(seen.begin(), seen.end(), [](int v) { return v > 50; }) - seen.begin();
+        QVERIFY(scannedAt[passedHalf] >= 200 && scannedAt[passedHalf] <= 210);
+        QCOMPARE(seen[seen.size() - 2], SearchProgress::kScanEnd);
     }
 };
 

@@ -15,10 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -92,6 +96,97 @@ private Q_SLOTS:
         QCOMPARE(f.c.resultPage(1)->toPlainText(), gb::decode(ResultPages::notFoundText()));
     }
 
+    // The keywords are marked on every page, in two colours; what is saved is the plain text, byte for
+    // byte as the terminal prints it; the marks go once the page is edited or a new search starts.
+    void keywordsMarkedForDisplayOnly()
+    {
+        Fixture f;
+        QByteArray cards;
+        for (int i = 0; i < 60; ++i)
+            cards += card("甲", g("议案 Qt qt\r\n") + QByteArray(600, 'x') + g("QT议案"));
+        f.writeCards("政治", "2006", "n北京0000001.txt", cards + card("乙", g("只有Qt")));
+        f.clickEntry(0);
+        f.c.keyword1Edit()->setText(QStringLiteral("qT"));
+        f.c.keyword2Edit()->setText(QStringLiteral("议案"));
+        f.c.yearEdit()->setText(QStringLiteral("2006"));
+        QTest::mouseClick(f.c.searchButton(), Qt::LeftButton);
+        QTextEdit* page1 = f.c.resultPage(1);
+        QTextEdit* page2 = f.c.resultPage(2);
+        f.c.resultTabs()->setCurrentIndex(1); // a page is filled and marked once it is shown
+        QVERIFY(!page2->toPlainText().isEmpty());
+        for (QTextEdit* page : {page1, page2}) {
+            const QList<QTextEdit::ExtraSelection> marks = page->extraSelections();
+            const int hits = int(page->toPlainText().count(QString(60, '*')));
+            QCOMPARE(marks.size(), hits * 5);
+            QSet<QRgb> colours;
+            for (const QTextEdit::ExtraSelection& mark : marks) {
+                const QString marked = mark.cursor.selectedText();
+                QVERIFY2(marked.compare(QStringLiteral("qt"), Qt::CaseInsensitive) == 0 ||
+                             marked == QStringLiteral("议案"),
+                         qPrintable(marked));
+                colours.insert(mark.format.background().color().rgb());
+            }
+            QCOMPARE(colours.size(), 2);
+        }
+
+        QTemporaryDir dir;
+        f.app.prompt.fileAnswers.enqueue(dir.filePath(QStringLiteral("cx000.txt")));
+        f.window.action(MenuMap::SaveAs)->trigger();
+        QProcess jcxh;
+        jcxh.start(QStringLiteral(JCXH_BINARY),
+                   {"--library", f.lib.folder(), "--gbk", "search", "--category", "政治", "--keyword", "qT",
+                    "--keyword", "议案", "--year", "2006"});
+        QVERIFY(jcxh.waitForFinished(60000));
+        const QByteArray printed = jcxh.readAllStandardOutput();
+        QByteArray saved;
+        for (const auto& [caption, file] :
+             {std::pair{"查到有↑", "cx000.txt"}, std::pair{"续 2", "cx000续2.txt"}}) {
+            const QByteArray page = TempLibrary::readFile(dir.filePath(QString::fromUtf8(file)));
+            saved += "==== " + g(caption) + '\n' + page + (page.endsWith('\n') ? "" : "\n");
+        }
+        QCOMPARE(saved, printed);
+
+        page1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page1, QStringLiteral("x"));
+        QVERIFY(page1->extraSelections().isEmpty());
+        QVERIFY(!page2->extraSelections().isEmpty());
+        f.c.keyword2Edit()->setText(QStringLiteral("无此词"));
+        f.panel->search();
+        QVERIFY(page2->extraSelections().isEmpty());
+        QVERIFY(page1->extraSelections().isEmpty()); // the not-found text is not marked
+    }
+
+    // Nothing of the panel hides an entry of the category list (a custom one added), a line of a page or
+    // its scroll bar; the history caption covers the tab captions instead of being drawn over them.
+    void nothingCovered()
+    {
+        Fixture f;
+        QListWidget* list = f.c.categoryList();
+        list->addItem(QStringLiteral("宠物.v"));
+        list->scrollToBottom();
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(list->count() - 1))));
+        for (QWidget* strip :
+             {static_cast<QWidget*>(f.c.multiModeCheck()), static_cast<QWidget*>(f.c.widenCheck())})
+            QVERIFY(!strip->geometry().intersects(list->geometry()));
+
+        QTabWidget* tabs = f.c.resultTabs();
+        QCOMPARE(tabs->tabText(8), QStringLiteral("到最后"));
+        for (int i = 0; i < ResultPages::kCount; ++i) {
+            tabs->setCurrentIndex(i);
+            QTextEdit* page = f.c.resultPage(i + 1);
+            QVERIFY(page->parentWidget()->rect().contains(page->geometry()));
+            QVERIFY(tabs->rect().contains(QRect(page->mapTo(tabs, QPoint(0, 0)), page->size())));
+        }
+        QCOMPARE(f.c.resultPage(3)->width(), f.c.resultPage(1)->width() - 11);
+
+        f.clickEntry(0);
+        QTest::mouseClick(f.c.yearBrowseRadio(), Qt::LeftButton);
+        QWidget* caption = f.panel->historyCaption();
+        const QRect tabBar(tabs->tabBar()->mapTo(tabs->parentWidget(), QPoint(0, 0)), tabs->tabBar()->size());
+        QVERIFY(caption->autoFillBackground());
+        QVERIFY((QRegion(tabBar) - caption->geometry() - f.panel->historyList()->geometry()).isEmpty());
+    }
+
     void refusedRequests()
     {
         Fixture f;
@@ -140,6 +235,14 @@ private Q_SLOTS:
         for (const QChar ch : QStringLiteral("2006，20071"))
             QTest::sendKeyEvent(QTest::Click, f.c.yearEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("2006，20"));
+        // A paste keeps the whole characters that fit, wherever it lands.
+        f.c.yearEdit()->clear();
+        f.c.yearEdit()->insert(QStringLiteral("2006，2007，2008"));
+        QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("2006，20"));
+        f.c.yearEdit()->setText(QStringLiteral("2006"));
+        f.c.yearEdit()->setCursorPosition(0);
+        f.c.yearEdit()->insert(QStringLiteral("近代，"));
+        QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("近代2006"));
         f.c.yearEdit()->setText(QStringLiteral("2006，2007，2008"));
         QTest::keyClick(f.c.yearEdit(), Qt::Key_Backspace);
         QCOMPARE(f.c.yearEdit()->text(), QStringLiteral("2006，2007，200"));

@@ -23,7 +23,8 @@ private Q_SLOTS:
         QCOMPARE(l.window, QSize(w, h));
         QCOMPARE(l.picture, QRect(40, 50, w - 80, h - 140));
         QCOMPARE(l.background.size(), QSize(w + 30, h + 30));
-        QCOMPARE(l.categoryList.height(), h - 126);
+        QCOMPARE(l.categoryList.top(), 30);
+        QVERIFY(l.categoryList.bottom() < l.multiModeCheck.top());
         QCOMPARE(l.resultTabs.size(), QSize(w - 217, h - 126));
         QCOMPARE(l.widePage, QSize(w - 218, h - 146));
         QCOMPARE(l.narrowPage, QSize(w - 229, h - 146));
@@ -45,6 +46,7 @@ private Q_SLOTS:
         QCOMPARE(l.closeCross.topLeft(), QPoint(w - 24, 30));
         // The panel's pieces sit side by side without covering one another.
         QVERIFY(!l.categoryList.intersects(l.resultTabs));
+        QVERIFY(!l.categoryList.intersects(l.multiModeCheck) && !l.categoryList.intersects(l.widenCheck));
         QVERIFY(!l.keyword1Edit.intersects(l.keyword2Label));
         QVERIFY(!l.searchButton.intersects(l.clearButton));
         QVERIFY(!l.clearButton.intersects(l.closeButton));

@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(list->item(75)->flags() & Qt::ItemIsUserCheckable);
         QCOMPARE(w->controls().resultPage(1)->font().family(), QStringLiteral("宋体"));
         QCOMPARE(w->controls().resultTabs()->tabText(0), QStringLiteral("查到有↑"));
-        QCOMPARE(w->controls().resultTabs()->tabText(8), QStringLiteral("续 9"));
+        QCOMPARE(w->controls().resultTabs()->tabText(8), QStringLiteral("到最后"));
     }
 
     void menuStatesFollowTheModes_data()
