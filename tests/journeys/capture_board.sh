@@ -36,7 +36,7 @@ manage_menu Return
 board="$(wait_window '^快摘板' 10)" || fail "the board did not appear"
 
 step "three copies in the other program"
-activate "$other"
+switch_to_other
 collect "$T1"
 collect "$T2"
 collect "$T3" 'text/plain;charset=utf-8'
@@ -58,7 +58,7 @@ read_box "$qr" 500 200; got="$box"
 [ "$got" = "$T2" ] || fail "信息快录 shows '$got' instead of the selected line"
 
 step "going to the other program brings the board back"
-activate "$other"
+switch_to_other
 wait_until 10 shown '^快摘板' || fail "the board did not come back while 信息快录 was left"
 shot "board-back-while-away"
 
@@ -79,7 +79,7 @@ wait_until 10 gone '^信息快录$' || fail "信息快录 did not close"
 
 step "the board collects again"
 wait_until 10 shown '^快摘板' || fail "the board did not come back after 信息快录 closed"
-activate "$other"
+switch_to_other
 collect "$T4"
 board_text
 case "$got" in *"$T4") ;; *) fail "after the hand-over the board holds '$got'" ;; esac
@@ -87,7 +87,7 @@ case "$got" in *"$T4") ;; *) fail "after the hand-over the board holds '$got'" ;
 step "and while minimised"
 xdotool windowminimize "$board"
 wait_until 10 gone '^快摘板' || fail "the board did not minimise"
-activate "$other"
+switch_to_other
 collect "$T5"
 board_text
 case "$got" in *"$T4"$'\n'"$T5") ;; *) fail "after minimising the board holds '$got'" ;; esac

@@ -62,6 +62,12 @@ activate() {
   xdotool windowactivate "$1" 2>/dev/null
   wait_until 10 is_active "$1"
 }
+# switch_to_other: the user goes to the other program. A window left empties the clipboard as it
+# loses the focus, so the next copy waits a person's moment for that to be done.
+switch_to_other() {
+  activate "$other" || fail "the other program did not take the focus"
+  sleep 1
+}
 # click WID X Y: a left click at (X, Y) inside the window.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.2; }
 key() { xdotool key --delay 120 "$@"; sleep 0.2; }

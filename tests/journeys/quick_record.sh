@@ -36,7 +36,7 @@ manage_menu Down Down Return
 wait_until 10 gone '^集萃星盒正式版' || fail "the main window did not step aside for quick-record"
 
 step "copy A in the other program"
-activate "$other"
+switch_to_other
 copy "$A"
 qr="$(wait_window '^信息快录$' 10)" || fail "信息快录 did not appear for the first copy"
 activate "$qr" || fail "信息快录 did not take the focus"
@@ -48,7 +48,7 @@ file_open_card "quick one" "Beijing"
 has_card_text "$A" || fail "card A is not on disk"
 
 step "copy B while away"
-activate "$other" || fail "the other program did not take the focus"
+switch_to_other
 copy "$B"
 let_it_tick
 activate "$qr" || fail "信息快录 did not come back"
@@ -56,7 +56,7 @@ read_box "$qr" "${content_at[@]}"; got="$box"
 [ "$got" = "$B" ] || fail "coming back shows '$got' instead of the copy made while away"
 
 step "copy C then D while away"
-activate "$other"
+switch_to_other
 copy "$C"
 let_it_tick
 copy "$D"
