@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
-
 #include "entry/CardSaver.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/LibrarySetup.h"
+#include "library/OutsideFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -14,12 +14,14 @@ int addCommand(Context& context, const QStringList& args)
 {
     Arguments arguments;
     QString error;
-    const QStringList valueOptions = {"--category", "--title", "--year", "--region", "--content", "--content-file"};
+    const QStringList valueOptions = {"--category", "--title",   "--year",
+                                      "--region",   "--content", "--content-file"};
     if (!arguments.parse(args, valueOptions, {"--copy"}, &error) || !arguments.positional().isEmpty() ||
         !arguments.has("--category") || (arguments.has("--content") && arguments.has("--content-file"))) {
-        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh add --category ENTRY --title TEXT --year TEXT "
-                                                       "--region TEXT [--copy] [--content TEXT | --content-file FILE]")
-                                      : error);
+        context.error(error.isEmpty()
+                          ? QStringLiteral("usage: jcxh add --category ENTRY --title TEXT --year TEXT "
+                                           "--region TEXT [--copy] [--content TEXT | --content-file FILE]")
+                          : error);
         return Usage;
     }
     const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
@@ -29,12 +31,15 @@ int addCommand(Context& context, const QStringList& args)
     }
     QString content = arguments.value("--content");
     if (arguments.has("--content-file")) {
-        QFile file(arguments.value("--content-file"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            context.error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        // A card holds a few kilobytes; the bound keeps a FIFO or /dev/zero from hanging the command.
+        constexpr qint64 kLargestContentFile = 16 * 1024 * 1024;
+        const outsidefile::Read file =
+            outsidefile::read(arguments.value("--content-file"), kLargestContentFile);
+        if (!file.ok()) {
+            context.error(arguments.value("--content-file") + QStringLiteral("：") + file.problem);
             return Refused;
         }
-        content = QString::fromUtf8(file.readAll());
+        content = QString::fromUtf8(file.bytes);
     }
 
     const CategoryCatalog catalog = CategoryCatalog::load(context.programFolder());
@@ -52,11 +57,12 @@ int addCommand(Context& context, const QStringList& args)
     form.content = Context::libraryText(content);
     form.saveCopy = arguments.has("--copy");
 
-    const CardSaver saver(context.programFolder(), LibrarySetup::installationNumber(context.programFolder()), catalog);
+    const CardSaver saver(context.programFolder(), LibrarySetup::installationNumber(context.programFolder()),
+                          catalog);
     const SaveOutcome outcome = saver.save(form, QDate::currentDate(), {});
     if (!outcome.ok()) {
         context.error(outcome.status == SaveOutcome::Status::NoCategory ? gb::u8("该自定义分类已不存在。")
-                                                                         : outcome.message);
+                                                                        : outcome.message);
         return Refused;
     }
     context.printLine(outcome.report);

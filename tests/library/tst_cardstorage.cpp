@@ -320,7 +320,13 @@ private Q_SLOTS:
 
         QCOMPARE(allFiles(outside.path()), QStringList{"victim.txt"});
         QCOMPARE(TempLibrary::readFile(victim), QByteArray("untouched"));
-        if (link != QStringLiteral("副本备存")) {
+        if (isFile) {
+            // A linked card file never ends whole, so a typed card passes on to the region's next file;
+            // the import, which checks the region's first file name, refuses the entry instead.
+            QVERIFY2(saved.status == SaveOutcome::Status::Saved, saved.message.constData());
+            QVERIFY(QFileInfo(lib.path("信息库/政治/2006/n北京0000002.txt")).isFile());
+            QVERIFY(!imported.at(0).filed);
+        } else if (link != QStringLiteral("副本备存")) {
             QCOMPARE(saved.status, SaveOutcome::Status::Failed);
             QVERIFY(!imported.at(0).filed);
             QVERIFY(!imported.at(0).reason.isEmpty());
