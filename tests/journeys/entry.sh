@@ -13,17 +13,6 @@ name_box() {
   name="$box"
 }
 
-# save_card TITLE REGION CONTENT: fills the boxes other than the category and files the card.
-save_card() {
-  click "$ew" 400 25 && type_text "$1"
-  click "$ew" 430 477 && type_text "$2"
-  click "$ew" 500 200 && key ctrl+a && type_text "$3" # replaces the last report
-  click "$ew" 644 523
-  confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
-  click "$confirm" 716 520
-  wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
-  activate "$ew"
-}
 
 start_jcxh
 step "资料信息录入"
@@ -38,7 +27,7 @@ name_box
 click "$ew" 21 "$(row_y 2)"
 name_box
 [ "$name" = "法律" ] || fail "clicking the square of 法律.f shows '$name'"
-save_card "law item" "Tianjin" "clicked on the square"
+file_entry_card "law item" "Tianjin" "clicked on the square"
 [ "$(index_rows "$year" 法律 | wc -l)" -eq 1 ] || fail "the card is not in the index of 法律"
 [ -z "$(index_rows "$year" 新闻)" ] || fail "the card went to 新闻"
 card_text | grep -qF "lawitem〃Tianjin〃法律〃$year〃" || fail "the 法律 card file does not hold the card"
@@ -52,7 +41,7 @@ chosen="$name"
 # The title box holds what a user pasted: a tab and a line break become spaces, then go.
 printf 'keyed\tone\nline' | xclip -selection clipboard
 click "$ew" 400 25 && key ctrl+a ctrl+v
-save_card "" "Xian" "chosen with the keyboard"
+file_entry_card "" "Xian" "chosen with the keyboard"
 rows="$(index_rows "$year" "$chosen")"
 [ "$(printf '%s\n' "$rows" | grep -c .)" -eq 1 ] || fail "the card is not in the index of $chosen (name box)"
 case "$rows" in "keyedoneline&Xian&$chosen&"*) ;; *) fail "the index entry reads '$rows'" ;; esac

@@ -147,3 +147,16 @@ index_rows() {
 
 year="$(date +%Y)"
 start_desktop
+
+# file_entry_card TITLE REGION CONTENT: in the entry window $ew, fills the boxes other than the category
+# and files the card through the confirmation window.
+file_entry_card() {
+  click "$ew" 400 25 && type_text "$1"
+  click "$ew" 430 477 && type_text "$2"
+  click "$ew" 500 200 && key ctrl+a && type_text "$3" # replaces the last report
+  click "$ew" 644 523
+  confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
+  click "$confirm" 716 520
+  wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
+  activate "$ew"
+}

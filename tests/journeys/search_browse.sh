@@ -17,15 +17,8 @@ browser_content_at=(669 265)
 modify_at=(505 536)
 
 file_card() {
-  click "$ew" 400 25 && type_text "$1"
   click "$ew" 100 119 # 法律.f
-  click "$ew" 430 477 && type_text "$2"
-  click "$ew" 500 200 && key ctrl+a && type_text "$3" # replaces the last report
-  click "$ew" 644 523
-  confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
-  click "$confirm" 716 520
-  wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
-  activate "$ew"
+  file_entry_card "$@"
 }
 
 start_jcxh
