@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack, unpacks it into a temporary root and runs the program from there as a
 # desktop user would: the template and the windows module must come from the package itself.
-# Usage: installed_package.sh BUILD_DIR CPACK
-set -u
-build="$1"
-cpack="$2"
-. "$(dirname "$0")/../support/desktop.sh" "$0" "$@"
-work="$(mktemp -d)"
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# Usage: installed_package.sh JCXH BUILD_DIR CPACK
+. "$(dirname "$0")/../journeys/journey.sh" "$0" "$@"
+build="$2"
+cpack="$3"
 
 (cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log"; fail "cpack"; }
@@ -41,11 +36,7 @@ jcxh="$usr/bin/jcxh"
   { cat "$work/search.out"; fail "jcxh search"; }
 grep -q '安装后的第一张卡' "$work/search.out" || { cat "$work/search.out"; fail "card not found"; }
 
-"$jcxh" 2>"$work/stderr" &
-pid=$!
-wid="$(wait_for_window '^集萃星盒正式版')"
-[ -n "$wid" ] || { cat "$work/stderr"; fail "program window did not appear"; }
-kill "$pid"
-wait "$pid" 2>/dev/null
-pid=""
-echo "installed package: filed, found, window shown"
+"$jcxh" 2>"$work/jcxh.err" &
+pids+=($!)
+wait_window '^集萃星盒正式版' 60 >/dev/null || fail "program window did not appear"
+pass "installed package: filed, found, window shown"
