@@ -59,11 +59,11 @@ public:
         QTimer::singleShot(300, [this, name] {
             QWidget* dialog = nullptr;
             // The dialog lays itself out after it is shown; wait until it has its size.
-            QTest::qWaitFor([&dialog] {
+            const bool laidOut = QTest::qWaitFor([&dialog] {
                 dialog = QApplication::activeModalWidget();
                 return dialog && dialog->isVisible() && dialog->width() > 150;
             });
-            if (dialog) {
+            if (laidOut) {
                 shoot(*dialog, name);
                 dialog->close();
             }
