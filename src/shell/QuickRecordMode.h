@@ -12,7 +12,7 @@ class QuickRecordMode final
 public:
     QuickRecordMode(AppContext& context, MainControls& controls, MenuMap& menus, QWidget& window);
 
-    // The mode caption reads "快录启动".
+    // Between "启动快录" and "关闭快录"; the mode caption shows it.
     bool isOn() const;
     // "启动快录".
     void start();
@@ -30,5 +30,6 @@ private:
     MainControls& m_controls;
     MenuMap& m_menus;
     QWidget& m_window;
+    bool m_on = false;
     bool m_windowOpen = false;
 };

@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, "yearEdit"), QStringLiteral("2008"));
         QVERIFY(child<QListWidget>(window, "categoryList")->selectedItems().isEmpty());
         QVERIFY(child<QCheckBox>(window, "copyCheck")->isChecked());
-        QVERIFY(f.app.state.confirmationResult.isEmpty());
+        QVERIFY(!f.app.state.confirmationDeclined);
 
         // The next card needs a category click; the year changed since shows the number really used.
         fill(window, "二", "2009", "上海", "内容");
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, "titleEdit"), QStringLiteral("题目"));
         QCOMPARE(text(window, "contentEdit"), QStringLiteral("内容"));
         QCOMPARE(child<QListWidget>(window, "categoryList")->selectedItems().size(), 1);
-        QVERIFY(f.app.state.confirmationResult.isEmpty());
+        QVERIFY(!f.app.state.confirmationDeclined);
 
         // The next "存档" starts afresh: closing the confirmation window counts as going ahead.
         clickButton(window, "saveButton");
