@@ -20,8 +20,6 @@ public:
     void stop();
     // The 900 ms timer tick. A capture opens the quick-record window once the tick has returned.
     void tick();
-    // Whether the quick-record window is open (a tick then only refreshes the captured text).
-    bool windowOpen() const { return m_windowOpen; }
 
 private:
     void openWindow();
