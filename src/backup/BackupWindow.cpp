@@ -20,7 +20,7 @@
 
 BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context),
-      m_backupMode(context.state.backupMode == SharedState::word("是"))
+      m_backupMode(context.state.backupMode == BackupMode::Backup)
 {
     setObjectName(QStringLiteral("backupWindow"));
     auto* heading = new QLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"), this);

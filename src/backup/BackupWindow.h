@@ -20,7 +20,6 @@ class BackupWindow final : public QWidget
 public:
     explicit BackupWindow(AppContext& context, QWidget* parent = nullptr);
 
-    bool isBackupMode() const { return m_backupMode; }
     // The folder tree's current folder: it goes into the path box.
     void chooseFolder(const QString& folder);
     void showDrive(const QString& root);

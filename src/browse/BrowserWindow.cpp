@@ -30,8 +30,7 @@ constexpr int kRecordRole = Qt::UserRole + 1;
 BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
 {
     return BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder),
-                                        context.state.currentCategoryKey,
-                                        context.state.customCategoryFlag == SharedState::word("启用了"));
+                                        context.state.currentCategoryKey, context.state.customCategoryOn);
 }
 
 QString selectedPlainText(const QTextEdit& edit)

@@ -22,9 +22,9 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
 {
     setObjectName(QStringLiteral("titleListWindow"));
     setWindowTitle(QStringLiteral("分类题目列表"));
-    const BrowseIndex::BrowsedCategory category = BrowseIndex::browsedCategory(
-        InfoLibrary(context.state.programFolder), context.state.currentCategoryKey,
-        context.state.customCategoryFlag == SharedState::word("启用了"));
+    const BrowseIndex::BrowsedCategory category =
+        BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder),
+                                     context.state.currentCategoryKey, context.state.customCategoryOn);
     m_key = category.key;
 
     auto* heading = new QHBoxLayout;

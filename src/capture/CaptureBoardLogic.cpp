@@ -163,16 +163,16 @@ CaptureBoardLogic::Outcome CaptureBoardLogic::readIn(const QString& path)
 void CaptureBoardLogic::handOver(SharedState& state, const QString& selection)
 {
     state.boardHandOverText = gb::toCrLf(gb::encode(selection));
-    state.boardHandOverFlag = SharedState::word("要");
-    state.captureBoardFlag = SharedState::word("是");
+    state.boardHandOver = true;
+    state.fromCaptureBoard = true;
     pause();
 }
 
 void CaptureBoardLogic::finish(SharedState& state)
 {
-    state.captureBoardFlag = SharedState::word("否");
+    state.fromCaptureBoard = false;
     // A passage not taken by now belongs to no window any more.
-    state.boardHandOverFlag = SharedState::word("否");
+    state.boardHandOver = false;
     state.boardHandOverText.clear();
 }
 

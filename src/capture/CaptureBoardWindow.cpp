@@ -41,7 +41,7 @@ CaptureBoardWindow::CaptureBoardWindow(AppContext& context, QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("captureBoard"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_context.state.captureBoardFlag = SharedState::word("否");
+    m_context.state.fromCaptureBoard = false;
     m_watchable = m_logic.start();
 
     buildControls();

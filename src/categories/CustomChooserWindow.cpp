@@ -49,7 +49,7 @@ void CustomChooserWindow::choose()
         return;
     // The browser resolves the picked name to its code.
     m_context.state.currentCategoryKey = gb::encode(item->text());
-    m_context.state.customCategoryFlag = SharedState::word("启用了");
+    m_context.state.customCategoryOn = true;
     m_context.navigator.open(WindowId::Browser, m_context, this);
     close();
 }
@@ -62,7 +62,7 @@ void CustomChooserWindow::cancel()
 
 void CustomChooserWindow::closeEvent(QCloseEvent* event)
 {
-    m_context.state.customCategoryFlag.clear();
+    m_context.state.customCategoryOn = false;
     if (m_events.customMenuEnabled)
         m_events.customMenuEnabled();
     QWidget::closeEvent(event);

@@ -82,6 +82,216 @@ struct OpenIndex
     qint64 nextNumber = 1;
 };
 
+// The title an entry is listed under, also when it cannot be filed.
+QByteArray listedTitle(const CopyEntries& entries, int position)
+{
+    return gb::removeSpaces(CopyEntries::fields(entries.entry(position)).value(0));
+}
+
+// Every entry refused with one reason (the writer lock was not to be had).
+QList<ImportedEntry> refusedAll(const CopyEntries& entries, const QList<int>& positions,
+                                const QByteArray& reason)
+{
+    QList<ImportedEntry> outcomes;
+    for (const int position : positions) {
+        ImportedEntry outcome;
+        outcome.position = position;
+        if (position >= 1 && position <= entries.count())
+            outcome.title = listedTitle(entries, position);
+        outcome.reason = reason;
+        outcomes.append(outcome);
+    }
+    return outcomes;
+}
+
+// One import under the writer lock: the index databases held open with their transactions, the card
+// appends planned, and the filed entries whose index records wait for the commit.
+class ImportSession final
+{
+public:
+    ImportSession(const InfoLibrary& library, const CardStorage& storage)
+        : m_library(library), m_storage(storage), m_cards(storage)
+    {
+    }
+
+    // An entry that is not filed, with its reason.
+    void skip(const ImportedEntry& outcome) { m_outcomes.append(outcome); }
+    // Places a checked entry's card and its index record; both wait for the next commitAll.
+    void file(const CopyImporter::Prepared& p, ImportedEntry outcome);
+    // The card files reach the disk before any index entry naming them is committed; the entries of a
+    // card file that could not be written are taken out again first.
+    void commitAll();
+    const QList<ImportedEntry>& outcomes() const { return m_outcomes; }
+
+private:
+    // Outcomes whose index records wait for the commit, with the record that names their card.
+    struct Pending
+    {
+        qsizetype outcome;
+        qint64 recordId;
+    };
+
+    OpenIndex* indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason);
+    std::unique_ptr<OpenIndex> openIndex(const QByteArray& year, const QByteArray& key,
+                                         QByteArray* reason) const;
+    qint64 place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome);
+    QList<WriteIntent::Item> intentItems() const;
+    void unfileUnwritten(const CardBatch::Written& written);
+    void commitIndexes(bool recorded);
+
+    const InfoLibrary& m_library;
+    const CardStorage& m_storage;
+    QList<ImportedEntry> m_outcomes;
+    std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> m_open;
+    CardBatch m_cards;
+    QList<Pending> m_pending;
+    // The last entry placed into each card file: the index holding it proves the file's append.
+    QHash<QString, std::pair<QString, QByteArray>> m_proofs;
+};
+
+void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
+{
+    qint64 recordId = 0;
+    if (OpenIndex* index = indexFor(p.year, p.key, &outcome.reason))
+        recordId = place(*index, p, outcome);
+    if (recordId != 0)
+        m_pending.append({m_outcomes.size(), recordId});
+    m_outcomes.append(outcome);
+}
+
+OpenIndex* ImportSession::indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason)
+{
+    const auto where = std::pair{year, key};
+    const auto it = m_open.find(where);
+    if (it != m_open.end())
+        return it->second.get();
+    if (int(m_open.size()) >= kOpenDatabases)
+        commitAll();
+    std::unique_ptr<OpenIndex> index = openIndex(year, key, reason);
+    if (!index)
+        return nullptr;
+    return m_open.emplace(where, std::move(index)).first->second.get();
+}
+
+std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, const QByteArray& key,
+                                                    QByteArray* reason) const
+{
+    auto index = std::make_unique<OpenIndex>();
+    QByteArray message;
+    if (!m_storage.prepareFolders(year, key, &message)) {
+        *reason = message;
+        return nullptr;
+    }
+    const QString indexPath = m_library.indexDatabasePath(year, key);
+    if (!index->file.open(indexPath) || !index->file.hasNumberCache()) {
+        *reason = CardStorage::damagedIndexMessage(indexPath);
+        return nullptr;
+    }
+    const std::optional<qint64> next = CardStorage::nextNumber(index->file);
+    if (!next) {
+        *reason = CardStorage::numbersUsedUpMessage(indexPath);
+        return nullptr;
+    }
+    index->transaction = std::make_unique<RecordTransaction>(index->file);
+    index->nextNumber = *next;
+    return index;
+}
+
+// The record id of the entry's index record, or 0 with the reason in the outcome.
+qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome)
+{
+    if (index.nextNumber > 99999999) {
+        outcome.reason = CardStorage::numbersUsedUpMessage(index.file.path());
+        return 0;
+    }
+    const InfoCard card{p.title,  p.region, p.category, p.year, gb::zeroPadded(index.nextNumber, 8),
+                        p.content};
+    const QString cardFile = m_cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
+    const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
+                                               InfoLibrary::storedPath(cardFile));
+    const std::optional<qint64> freeId = index.file.firstFreeId();
+    const qint64 recordId =
+        freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
+    if (recordId == 0) {
+        m_cards.withdraw(cardFile, card);
+        outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
+        return 0;
+    }
+    ++index.nextNumber;
+    m_proofs.insert(cardFile, {index.file.path(), entry});
+    outcome.filed = true;
+    outcome.cardNumber = card.number;
+    outcome.cardFile = cardFile;
+    return recordId;
+}
+
+void ImportSession::commitAll()
+{
+    const QList<WriteIntent::Item> items = intentItems();
+    WriteIntent intent(m_library);
+    QString intentError;
+    const bool recorded = items.isEmpty() || intent.record(items, &intentError);
+    const CardBatch::Written written = recorded ? m_cards.write() : m_cards.discard(intentError);
+    unfileUnwritten(written);
+    commitIndexes(recorded);
+    m_pending.clear();
+    m_open.clear();
+    m_proofs.clear();
+    // Appends whose entries did not reach their index are cut back, so no card is left unnamed.
+    intent.settle();
+}
+
+QList<WriteIntent::Item> ImportSession::intentItems() const
+{
+    QList<WriteIntent::Item> items;
+    for (const auto& [file, sizeBefore] : m_cards.plannedFiles()) {
+        const auto& [indexPath, entry] = m_proofs.value(file);
+        items.append({file, sizeBefore, indexPath, entry, {}});
+    }
+    return items;
+}
+
+// Entries whose card file did not reach the disk lose their index record again.
+void ImportSession::unfileUnwritten(const CardBatch::Written& written)
+{
+    for (const Pending& waiting : std::as_const(m_pending)) {
+        ImportedEntry& outcome = m_outcomes[waiting.outcome];
+        const auto failed = written.failures.constFind(outcome.cardFile);
+        if (failed != written.failures.constEnd() || !written.synced) {
+            outcome.filed = false;
+            outcome.reason = gb::u8("未能写入信息库：") +
+                             gb::encode(failed != written.failures.constEnd() ? *failed : written.syncError);
+            m_open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
+        }
+    }
+}
+
+// Commits each open index; the entries of one that did not commit are not filed.
+void ImportSession::commitIndexes(bool recorded)
+{
+    for (auto& [where, index] : m_open) {
+        if (recorded && index->transaction->commit())
+            continue;
+        for (const Pending& waiting : std::as_const(m_pending)) {
+            ImportedEntry& outcome = m_outcomes[waiting.outcome];
+            if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
+                outcome.filed = false;
+                outcome.reason = gb::u8("索引未能写入。");
+            }
+        }
+    }
+}
+
+void rememberFiled(const InfoLibrary& library, const QList<ImportedEntry>& outcomes)
+{
+    QList<std::pair<QByteArray, QByteArray>> remembered;
+    for (const ImportedEntry& outcome : outcomes) {
+        if (outcome.filed)
+            remembered.append({outcome.yearFolder, outcome.region});
+    }
+    HistoryLists(library.historyPath()).rememberAll(remembered);
+}
+
 } // namespace
 
 CopyImporter::CopyImporter(const QString& programFolder, QByteArray installationNumber)
@@ -157,73 +367,11 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
                                           const Progress& progress) const
 {
     const CardStorage storage(m_library, m_installationNumber);
-    QList<ImportedEntry> outcomes;
     // One writer at a time, for the whole import.
     const LibraryLock lock(m_library.programFolder());
-    if (!lock.isHeld()) {
-        for (const int position : positions) {
-            ImportedEntry outcome;
-            outcome.position = position;
-            if (position >= 1 && position <= entries.count())
-                outcome.title = gb::removeSpaces(CopyEntries::fields(entries.entry(position)).value(0));
-            outcome.reason = lock.message();
-            outcomes.append(outcome);
-        }
-        return outcomes;
-    }
-    std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> open;
-    CardBatch cards(storage);
-    // Outcomes whose index records wait for the commit, with the record that names their card.
-    struct Pending
-    {
-        qsizetype outcome;
-        qint64 recordId;
-    };
-    QList<Pending> pending;
-    // The last entry placed into each card file: the index holding it proves the file's append.
-    QHash<QString, std::pair<QString, QByteArray>> proofs;
-
-    // The card files reach the disk before any index entry naming them is committed; the entries of a
-    // card file that could not be written are taken out again first.
-    auto commitAll = [&]() {
-        QList<WriteIntent::Item> items;
-        for (const auto& [file, sizeBefore] : cards.plannedFiles()) {
-            const auto& [indexPath, entry] = proofs.value(file);
-            items.append({file, sizeBefore, indexPath, entry, {}});
-        }
-        WriteIntent intent(m_library);
-        QString intentError;
-        const bool recorded = items.isEmpty() || intent.record(items, &intentError);
-        const CardBatch::Written written = recorded ? cards.write() : cards.discard(intentError);
-        for (const Pending& waiting : std::as_const(pending)) {
-            ImportedEntry& outcome = outcomes[waiting.outcome];
-            const auto failed = written.failures.constFind(outcome.cardFile);
-            if (failed != written.failures.constEnd() || !written.synced) {
-                outcome.filed = false;
-                outcome.reason =
-                    gb::u8("未能写入信息库：") +
-                    gb::encode(failed != written.failures.constEnd() ? *failed : written.syncError);
-                open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
-            }
-        }
-        for (auto& [where, index] : open) {
-            if (recorded && index->transaction->commit())
-                continue;
-            for (const Pending& waiting : std::as_const(pending)) {
-                ImportedEntry& outcome = outcomes[waiting.outcome];
-                if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
-                    outcome.filed = false;
-                    outcome.reason = gb::u8("索引未能写入。");
-                }
-            }
-        }
-        pending.clear();
-        open.clear();
-        proofs.clear();
-        // Appends whose entries did not reach their index are cut back, so no card is left unnamed.
-        intent.settle();
-    };
-
+    if (!lock.isHeld())
+        return refusedAll(entries, positions, lock.message());
+    ImportSession session(m_library, storage);
     for (const int position : positions) {
         if (progress)
             progress(position);
@@ -231,84 +379,22 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         outcome.position = position;
         if (position < 1 || position > entries.count()) {
             outcome.reason = gb::u8("副本文件中没有这一条。");
-            outcomes.append(outcome);
+            session.skip(outcome);
             continue;
         }
         const Prepared p = prepare(entries.entry(position));
-        outcome.title = p.title.isEmpty()
-                            ? gb::removeSpaces(CopyEntries::fields(entries.entry(position)).value(0))
-                            : p.title;
+        outcome.title = p.title.isEmpty() ? listedTitle(entries, position) : p.title;
         outcome.categoryKey = p.key;
         outcome.yearFolder = p.year;
         outcome.region = p.region;
         if (!p.reason.isEmpty()) {
             outcome.reason = p.reason;
-            outcomes.append(outcome);
+            session.skip(outcome);
             continue;
         }
-
-        const auto where = std::pair{p.year, p.key};
-        auto it = open.find(where);
-        if (it == open.end()) {
-            if (int(open.size()) >= kOpenDatabases)
-                commitAll();
-            auto index = std::make_unique<OpenIndex>();
-            QByteArray message;
-            if (!storage.prepareFolders(p.year, p.key, &message)) {
-                outcome.reason = message;
-                outcomes.append(outcome);
-                continue;
-            }
-            const QString indexPath = m_library.indexDatabasePath(p.year, p.key);
-            if (!index->file.open(indexPath) || !index->file.hasNumberCache()) {
-                outcome.reason = CardStorage::damagedIndexMessage(indexPath);
-                outcomes.append(outcome);
-                continue;
-            }
-            const std::optional<qint64> next = CardStorage::nextNumber(index->file);
-            if (!next) {
-                outcome.reason = CardStorage::numbersUsedUpMessage(indexPath);
-                outcomes.append(outcome);
-                continue;
-            }
-            index->transaction = std::make_unique<RecordTransaction>(index->file);
-            index->nextNumber = *next;
-            it = open.emplace(where, std::move(index)).first;
-        }
-        OpenIndex& index = *it->second;
-        if (index.nextNumber > 99999999) {
-            outcome.reason = CardStorage::numbersUsedUpMessage(index.file.path());
-            outcomes.append(outcome);
-            continue;
-        }
-        const InfoCard card{p.title,  p.region, p.category, p.year, gb::zeroPadded(index.nextNumber, 8),
-                            p.content};
-        const QString cardFile = cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
-        const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
-                                                   InfoLibrary::storedPath(cardFile));
-        const std::optional<qint64> freeId = index.file.firstFreeId();
-        const qint64 recordId =
-            freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
-        if (recordId == 0) {
-            cards.withdraw(cardFile, card);
-            outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
-            outcomes.append(outcome);
-            continue;
-        }
-        ++index.nextNumber;
-        proofs.insert(cardFile, {index.file.path(), entry});
-        outcome.filed = true;
-        outcome.cardNumber = card.number;
-        outcome.cardFile = cardFile;
-        pending.append({outcomes.size(), recordId});
-        outcomes.append(outcome);
+        session.file(p, outcome);
     }
-    commitAll();
-    QList<std::pair<QByteArray, QByteArray>> remembered;
-    for (const ImportedEntry& outcome : std::as_const(outcomes)) {
-        if (outcome.filed)
-            remembered.append({outcome.yearFolder, outcome.region});
-    }
-    HistoryLists(m_library.historyPath()).rememberAll(remembered);
-    return outcomes;
+    session.commitAll();
+    rememberFiled(m_library, session.outcomes());
+    return session.outcomes();
 }

@@ -6,13 +6,18 @@
 
 namespace {
 
-SaveOutcome refused(int check, const QByteArray& message)
+SaveOutcome refused(SaveOutcome::Check check, const QByteArray& message)
 {
     SaveOutcome outcome;
     outcome.status = SaveOutcome::Status::Refused;
     outcome.check = check;
     outcome.message = message;
     return outcome;
+}
+
+SaveOutcome refusedBy(SaveOutcome::Check check)
+{
+    return refused(check, CardSaver::checkMessage(check));
 }
 
 // A mark inside a field would end the field or the record early when the file is read back.
@@ -56,21 +61,32 @@ CardSaver::CardSaver(const QString& programFolder, QByteArray installationNumber
 {
 }
 
-QByteArray CardSaver::checkMessage(int check)
+QByteArray CardSaver::checkMessage(SaveOutcome::Check check)
 {
-    static const char* const messages[] = {
-        "分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。",
-        "请填入录入信息的题目。",
-        "请填入事件发生的年限或年份，年份为某一年，年限可为一个时期，如：近代、唐朝等。",
-        "请填足4位数字或中文字2个。",
-        "请填入信息涉及的地区或单位。",
-        "不可输入没内容的信息。",
-    };
-    return check >= 1 && check <= 6 ? gb::u8(messages[check - 1]) : QByteArray();
+    using Check = SaveOutcome::Check;
+    switch (check) {
+    case Check::CategoryNotChosen:
+        return gb::u8("分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。");
+    case Check::TitleMissing:
+        return gb::u8("请填入录入信息的题目。");
+    case Check::YearMissing:
+        return gb::u8("请填入事件发生的年限或年份，年份为某一年，年限可为一个时期，如：近代、唐朝等。");
+    case Check::YearTooShort:
+        return gb::u8("请填足4位数字或中文字2个。");
+    case Check::RegionMissing:
+        return gb::u8("请填入信息涉及的地区或单位。");
+    case Check::ContentMissing:
+        return gb::u8("不可输入没内容的信息。");
+    case Check::None:
+    case Check::UnsafeInput:
+        break;
+    }
+    return {};
 }
 
 SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& confirm) const
 {
+    using Check = SaveOutcome::Check;
     std::optional<CategoryCatalog::Resolved> category;
     if (!form.entry.isEmpty()) {
         category = m_catalog.resolve(form.entry);
@@ -84,23 +100,23 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     // Folders and the index database are made only for a card that passed every check and was
     // confirmed, so a refused save leaves the library as it was.
     if (!category)
-        return refused(1, checkMessage(1));
+        return refusedBy(Check::CategoryNotChosen);
     if (gb::trimSpaces(form.title).isEmpty())
-        return refused(2, checkMessage(2));
+        return refusedBy(Check::TitleMissing);
     if (yearFolder.isEmpty())
-        return refused(3, checkMessage(3));
+        return refusedBy(Check::YearMissing);
     if (yearFolder.size() < 4)
-        return refused(4, checkMessage(4));
+        return refusedBy(Check::YearTooShort);
     if (gb::removeSpaces(form.region).isEmpty())
-        return refused(5, checkMessage(5));
+        return refusedBy(Check::RegionMissing);
     if (gb::removeSpaces(form.content).isEmpty())
-        return refused(6, checkMessage(6));
+        return refusedBy(Check::ContentMissing);
     if (const auto message = corruptingInput(form, yearFolder))
-        return refused(7, *message);
+        return refused(Check::UnsafeInput, *message);
     if (const auto message = unsafeNameMessage(category->key, "分类目录"))
-        return refused(7, *message);
+        return refused(Check::UnsafeInput, *message);
     if (const auto message = CardStorage::tooLongMessage(yearFolder, category->key, form.region))
-        return refused(7, *message);
+        return refused(Check::UnsafeInput, *message);
 
     const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region),
                               category->name};

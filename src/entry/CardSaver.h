@@ -38,8 +38,20 @@ struct SaveOutcome
         Cancelled,  // "返回" in the confirmation window
         Failed,     // the card could not be written: `message`, titled "错误"
     };
+    // The check that refused the card, in the order they run.
+    enum class Check
+    {
+        None,
+        CategoryNotChosen,
+        TitleMissing,
+        YearMissing,
+        YearTooShort,
+        RegionMissing,
+        ContentMissing,
+        UnsafeInput, // characters or names that would corrupt the files; its message names them
+    };
     Status status = Status::Refused;
-    int check = 0;      // 1..6 for the form checks, 7 for the characters and names that would corrupt files
+    Check check = Check::None;
     QByteArray message; // GB18030
     QByteArray report;  // entry window's report (content box)
     QByteArray quickReport; // quick-record window's report (hint line)
@@ -61,7 +73,8 @@ public:
 
     SaveOutcome save(const CardForm& form, QDate today, const Confirm& confirm) const;
 
-    static QByteArray checkMessage(int check);
+    // The fixed message of a form check (empty for UnsafeInput, whose message depends on the input).
+    static QByteArray checkMessage(SaveOutcome::Check check);
 
 private:
     const CategoryCatalog& m_catalog;

@@ -66,6 +66,6 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
 
 void ConfirmationWindow::goBack()
 {
-    m_context.state.confirmationResult = SharedState::word("不录");
+    m_context.state.confirmationDeclined = true;
     close();
 }

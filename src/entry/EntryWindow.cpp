@@ -34,8 +34,7 @@ EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow, Kind kind)
     setWindowTitle(kind == Kind::QuickRecord ? QStringLiteral("信息快录") : QStringLiteral("信息录入"));
     m_yearEdit->setText(currentYear());
     fillCategoryList();
-    const QByteArray choice = m_context.state.rememberedCopyChoice;
-    m_copyCheck->setChecked(choice != SharedState::word("不存"));
+    m_copyCheck->setChecked(m_context.state.rememberedCopyChoice != CopyChoice::DontSave);
     connectControls();
 }
 
@@ -60,7 +59,7 @@ void EntryWindow::connectControls()
     connect(m_yearEdit, &QLineEdit::textChanged, this, restore);
     connect(m_regionEdit, &QLineEdit::textChanged, this, restore);
     connect(m_copyCheck, &QCheckBox::toggled, this, [this](bool checked) {
-        m_context.state.rememberedCopyChoice = SharedState::word(checked ? "存" : "不存");
+        m_context.state.rememberedCopyChoice = checked ? CopyChoice::Save : CopyChoice::DontSave;
     });
     connect(m_saveButton, &QPushButton::clicked, this, &EntryWindow::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &EntryWindow::cancel);
@@ -207,11 +206,11 @@ bool EntryWindow::confirm(const PendingCard& pending)
     state.pendingTitle = pending.title;
     state.pendingRegion = pending.region;
     state.pendingCategory = pending.categoryName;
-    state.confirmationResult.clear();
+    state.confirmationDeclined = false;
     checksPassed(pending.content);
     m_context.navigator.open(WindowId::Confirmation, m_context, this);
-    const bool goAhead = state.confirmationResult != SharedState::word("不录");
-    state.confirmationResult.clear();
+    const bool goAhead = !state.confirmationDeclined;
+    state.confirmationDeclined = false;
     if (goAhead)
         goAheadConfirmed();
     return goAhead;
@@ -223,7 +222,7 @@ void EntryWindow::save()
     const CardSaver saver(programFolder(), installationNumber(), catalog);
     const SaveOutcome outcome = saver.save(readForm(), m_context.platform.clock.today(),
                                            [this](const PendingCard& pending) { return confirm(pending); });
-    m_context.state.confirmationResult.clear();
+    m_context.state.confirmationDeclined = false;
     if (!outcome.recordCountLabel.isEmpty())
         m_recordCountLabel->setText(gb::decode(outcome.recordCountLabel));
     switch (outcome.status) {

@@ -8,23 +8,10 @@ namespace QuickRecordFlow {
 
 namespace {
 
-QByteArray yes()
-{
-    return SharedState::word("要");
-}
-QByteArray no()
-{
-    return SharedState::word("否");
-}
-bool fromBoard(const SharedState& state)
-{
-    return state.captureBoardFlag == SharedState::word("是");
-}
-
 void rearm(SharedState& state, bool board)
 {
-    state.boardHandOverFlag = board ? yes() : no();
-    state.quickRecordArmedFlag = board ? no() : yes();
+    state.boardHandOver = board;
+    state.quickRecordArmed = !board;
 }
 
 } // namespace
@@ -32,18 +19,18 @@ void rearm(SharedState& state, bool board)
 void start(SharedState& state, ClipboardPort& clipboard)
 {
     clipboard.clear();
-    state.quickRecordArmedFlag = yes();
-    state.quickRecordModeFlag = SharedState::word("可启用了");
+    state.quickRecordArmed = true;
+    state.quickRecordOn = true;
 }
 
 void stop(SharedState& state)
 {
-    state.quickRecordModeFlag.clear();
+    state.quickRecordOn = false;
 }
 
 bool isOn(const SharedState& state)
 {
-    return state.quickRecordModeFlag == SharedState::word("可启用了");
+    return state.quickRecordOn;
 }
 
 QByteArray captureText(const QString& clipboardText)
@@ -54,8 +41,7 @@ QByteArray captureText(const QString& clipboardText)
 
 bool tick(SharedState& state, ClipboardPort& clipboard)
 {
-    if (!isOn(state) || state.quickRecordArmedFlag != yes() || clipboard.ownedByProgram() ||
-        !clipboard.hasText())
+    if (!isOn(state) || !state.quickRecordArmed || clipboard.ownedByProgram() || !clipboard.hasText())
         return false;
     const QString text = clipboard.text();
     if (text.trimmed().isEmpty())
@@ -67,21 +53,21 @@ bool tick(SharedState& state, ClipboardPort& clipboard)
 Content take(SharedState& state, ClipboardPort& clipboard)
 {
     Content content;
-    if (state.boardHandOverFlag == yes()) {
+    if (state.boardHandOver) {
         content = {true, state.boardHandOverText};
     }
-    if (state.quickRecordArmedFlag == yes() && !state.capturedClipboardText.isEmpty()) {
+    if (state.quickRecordArmed && !state.capturedClipboardText.isEmpty()) {
         content = {true, state.capturedClipboardText};
         clipboard.clear();
     }
-    state.boardHandOverFlag = no();
-    state.quickRecordArmedFlag = no();
+    state.boardHandOver = false;
+    state.quickRecordArmed = false;
     return content;
 }
 
 bool deactivated(SharedState& state, ClipboardPort& clipboard, const QByteArray& currentContent)
 {
-    const bool board = fromBoard(state);
+    const bool board = state.fromCaptureBoard;
     rearm(state, board);
     clipboard.clear();
     state.capturedClipboardText = currentContent;
@@ -92,7 +78,7 @@ bool deactivated(SharedState& state, ClipboardPort& clipboard, const QByteArray&
 
 bool destroyed(SharedState& state, ClipboardPort& clipboard)
 {
-    const bool board = fromBoard(state);
+    const bool board = state.fromCaptureBoard;
     state.capturedClipboardText.clear();
     clipboard.clear();
     rearm(state, board);

@@ -20,7 +20,7 @@ bool isOn(const SharedState& state);
 bool tick(SharedState& state, ClipboardPort& clipboard);
 
 // Created and activated: the content the window should show now, if a hand-over waits (board text
-// first, then the captured text, which empties the clipboard). Both flags become "否".
+// first, then the captured text, which empties the clipboard). Both flags turn off.
 struct Content
 {
     bool replace = false;

@@ -40,15 +40,6 @@ int charLength(const char* data, qsizetype size, qsizetype pos)
     return 2;
 }
 
-bool isBoundary(const char* data, qsizetype pos, qsizetype knownBoundary)
-{
-    qsizetype at = knownBoundary;
-    const qsizetype size = pos + 4; // enough to judge the character straddling pos
-    while (at < pos)
-        at += charLength(data, size, at);
-    return at == pos;
-}
-
 static const char* findBytes(const char* from, const char* end, const QByteArray& needle)
 {
     const auto found = memmem(from, size_t(end - from), needle.constData(), size_t(needle.size()));
@@ -103,11 +94,6 @@ QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const 
     }
     out.append(text.constData() + start, text.size() - start);
     return out;
-}
-
-QByteArray replaceAll(const QByteArray& text, const QByteArray& before, const QByteArray& after)
-{
-    return replaceFirst(text, before, after, INT_MAX);
 }
 
 bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length)

@@ -33,10 +33,7 @@ inline int charLength(const QByteArray& text, qsizetype pos) { return charLength
 // Character-aware search: a hit always starts on a character boundary of text.
 qsizetype indexOf(const QByteArray& text, const QByteArray& needle, qsizetype from = 0);
 inline bool contains(const QByteArray& text, const QByteArray& needle) { return indexOf(text, needle) >= 0; }
-// Whether pos is a character boundary, walking from a boundary at or before pos.
-bool isBoundary(const char* data, qsizetype pos, qsizetype knownBoundary = 0);
 QList<QByteArray> split(const QByteArray& text, const QByteArray& separator);
-QByteArray replaceAll(const QByteArray& text, const QByteArray& before, const QByteArray& after);
 // Replaces the first n occurrences only.
 QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const QByteArray& after, int n);
 

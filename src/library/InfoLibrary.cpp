@@ -69,11 +69,6 @@ QString InfoLibrary::copyFolder() const
     return file("副本备存");
 }
 
-QString InfoLibrary::cardTemplatePath() const
-{
-    return file("原创目录/信息目录.txt");
-}
-
 QString InfoLibrary::resolvedPath(const QString& path)
 {
     QString existing = QDir::cleanPath(QDir(path).absolutePath());

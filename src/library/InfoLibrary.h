@@ -23,7 +23,6 @@ public:
     QString indexFolder(const QByteArray& yearFolder) const;            // 索引数据/Y
     QString indexDatabasePath(const QByteArray& yearFolder, const QByteArray& key) const;
     QString copyFolder() const;                                          // 副本备存
-    QString cardTemplatePath() const;                                    // 原创目录/信息目录.txt
     QString indexTemplatePath() const { return file("kp0001.edb"); }
     QString historyPath() const { return file("kp0002.edb"); }
     QString customTablePath() const { return file("kp0003.edb"); }

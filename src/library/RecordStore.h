@@ -39,7 +39,6 @@ public:
     QString lastError() const { return m_error; }
 
     const QStringList& fieldNames() const { return m_fields; }
-    int fieldIndex(const QString& name) const { return m_fields.indexOf(name); }
 
     qint64 count() const;
     QList<Row> rows() const;
@@ -48,8 +47,6 @@ public:
     std::optional<Row> row(qint64 id) const;
     std::optional<qint64> firstId() const;
     std::optional<qint64> lastId() const;
-    std::optional<qint64> nextId(qint64 id) const;
-    std::optional<qint64> previousId(qint64 id) const;
     // The last n records, newest first.
     QList<Row> lastRows(int n) const;
 
@@ -113,54 +110,4 @@ public:
 private:
     RecordFile& m_file;
     bool m_active;
-};
-
-// The record-store engine: a set of open databases known by short name, one current, each with a
-// current record. Procedures that step through records the classic way use this; most code uses
-// RecordFile directly.
-class RecordStore final
-{
-public:
-    RecordStore() = default;
-    explicit RecordStore(QString programFolder) : m_root(std::move(programFolder)) {}
-
-    static QString shortName(const QString& path);
-
-    bool isOpen(const QString& path) const;
-    bool open(const QString& path); // relative to the program folder, or absolute
-    bool select(const QString& name);
-    void close(const QString& name);
-    void closeAll();
-
-    qint64 recordCount() const;
-    void first();
-    void last();
-    void skip(int n);
-    bool atEnd() const { return !current() || !current()->position; }
-
-    QByteArray readField(int field) const; // 1-based
-    QByteArray readField(const QString& fieldName) const;
-    bool writeField(const QString& fieldName, const QByteArray& value, const QString& name = {});
-    bool modify(const QList<std::optional<QByteArray>>& fields);
-    bool append(const QList<QByteArray>& fields);
-    bool appendBlank();
-    bool find(const std::function<bool(const RecordFile::Row&)>& condition);
-    bool deleteCurrent();
-    bool pack();
-    bool removeAll();
-
-    RecordFile* file(const QString& name = {});
-
-private:
-    struct Open
-    {
-        RecordFile file;
-        std::optional<qint64> position;
-    };
-    Open* current() const;
-    QString resolve(const QString& path) const;
-
-    QString m_root;
-    QHash<QString, std::shared_ptr<Open>> m_open;
-    QString m_current;
 };

@@ -8,8 +8,23 @@
 
 class QObject;
 
+// Which of its two jobs the backup window does.
+enum class BackupMode
+{
+    Restore, // "备份导入"
+    Backup,  // "数据备份"
+};
+
+// The entry window's remembered answer to "save a copy too".
+enum class CopyChoice
+{
+    Unset,
+    Save,
+    DontSave,
+};
+
 // The values that windows hand to each other. One object, owned by the application and passed by
-// reference; flags keep their fixed Chinese words (GB18030) and start empty.
+// reference; every flag starts off.
 struct SharedState
 {
     QString programFolder;
@@ -17,26 +32,26 @@ struct SharedState
     QByteArray installationNumber;
 
     QByteArray currentCategoryKey;
-    QByteArray customCategoryFlag;   // "启用了" or empty
-    QByteArray quickRecordModeFlag;  // "可启用了" or empty
-    QByteArray quickRecordArmedFlag; // "要" or "否"
+    bool customCategoryOn = false;
+    bool quickRecordOn = false;
+    bool quickRecordArmed = false; // the next clipboard text may open the quick-record window
     QByteArray capturedClipboardText;
-    QByteArray captureBoardFlag;     // "是" or "否"
-    QByteArray boardHandOverFlag;    // "要" or "否"
+    bool fromCaptureBoard = false; // the quick-record window was opened from the capture board
+    bool boardHandOver = false;    // boardHandOverText waits for the quick-record window
     QByteArray boardHandOverText;
-    QByteArray backupMode;           // "是" for backup, empty for restore
-    QByteArray rememberedCopyChoice; // "存", "不存" or empty
+    BackupMode backupMode = BackupMode::Restore;
+    CopyChoice rememberedCopyChoice = CopyChoice::Unset;
     // Set by the main window: enables or disables its menu items "导出副本" and "导入副本" (the history
     // tidy window turns them off while it is open).
     std::function<void(bool enabled)> setCopyItemsEnabled;
 
-    // The card awaiting confirmation and the confirmation window's answer ("不录" or empty).
+    // The card awaiting confirmation and the confirmation window's answer ("不录" declines it).
     QByteArray pendingTitle;
     QByteArray pendingContent;
     QByteArray pendingYear;
     QByteArray pendingRegion;
     QByteArray pendingCategory;
-    QByteArray confirmationResult;
+    bool confirmationDeclined = false;
 
     QPointer<QObject> focusedResultPage;
     QByteArray textToFind;

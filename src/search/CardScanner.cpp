@@ -283,11 +283,6 @@ CardScanner::CardScanner(QByteArray keyword1, QByteArray keyword2)
     }
 }
 
-bool CardScanner::isBoundary(const char* data, qsizetype size, qsizetype floor, qsizetype pos)
-{
-    return Boundaries(data, size, floor).at(pos);
-}
-
 qsizetype CardScanner::leadingSpaces(const char* data, qsizetype size)
 {
     qsizetype pos = 0;
@@ -436,16 +431,6 @@ void CardScanner::scan(const char* data, qsizetype size, const RecordVisitor& vi
             return;
         floor = end + 2;
     }
-}
-
-int CardScanner::pieceCount(const char* data, qsizetype size)
-{
-    int marks = 0;
-    const qsizetype start = leadingSpaces(data, size);
-    for (qsizetype pos = nextCardEnd(data, size, start, start, size); pos >= 0;
-         pos = nextCardEnd(data, size, pos + 2, pos + 2, size))
-        ++marks;
-    return marks == 0 ? 0 : marks + 1;
 }
 
 QByteArray CardScanner::hitText(const char* begin, const char* end)

@@ -25,12 +25,8 @@ public:
     // after the last "◇" is not a record.
     void scan(const char* data, qsizetype size, const RecordVisitor& visit) const;
 
-    // Number of pieces the text splits into at "◇" (one more than the marks); 0 without any mark.
-    static int pieceCount(const char* data, qsizetype size);
     // The record as a result page shows it: first five "〃" as "/", then CR LF and 60 "*".
     static QByteArray hitText(const char* begin, const char* end);
-    // Whether pos is a character boundary, given a boundary floor <= pos.
-    static bool isBoundary(const char* data, qsizetype size, qsizetype floor, qsizetype pos);
     // Offset of the first character that is not a space.
     static qsizetype leadingSpaces(const char* data, qsizetype size);
 

@@ -17,7 +17,6 @@ public:
     static QByteArray notFoundText();
 
     void clear();
-    void clearFirst() { m_pages[0].clear(); }
     // Appends CR LF, hit and CR LF to the first page with room. With no room a hit of a one-keyword
     // search is dropped; one of a two-keyword search goes to page 9 with the notice.
     void place(const QByteArray& hit, bool bothKeywords);

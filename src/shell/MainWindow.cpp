@@ -43,7 +43,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
     m_reminder = new ReminderPopup(this);
 
-    state.captureBoardFlag = SharedState::word("否");
+    state.fromCaptureBoard = false;
     m_quickRecordTimer.setInterval(900);
     // Text copied before the start must never open the quick-record window.
     context.platform.clipboard.clear();
@@ -145,7 +145,7 @@ void MainWindow::activated()
 {
     if (isHidden())
         show();
-    if (m_context.state.quickRecordModeFlag == SharedState::word("可启用了"))
+    if (m_context.state.quickRecordOn)
         m_reminder->showFor(balloonText(), mapToGlobal(QPoint(150, 170)), 7000);
 }
 
@@ -252,7 +252,7 @@ void MainWindow::openTidy()
 void MainWindow::openBackup(bool backup)
 {
     action(backup ? MenuMap::Backup : MenuMap::BackupImport)->setEnabled(false);
-    m_context.state.backupMode = backup ? SharedState::word("是") : QByteArray();
+    m_context.state.backupMode = backup ? BackupMode::Backup : BackupMode::Restore;
     openWindow(WindowId::Backup);
     action(MenuMap::Backup)->setEnabled(true);
     action(MenuMap::BackupImport)->setEnabled(true);

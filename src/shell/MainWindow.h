@@ -27,7 +27,6 @@ public:
     QAction* action(MenuMap::Item item) const { return m_menus->action(item); }
     MainControls& controls() { return *m_controls; }
     QuickSearchMode& quickSearch() { return *m_quickSearch; }
-    QuickRecordMode& quickRecord() { return *m_quickRecord; }
     QTimer& progressResetTimer() { return m_progressTimer; }
     QTimer& quickRecordTimer() { return m_quickRecordTimer; }
 

@@ -123,7 +123,6 @@ MenuMap::MenuMap(QMenuBar* bar) : QObject(bar)
         QAction* hint = index->addAction(hints[i]);
         hint->setObjectName(QStringLiteral("hint%1Action").arg(i + 1));
         hint->setEnabled(false);
-        m_hints.append(hint);
     }
     index->addSeparator();
     add(manage, QuickSearchStart, "quickSearchStartAction", QStringLiteral("启动快查（搜索查询）"));

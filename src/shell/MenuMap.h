@@ -80,7 +80,6 @@ public:
     // The 75 category items of "库1" to "库4", in menu order; each carries its display name (GB18030)
     // as data.
     const QList<QAction*>& categoryActions() const { return m_categoryActions; }
-    const QList<QAction*>& hintActions() const { return m_hints; }
 
     // Applies one column of the rule table. siblingToolExists only matters at start.
     void apply(Change change, bool siblingToolExists = true);
@@ -92,5 +91,4 @@ private:
     std::array<QAction*, ItemCount> m_actions{};
     QMenu* m_editMenu = nullptr;
     QList<QAction*> m_categoryActions;
-    QList<QAction*> m_hints;
 };

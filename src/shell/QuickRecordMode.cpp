@@ -14,15 +14,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-namespace {
-
-QString startedCaption()
-{
-    return QStringLiteral("快录启动");
-}
-
-} // namespace
-
 QuickRecordMode::QuickRecordMode(AppContext& context, MainControls& controls, MenuMap& menus, QWidget& window)
     : m_context(context), m_controls(controls), m_menus(menus), m_window(window)
 {
@@ -30,13 +21,14 @@ QuickRecordMode::QuickRecordMode(AppContext& context, MainControls& controls, Me
 
 bool QuickRecordMode::isOn() const
 {
-    return m_controls.quickRecordLabel()->text() == startedCaption();
+    return m_on;
 }
 
 void QuickRecordMode::start()
 {
     QuickRecordFlow::start(m_context.state, m_context.platform.clipboard);
-    m_controls.quickRecordLabel()->setText(startedCaption());
+    m_on = true;
+    m_controls.quickRecordLabel()->setText(QStringLiteral("快录启动"));
     m_menus.apply(MenuMap::Change::QuickRecordOn);
     m_window.showMinimized();
     MainControls& c = m_controls;
@@ -50,6 +42,7 @@ void QuickRecordMode::start()
 void QuickRecordMode::stop()
 {
     m_menus.apply(MenuMap::Change::QuickRecordOff);
+    m_on = false;
     m_controls.quickRecordLabel()->setText(QStringLiteral("快录暂停"));
     m_window.showNormal();
     MainControls& c = m_controls;

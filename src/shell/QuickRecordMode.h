@@ -12,7 +12,7 @@ class QuickRecordMode final
 public:
     QuickRecordMode(AppContext& context, MainControls& controls, MenuMap& menus, QWidget& window);
 
-    // The mode caption reads "快录启动".
+    // Between "启动快录" and "关闭快录"; the mode caption shows it.
     bool isOn() const;
     // "启动快录".
     void start();
@@ -20,8 +20,6 @@ public:
     void stop();
     // The 900 ms timer tick. A capture opens the quick-record window once the tick has returned.
     void tick();
-    // Whether the quick-record window is open (a tick then only refreshes the captured text).
-    bool windowOpen() const { return m_windowOpen; }
 
 private:
     void openWindow();
@@ -30,5 +28,6 @@ private:
     MainControls& m_controls;
     MenuMap& m_menus;
     QWidget& m_window;
+    bool m_on = false;
     bool m_windowOpen = false;
 };

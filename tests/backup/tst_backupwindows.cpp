@@ -45,7 +45,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(TempLibrary::writeFile(lib.path("信息库/政治/卡.txt"), "card"));
         TestApp app(lib.folder());
-        app.state.backupMode = SharedState::word("是");
+        app.state.backupMode = BackupMode::Backup;
         BackupWindow window(app.context);
         window.show();
         QCOMPARE(child<QLabel>(window, "headingLabel")->text(), QStringLiteral("数据备份"));

@@ -235,15 +235,15 @@ void TestCaptureBoardLogic::handOverAndFinish()
     CaptureBoardLogic logic(clipboard);
     SharedState state;
     logic.handOver(state, QStringLiteral("选中\n的段落"));
-    QCOMPARE(state.boardHandOverFlag, g("要"));
+    QVERIFY(state.boardHandOver);
     QCOMPARE(state.boardHandOverText, g("选中\r\n的段落"));
-    QCOMPARE(state.captureBoardFlag, g("是"));
+    QVERIFY(state.fromCaptureBoard);
     QVERIFY(logic.isPaused());
     QCOMPARE(logic.statusText(), QStringLiteral("已暂停"));
 
     CaptureBoardLogic::finish(state);
-    QCOMPARE(state.captureBoardFlag, g("否"));
-    QCOMPARE(state.boardHandOverFlag, g("否"));
+    QVERIFY(!state.fromCaptureBoard);
+    QVERIFY(!state.boardHandOver);
 }
 
 QTEST_GUILESS_MAIN(TestCaptureBoardLogic)

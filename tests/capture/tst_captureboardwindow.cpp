@@ -97,7 +97,7 @@ void TestCaptureBoardWindow::opensThroughTheNavigator()
     QCOMPARE(app.modal.opened, QStringList{QStringLiteral("captureBoard")});
     QVERIFY(mainHidden);
     QVERIFY(mainWindow.isVisible());
-    QCOMPARE(app.state.captureBoardFlag, g("否"));
+    QVERIFY(!app.state.fromCaptureBoard);
 }
 
 void TestCaptureBoardWindow::collectsWhatIsCopied()
@@ -166,9 +166,9 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
         ran = true;
         QCOMPARE(parent, &w);
         QVERIFY(w.isMinimized());
-        QCOMPARE(context.state.boardHandOverFlag, g("要"));
+        QVERIFY(context.state.boardHandOver);
         QCOMPARE(context.state.boardHandOverText, g("第二段"));
-        QCOMPARE(context.state.captureBoardFlag, g("是"));
+        QVERIFY(context.state.fromCaptureBoard);
         QCOMPARE(label(w, "statusLabel"), QStringLiteral("已暂停"));
         app.clipboard.setText(QStringLiteral("快录窗口里复制"));
         w.tick(); // the board takes nothing while the passage is being filed
@@ -190,7 +190,7 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
     });
     click(w, "handOverButton");
     w.close();
-    QCOMPARE(app.state.captureBoardFlag, g("否"));
+    QVERIFY(!app.state.fromCaptureBoard);
 }
 
 void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()

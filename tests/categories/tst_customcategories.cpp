@@ -235,7 +235,7 @@ private Q_SLOTS:
             QTest::mouseClick(chooser.findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         app.modal.handlers.enqueue([&](QWidget& browser) {
-            QCOMPARE(app.state.customCategoryFlag, SharedState::word("启用了"));
+            QVERIFY(app.state.customCategoryOn);
             auto* tree = browser.findChild<QTreeWidget*>("titleTree");
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 listed.append(tree->topLevelItem(i)->text(0));
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(app.modal.opened, QStringList({"customChooserWindow", "browserWindow"}));
         QCOMPARE(listed, QStringList({"镜头"}));
         QCOMPARE(label, QStringLiteral("摄影"));
-        QVERIFY(app.state.customCategoryFlag.isEmpty());
+        QVERIFY(!app.state.customCategoryOn);
         QVERIFY(menuEnabled);
     }
 };

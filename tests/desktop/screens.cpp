@@ -200,9 +200,9 @@ int main(int argc, char** argv)
     state.pendingContent = g("北京奥运会开幕。\r\n内容。");
     for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
         if (WindowId(id) == WindowId::Backup) {
-            state.backupMode = SharedState::word("是");
+            state.backupMode = BackupMode::Backup;
             navigator.open(WindowId::Backup, context, &window);
-            state.backupMode.clear();
+            state.backupMode = BackupMode::Restore;
         }
         navigator.open(WindowId(id), context, &window);
     }

@@ -265,16 +265,16 @@ private Q_SLOTS:
         {
             EntryWindow window(f.app.context, &f.mainWindow);
             QVERIFY(child<QCheckBox>(window, "copyCheck")->isChecked());
-            QVERIFY(f.app.state.rememberedCopyChoice.isEmpty());
+            QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::Unset);
             child<QCheckBox>(window, "copyCheck")->setChecked(false);
         }
-        QCOMPARE(f.app.state.rememberedCopyChoice, g("不存"));
+        QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::DontSave);
         {
             QuickRecordWindow quick(f.app.context, &f.mainWindow);
             QVERIFY(!child<QCheckBox>(quick, "copyCheck")->isChecked());
             child<QCheckBox>(quick, "copyCheck")->setChecked(true);
         }
-        QCOMPARE(f.app.state.rememberedCopyChoice, g("存"));
+        QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::Save);
         EntryWindow again(f.app.context, &f.mainWindow);
         QVERIFY(child<QCheckBox>(again, "copyCheck")->isChecked());
     }
@@ -310,16 +310,16 @@ private Q_SLOTS:
             QVERIFY(f.mainWindow.isVisible());
         }
         {
-            f.app.state.quickRecordArmedFlag = g("要");
+            f.app.state.quickRecordArmed = true;
             f.app.state.capturedClipboardText = g("抓到的\r\n文字");
             QuickRecordWindow quick(f.app.context, &f.mainWindow);
             QCOMPARE(text(quick, "contentEdit"), QStringLiteral("抓到的\n文字"));
-            QCOMPARE(f.app.state.quickRecordArmedFlag, g("否"));
+            QVERIFY(!f.app.state.quickRecordArmed);
             quick.show();
             clickButton(quick, "exitButton");
             QVERIFY(f.mainWindow.isMinimized());
             QVERIFY(f.app.state.capturedClipboardText.isEmpty());
-            QCOMPARE(f.app.state.quickRecordArmedFlag, g("要"));
+            QVERIFY(f.app.state.quickRecordArmed);
         }
     }
 

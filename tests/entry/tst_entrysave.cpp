@@ -36,7 +36,7 @@ QList<QByteArray> indexEntries(const TempLibrary& lib, const char* year, const c
     return out;
 }
 
-QString message(int check)
+QString message(SaveOutcome::Check check)
 {
     return gb::decode(CardSaver::checkMessage(check));
 }
@@ -62,32 +62,32 @@ private Q_SLOTS:
                                                 << ""
                                                 << ""
                                                 << ""
-                                                << "" << message(1);
+                                                << "" << message(SaveOutcome::Check::CategoryNotChosen);
         QTest::newRow("title of spaces") << "政治.z"
                                          << " 　 "
                                          << ""
                                          << ""
-                                         << "" << message(2);
+                                         << "" << message(SaveOutcome::Check::TitleMissing);
         QTest::newRow("no year") << "政治.z"
                                  << "题"
                                  << " "
                                  << ""
-                                 << "" << message(3);
+                                 << "" << message(SaveOutcome::Check::YearMissing);
         QTest::newRow("year 19 9") << "政治.z"
                                    << "题"
                                    << "19 9"
                                    << ""
-                                   << "" << message(4);
+                                   << "" << message(SaveOutcome::Check::YearTooShort);
         QTest::newRow("region of spaces") << "政治.z"
                                           << "题"
                                           << "近代"
                                           << "　"
-                                          << "" << message(5);
+                                          << "" << message(SaveOutcome::Check::RegionMissing);
         QTest::newRow("content of spaces") << "政治.z"
                                            << "题"
                                            << "2008"
                                            << "北京"
-                                           << "  　 " << message(6);
+                                           << "  　 " << message(SaveOutcome::Check::ContentMissing);
         QTest::newRow("field mark in title") << "政治.z"
                                              << "甲〃乙"
                                              << "2008"
@@ -290,12 +290,12 @@ private Q_SLOTS:
         QCOMPARE(text(window, "yearEdit"), QStringLiteral("2008"));
         QVERIFY(child<QListWidget>(window, "categoryList")->selectedItems().isEmpty());
         QVERIFY(child<QCheckBox>(window, "copyCheck")->isChecked());
-        QVERIFY(f.app.state.confirmationResult.isEmpty());
+        QVERIFY(!f.app.state.confirmationDeclined);
 
         // The next card needs a category click; the year changed since shows the number really used.
         fill(window, "二", "2009", "上海", "内容");
         clickButton(window, "saveButton");
-        QCOMPARE(f.app.prompt.texts(), QStringList{message(1)});
+        QCOMPARE(f.app.prompt.texts(), QStringList{message(SaveOutcome::Check::CategoryNotChosen)});
         clickEntry(window, "政治.z");
         QCOMPARE(text(window, "numberLabel"), QStringLiteral("00000001"));
         child<QCheckBox>(window, "copyCheck")->setChecked(false);
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, "titleEdit"), QStringLiteral("题目"));
         QCOMPARE(text(window, "contentEdit"), QStringLiteral("内容"));
         QCOMPARE(child<QListWidget>(window, "categoryList")->selectedItems().size(), 1);
-        QVERIFY(f.app.state.confirmationResult.isEmpty());
+        QVERIFY(!f.app.state.confirmationDeclined);
 
         // The next "存档" starts afresh: closing the confirmation window counts as going ahead.
         clickButton(window, "saveButton");
@@ -380,7 +380,7 @@ private Q_SLOTS:
         clickEntry(window, "政治.z");
         fill(window, "", "2008", "北京", "剪贴的内容");
         clickButton(window, "saveButton");
-        QCOMPARE(text(window, "hintEdit"), "  提示：" + message(2));
+        QCOMPARE(text(window, "hintEdit"), "  提示：" + message(SaveOutcome::Check::TitleMissing));
         QVERIFY(f.app.prompt.shown.isEmpty());
         QVERIFY(f.app.modal.opened.isEmpty());
 

@@ -68,14 +68,14 @@ private Q_SLOTS:
     void boardHandOverComesBackToTheBoard()
     {
         TestApp app;
-        app.state.captureBoardFlag = SharedState::word("是");
-        app.state.boardHandOverFlag = SharedState::word("要");
+        app.state.fromCaptureBoard = true;
+        app.state.boardHandOver = true;
         app.state.boardHandOverText = g("板上选中的");
         QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的"));
         QVERIFY(QuickRecordFlow::deactivated(app.state, app.clipboard, g("板上选中的，改过")));
         QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的，改过"));
         QVERIFY(QuickRecordFlow::destroyed(app.state, app.clipboard));
-        QCOMPARE(app.state.quickRecordArmedFlag, SharedState::word("否"));
+        QVERIFY(!app.state.quickRecordArmed);
     }
 
     void windowShowsNewCopiesOnlyWhenTheUserComesBack()

@@ -192,26 +192,27 @@ private Q_SLOTS:
 
     void checksInOrder_data()
     {
+        using Check = SaveOutcome::Check;
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QByteArray>("title");
         QTest::addColumn<QByteArray>("year");
         QTest::addColumn<QByteArray>("region");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("check");
+        QTest::addColumn<SaveOutcome::Check>("check");
         QTest::newRow("no category, all empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
-                                                << QByteArray() << 1;
-        QTest::newRow("title of spaces") << g("政治.z") << g(" 　 ") << g("2006") << g("北京") << g("内容") << 2;
-        QTest::newRow("no year") << g("政治.z") << g("题") << g("  ") << g("北京") << g("内容") << 3;
-        QTest::newRow("short year") << g("政治.z") << g("题") << g("19 9") << g("北京") << g("内容") << 4;
-        QTest::newRow("no region") << g("政治.z") << g("题") << g("近代") << g(" ") << g("内容") << 5;
-        QTest::newRow("no content") << g("政治.z") << g("题") << g("近代") << g("北京") << g(" 　 ") << 6;
-        QTest::newRow("mark in title") << g("政治.z") << g("题〃目") << g("2006") << g("北京") << g("内容") << 7;
-        QTest::newRow("ampersand in region") << g("政治.z") << g("题") << g("2006") << g("A&B") << g("内容") << 7;
-        QTest::newRow("end mark in content") << g("政治.z") << g("题") << g("2006") << g("北京") << g("内◇容") << 7;
-        QTest::newRow("year leaves its folder") << g("政治.z") << g("题") << g("../x") << g("北京") << g("内容") << 7;
+                                                << QByteArray() << Check::CategoryNotChosen;
+        QTest::newRow("title of spaces") << g("政治.z") << g(" 　 ") << g("2006") << g("北京") << g("内容") << Check::TitleMissing;
+        QTest::newRow("no year") << g("政治.z") << g("题") << g("  ") << g("北京") << g("内容") << Check::YearMissing;
+        QTest::newRow("short year") << g("政治.z") << g("题") << g("19 9") << g("北京") << g("内容") << Check::YearTooShort;
+        QTest::newRow("no region") << g("政治.z") << g("题") << g("近代") << g(" ") << g("内容") << Check::RegionMissing;
+        QTest::newRow("no content") << g("政治.z") << g("题") << g("近代") << g("北京") << g(" 　 ") << Check::ContentMissing;
+        QTest::newRow("mark in title") << g("政治.z") << g("题〃目") << g("2006") << g("北京") << g("内容") << Check::UnsafeInput;
+        QTest::newRow("ampersand in region") << g("政治.z") << g("题") << g("2006") << g("A&B") << g("内容") << Check::UnsafeInput;
+        QTest::newRow("end mark in content") << g("政治.z") << g("题") << g("2006") << g("北京") << g("内◇容") << Check::UnsafeInput;
+        QTest::newRow("year leaves its folder") << g("政治.z") << g("题") << g("../x") << g("北京") << g("内容") << Check::UnsafeInput;
         QTest::newRow("region with a slash") << g("政治.z") << g("题") << g("2006") << g("a/../../b") << g("内容")
-                                             << 7;
-        QTest::newRow("region dot-dot") << g("政治.z") << g("题") << g("2006") << g("..") << g("内容") << 7;
+                                             << Check::UnsafeInput;
+        QTest::newRow("region dot-dot") << g("政治.z") << g("题") << g("2006") << g("..") << g("内容") << Check::UnsafeInput;
     }
     void checksInOrder()
     {
@@ -220,13 +221,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, year);
         QFETCH(QByteArray, region);
         QFETCH(QByteArray, content);
-        QFETCH(int, check);
+        QFETCH(SaveOutcome::Check, check);
         TempLibrary lib;
         const QStringList before = allFiles(QFileInfo(lib.folder()).path());
         const SaveOutcome outcome = save(lib, {entry, title, year, region, content, true});
         QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
         QCOMPARE(outcome.check, check);
-        if (check <= 6)
+        if (check != SaveOutcome::Check::UnsafeInput)
             QCOMPARE(outcome.message, CardSaver::checkMessage(check));
         QVERIFY(!outcome.message.isEmpty());
         // No card, index entry, copy or history; only the empty folders and index database a category

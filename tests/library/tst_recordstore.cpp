@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTest>
 
-// The record databases: the template's tables and the record-store operations procedures rely on.
+// The record databases: the template's tables, the number cache and transactions.
 class TestRecordStore final : public QObject
 {
     Q_OBJECT
@@ -30,40 +30,6 @@ private Q_SLOTS:
         QVERIFY(database.open(lib.path(file)));
         QCOMPARE(database.fieldNames(), fields);
         QCOMPARE(database.count(), 0);
-    }
-
-    void cursorOperations()
-    {
-        TempLibrary lib;
-        RecordStore store(lib.folder());
-        QVERIFY(!store.open("kp9999.edb")); // never creates a database
-        QVERIFY(store.open("kp0002.edb"));
-        QCOMPARE(store.readField(1), QByteArray()); // empty database reads empty
-        QVERIFY(store.append({g("2006")}));
-        QVERIFY(store.append({QByteArray(), g("北京")}));
-        QVERIFY(store.appendBlank());
-        QCOMPARE(store.recordCount(), 3);
-        store.first();
-        QCOMPARE(store.readField(QStringLiteral("年份")), g("2006"));
-        store.skip(1);
-        QCOMPARE(store.readField(2), g("北京"));
-        QVERIFY(store.writeField(QStringLiteral("年份"), g("近代"), QStringLiteral("kp0002")));
-        store.first();
-        QVERIFY(store.find([](const RecordFile::Row& row) { return row.value(0) == g("近代"); }));
-        QCOMPARE(store.readField(2), g("北京"));
-        QVERIFY(store.deleteCurrent());
-        QVERIFY(store.pack());
-        QCOMPARE(store.recordCount(), 2);
-        store.last();
-        store.skip(1);
-        QVERIFY(store.atEnd());
-        QCOMPARE(store.readField(1), QByteArray());
-        store.close(QStringLiteral("kp0003")); // not open: nothing happens
-        QVERIFY(store.select(QStringLiteral("kp0002")));
-        QVERIFY(store.removeAll());
-        QCOMPARE(store.recordCount(), 0);
-        store.closeAll();
-        QCOMPARE(store.recordCount(), 0);
     }
 
     void numberCacheFollowsTheIndexField()

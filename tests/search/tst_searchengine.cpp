@@ -135,8 +135,6 @@ private Q_SLOTS:
         QCOMPARE(found.size(), 2);
         QCOMPARE(found[0], g("甲〃r〃c〃y〃1〃要点要点"));
         QCOMPARE(found[1], g("丙〃r〃c〃y〃3〃要点"));
-        QCOMPARE(CardScanner::pieceCount(text.constData(), text.size()), 4);
-        QCOMPARE(CardScanner::pieceCount("abc", 3), 0);
     }
 
     // Double-byte text where the keyword's bytes or the mark's bytes occur at every misaligned position:

@@ -127,9 +127,10 @@ private Q_SLOTS:
         QVERIFY(custom.append({g("宠物.vvv01"), g("vv01")}));
         custom.close();
 
+        m_app->state.fromCaptureBoard = true;
         auto w = makeWindow();
         QVERIFY(!m_app->clipboard.hasText());
-        QCOMPARE(m_app->state.captureBoardFlag, g("否"));
+        QVERIFY(!m_app->state.fromCaptureBoard);
         QCOMPARE(m_app->state.screenWidth, 1918);
         QCOMPARE(m_app->state.screenHeight, 1050);
         QCOMPARE(w->size(), QSize(1918, 1050));
@@ -359,18 +360,19 @@ private Q_SLOTS:
     void backupItemsSetTheModeAndStayOffWhileOpen_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QByteArray>("mode");
-        QTest::newRow("backup") << "backupAction" << g("是");
-        QTest::newRow("restore") << "backupImportAction" << QByteArray();
+        QTest::addColumn<BackupMode>("mode");
+        QTest::newRow("backup") << "backupAction" << BackupMode::Backup;
+        QTest::newRow("restore") << "backupImportAction" << BackupMode::Restore;
     }
     void backupItemsSetTheModeAndStayOffWhileOpen()
     {
         QFETCH(QString, item);
-        QFETCH(QByteArray, mode);
-        m_app->state.backupMode = "x";
+        QFETCH(BackupMode, mode);
+        const BackupMode other = mode == BackupMode::Backup ? BackupMode::Restore : BackupMode::Backup;
+        m_app->state.backupMode = other;
         auto w = makeWindow();
         bool enabledWhileOpen = true;
-        QByteArray seen = "unset";
+        BackupMode seen = other;
         m_app->navigator.registerWindow(WindowId::Backup, [&](AppContext& c, QWidget*) {
             seen = c.state.backupMode;
             enabledWhileOpen = find(*w, item)->isEnabled();
@@ -501,7 +503,7 @@ private Q_SLOTS:
             m_app->clipboard.clear(); // the window takes the capture
             // The user went to another program and copied twice: the running timer keeps taking the
             // clipboard (a window run from inside the tick would stop it) and never opens a second one.
-            m_app->state.quickRecordArmedFlag = g("要");
+            m_app->state.quickRecordArmed = true;
             m_app->clipboard.setText(QStringLiteral("第二段"));
             QTRY_COMPARE_WITH_TIMEOUT(m_app->state.capturedClipboardText, g("第二段\r\n"), 5000);
             m_app->clipboard.setText(QStringLiteral("第三段"));
@@ -515,7 +517,7 @@ private Q_SLOTS:
         trigger(*w, "quickRecordStartAction");
         QVERIFY(!m_app->clipboard.hasText()); // text from before is never captured
         QCOMPARE(w->controls().quickRecordLabel()->text(), QStringLiteral("快录启动"));
-        QCOMPARE(m_app->state.quickRecordModeFlag, g("可启用了"));
+        QVERIFY(m_app->state.quickRecordOn);
         w->quickRecordTick();
         QCoreApplication::processEvents();
         QCOMPARE(opened, 0); // nothing copied yet
@@ -526,7 +528,7 @@ private Q_SLOTS:
 
         trigger(*w, "quickRecordStopAction");
         QCOMPARE(w->controls().quickRecordLabel()->text(), QStringLiteral("快录暂停"));
-        QVERIFY(m_app->state.quickRecordModeFlag.isEmpty());
+        QVERIFY(!m_app->state.quickRecordOn);
         m_app->clipboard.setText(QStringLiteral("之后"));
         w->quickRecordTick();
         QCoreApplication::processEvents();
@@ -561,7 +563,7 @@ private Q_SLOTS:
         w->activated();
         QVERIFY(w->isVisible());
         QVERIFY(!w->reminder().isVisible());
-        m_app->state.quickRecordModeFlag = g("可启用了");
+        m_app->state.quickRecordOn = true;
         w->activated();
         QVERIFY(w->reminder().isVisible());
         QCOMPARE(w->reminder().text(), MainWindow::balloonText());

@@ -1,1 +1,0 @@
-// Window-test support lives in the files listed by gui_sources.cmake.
