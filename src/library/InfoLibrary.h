@@ -31,6 +31,8 @@ public:
     QString helpPath() const { return file("操作说明.txt"); }
     QString aboutPath() const { return file("自述文件.txt"); }
     QString settingsPath() const { return file("集萃星盒.ini"); }
+    QString lockPath() const { return file("集萃星盒.lock"); }     // the writers' advisory lock
+    QString intentPath() const { return file("集萃星盒.intent"); } // the write-ahead note
 
     // Whether a path lies inside the program folder once every link on it is followed. Missing parts
     // count as the plain folders and files a write would make; a dangling link is outside.

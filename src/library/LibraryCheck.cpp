@@ -98,7 +98,7 @@ private:
 
     void checkPendingWrite()
     {
-        const QString note = WriteIntent::notePath(m_library);
+        const QString note = m_library.intentPath();
         if (!QFileInfo::exists(note))
             return;
         Problem& problem = add(Kind::PendingWrite, note, QStringLiteral("一次被中断的写入尚未了结"));
@@ -110,17 +110,16 @@ private:
 
     void checkTemporaryFiles()
     {
-        for (const QString& root : {m_library.programFolder()}) {
-            QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (!isTemporaryName(it.fileName()))
-                    continue;
-                Problem& problem = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
-                if (m_repair && QFile::remove(path)) {
-                    problem.repaired = true;
-                    problem.detail += QStringLiteral("（已删除）");
-                }
+        QDirIterator it(m_library.programFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!isTemporaryName(it.fileName()))
+                continue;
+            Problem& problem = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
+            if (m_repair && QFile::remove(path)) {
+                problem.repaired = true;
+                problem.detail += QStringLiteral("（已删除）");
             }
         }
     }

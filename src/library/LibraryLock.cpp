@@ -38,11 +38,6 @@ int defaultWait()
 
 } // namespace
 
-QString LibraryLock::lockPath(const QString& programFolder)
-{
-    return InfoLibrary(programFolder).programFolder() + QStringLiteral("/集萃星盒.lock");
-}
-
 QByteArray LibraryLock::busyMessage()
 {
     return gb::u8("信息库正被另一个程序或窗口写入，请稍候再试。");
@@ -60,9 +55,10 @@ LibraryLock::LibraryLock(const QString& programFolder, bool settle, int waitMs)
             return;
         }
     }
-    const int fd = ::open(QFile::encodeName(lockPath(m_key)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const QString path = InfoLibrary(m_key).lockPath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        m_message = gb::u8("无法建立信息库的写入锁文件：") + gb::encode(lockPath(m_key));
+        m_message = gb::u8("无法建立信息库的写入锁文件：") + gb::encode(path);
         return;
     }
     QDeadlineTimer deadline(waitMs < 0 ? defaultWait() : waitMs);

@@ -21,7 +21,6 @@ public:
     const QByteArray& message() const { return m_message; }
 
     static QByteArray busyMessage();
-    static QString lockPath(const QString& programFolder);
 
 private:
     QString m_key;

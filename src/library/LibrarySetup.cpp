@@ -1,7 +1,6 @@
 #include "library/LibrarySetup.h"
 
 #include "library/InfoLibrary.h"
-#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 
 #include <QCoreApplication>
@@ -98,7 +97,7 @@ Outcome create(const QString& programFolder)
     if (!copyTree(source, made, &error))
         return {false, error};
     // The writers' lock file comes with the library, so a first save adds nothing but its card.
-    QFile lockFile(LibraryLock::lockPath(made));
+    QFile lockFile(InfoLibrary(made).lockPath());
     if (!lockFile.open(QIODevice::WriteOnly))
         return {false, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”。")};
     lockFile.close();

@@ -38,11 +38,6 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-QString WriteIntent::notePath(const InfoLibrary& library)
-{
-    return library.programFolder() + QStringLiteral("/集萃星盒.intent");
-}
-
 qint64 WriteIntent::sizeOf(const QString& file)
 {
     struct stat info;
@@ -105,7 +100,7 @@ bool WriteIntent::record(const QList<Item>& items, QString* error)
         note += encodeItem(item);
     note += QByteArray(kEnd) + '\n';
     // Written aside and renamed into place, so the note read back is always whole.
-    const QString path = notePath(m_library);
+    const QString path = m_library.intentPath();
     const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".tmp"));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && writeAll(fd, note) && ::fsync(fd) == 0;
@@ -124,7 +119,7 @@ bool WriteIntent::record(const QList<Item>& items, QString* error)
 
 bool WriteIntent::settle(QString* error)
 {
-    if (m_items.isEmpty() && !QFileInfo::exists(notePath(m_library)))
+    if (m_items.isEmpty() && !QFileInfo::exists(m_library.intentPath()))
         return true;
     const bool ok = settleItems(m_items, m_library, error);
     m_items.clear();
@@ -134,13 +129,13 @@ bool WriteIntent::settle(QString* error)
 bool WriteIntent::clear()
 {
     m_items.clear();
-    const QString path = notePath(m_library);
+    const QString path = m_library.intentPath();
     return !QFile::exists(path) || (QFile::remove(path) && syncFolder(m_library.programFolder()));
 }
 
 std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary& library)
 {
-    QFile file(notePath(library));
+    QFile file(library.intentPath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QList<Item> items;
@@ -213,7 +208,7 @@ bool WriteIntent::settleItems(const QList<Item>& items, const InfoLibrary& libra
     }
     // The note stays while a file could not be cut back, so the next writer tries again.
     if (ok) {
-        const QString path = notePath(library);
+        const QString path = library.intentPath();
         if (QFile::exists(path) && (!QFile::remove(path) || !syncFolder(library.programFolder()))) {
             ok = false;
             if (error)

@@ -37,7 +37,6 @@ public:
     // Settles a note that a killed writer left; true when there was none or it was settled.
     static bool settlePending(const InfoLibrary& library, QString* error = nullptr);
     static std::optional<QList<Item>> readNote(const InfoLibrary& library);
-    static QString notePath(const InfoLibrary& library);
     // The size a file has (-1 when it does not exist).
     static qint64 sizeOf(const QString& file);
     // Cuts a file back to size (removes it for -1), down to the disk.

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY2(gb::decode(outcome.message).contains(QStringLiteral("索引未能写入")),
                  qPrintable(gb::decode(outcome.message)));
         QCOMPARE(TempLibrary::readFile(cardFile), before);
-        QVERIFY(!QFile::exists(WriteIntent::notePath(lib.library())));
+        QVERIFY(!QFile::exists(lib.library().intentPath()));
 
         // An import on the same failing index files nothing and leaves no card behind either.
         const QString copyFile = lib.path("import.txt");
@@ -163,7 +163,7 @@ private Q_SLOTS:
         }
         QCOMPARE(TempLibrary::readFile(cardFile), indexed ? before + record : before);
         QVERIFY(!QFile::exists(newFile));
-        QVERIFY(!QFile::exists(WriteIntent::notePath(lib.library())));
+        QVERIFY(!QFile::exists(lib.library().intentPath()));
         QCOMPARE(LibraryCheck::run(lib.library(), false).remaining(), 0);
     }
 
@@ -285,14 +285,14 @@ private Q_SLOTS:
         QVERIFY(!outcome.report.contains(g("并已留存副本")));
         QVERIFY2(outcome.report.contains(g("副本未能留存")), qPrintable(gb::decode(outcome.report)));
         QCOMPARE(entries(lib).size(), 1);
-        QVERIFY(!QFile::exists(WriteIntent::notePath(lib.library())));
+        QVERIFY(!QFile::exists(lib.library().intentPath()));
     }
 
     // While another writer holds the library, a save waits briefly and then says the library is busy.
     void busyLibraryRefusesAndWritesNothing()
     {
         TempLibrary lib;
-        const int other = ::open(QFile::encodeName(LibraryLock::lockPath(lib.folder())).constData(),
+        const int other = ::open(QFile::encodeName(lib.library().lockPath()).constData(),
                                  O_RDWR | O_CREAT, 0644);
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX), 0);
