@@ -1,5 +1,6 @@
 #include "copies/CopyEntryRules.h"
 
+#include "entry/EntryLogic.h"
 #include "library/GbText.h"
 
 namespace CopyEntryRules {
@@ -30,7 +31,7 @@ std::optional<QByteArray> unreachableReason(const QByteArray& title, const QByte
     if (title.isEmpty())
         return gb::u8("缺少题目。");
     if (year.size() != kNameBytes)
-        return gb::u8("年限或年份必须为4个字符或2个中文字。");
+        return entry::yearLengthMessage();
     if (category.size() > kNameBytes)
         return gb::u8("分类目录“") + category + gb::u8("”超过4个字节，不是本程序的分类名称。");
     if (isCustomCode(category, catalog))
