@@ -3,7 +3,7 @@
 #include "backup/BackupWindow.h"
 #include "backup/RelocationWindow.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 void registerBackupWindows(Navigator& navigator)
 {

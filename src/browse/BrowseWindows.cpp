@@ -6,7 +6,7 @@
 #include "categories/CustomManagerWindow.h"
 #include "platform/Platform.h"
 #include "search/IndexSearchWindow.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 void registerBrowseWindows(Navigator& navigator, CustomCategoryEvents events)
 {

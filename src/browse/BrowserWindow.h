@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/CardFileEditor.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QWidget>
 #include <optional>

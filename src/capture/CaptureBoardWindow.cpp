@@ -2,8 +2,8 @@
 
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
-#include "shell/WidgetHelpers.h"
+#include "app/Navigator.h"
+#include "app/WidgetHelpers.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "capture/CaptureBoardWindow.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 void registerCaptureWindows(Navigator& navigator)
 {

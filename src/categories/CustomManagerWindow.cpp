@@ -4,7 +4,7 @@
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "shell/WidgetHelpers.h"
+#include "app/WidgetHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

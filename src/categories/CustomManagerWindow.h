@@ -2,7 +2,7 @@
 
 #include "categories/CustomCategoryEvents.h"
 #include "categories/CustomCategoryTable.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "copies/CopyEntries.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QWidget>
 

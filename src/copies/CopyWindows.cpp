@@ -4,7 +4,7 @@
 #include "copies/CopyImportWindow.h"
 #include "copies/CopyManagerWindow.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 namespace {
 

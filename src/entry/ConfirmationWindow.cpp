@@ -2,7 +2,7 @@
 
 #include "library/GbText.h"
 #include "library/SharedState.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 #include "library/LibrarySetup.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

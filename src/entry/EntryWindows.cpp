@@ -5,7 +5,7 @@
 #include "entry/QuickRecordWindow.h"
 #include "entry/TidyWindow.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 void registerEntryWindows(Navigator& navigator)
 {

@@ -4,7 +4,7 @@
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -2,7 +2,7 @@
 
 #include "external/ExternalNumbersWindow.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 void registerExternalWindows(Navigator& navigator)
 {

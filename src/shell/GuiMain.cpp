@@ -6,7 +6,7 @@
 #include "platform/QtPlatform.h"
 #include "shell/FontSetup.h"
 #include "shell/MainWindow.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 #include "shell/SplashWindow.h"
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"

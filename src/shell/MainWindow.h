@@ -2,7 +2,7 @@
 
 #include "categories/CustomCategoryEvents.h"
 #include "shell/MenuMap.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "shell/MainControls.h"
 #include "shell/MenuMap.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

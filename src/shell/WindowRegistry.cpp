@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 #include "shell/TextFileWindow.h"
 
 void registerHelpWindows(Navigator& navigator)

@@ -10,7 +10,7 @@
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuMap.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
 

@@ -2,7 +2,7 @@
 
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "shell/Navigator.h"
+#include "app/Navigator.h"
 
 #include <QDate>
 #include <QList>
