@@ -6,6 +6,6 @@ list(APPEND JCXH_CORE_SOURCES
 )
 list(APPEND JCXH_GUI_SOURCES
   backup/BackupWindow.cpp
-  backup/BackupWindows.cpp
+  backup/BackupRegistration.cpp
   backup/RelocationWindow.cpp
 )

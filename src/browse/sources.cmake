@@ -6,7 +6,7 @@ list(APPEND JCXH_CORE_SOURCES
 )
 list(APPEND JCXH_GUI_SOURCES
   browse/BrowserWindow.cpp
-  browse/BrowseWindows.cpp
+  browse/BrowseRegistration.cpp
   browse/TitleListWindow.cpp
   browse/YearOverlay.cpp
 )

@@ -5,5 +5,5 @@ list(APPEND JCXH_CORE_SOURCES
 )
 list(APPEND JCXH_GUI_SOURCES
   capture/CaptureBoardWindow.cpp
-  capture/CaptureWindows.cpp
+  capture/CaptureRegistration.cpp
 )

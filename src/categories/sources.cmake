@@ -3,6 +3,7 @@ list(APPEND JCXH_CORE_SOURCES
   categories/CustomCategoryTable.cpp
 )
 list(APPEND JCXH_GUI_SOURCES
+  categories/CategoryRegistration.cpp
   categories/CustomChooserWindow.cpp
   categories/CustomManagerWindow.cpp
 )

@@ -11,5 +11,5 @@ list(APPEND JCXH_GUI_SOURCES
   copies/CopyExportWindow.cpp
   copies/CopyImportWindow.cpp
   copies/CopyManagerWindow.cpp
-  copies/CopyWindows.cpp
+  copies/CopyRegistration.cpp
 )

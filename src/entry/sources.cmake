@@ -9,7 +9,7 @@ list(APPEND JCXH_GUI_SOURCES
   entry/ConfirmationWindow.cpp
   entry/EntryForm.cpp
   entry/EntryWindow.cpp
-  entry/EntryWindows.cpp
+  entry/EntryRegistration.cpp
   entry/QuickRecordWindow.cpp
   entry/TidyWindow.cpp
 )

@@ -4,5 +4,5 @@ list(APPEND JCXH_CORE_SOURCES
 )
 list(APPEND JCXH_GUI_SOURCES
   external/ExternalNumbersWindow.cpp
-  external/ExternalWindows.cpp
+  external/ExternalRegistration.cpp
 )

@@ -13,6 +13,7 @@ list(APPEND JCXH_CORE_SOURCES
 # The index search window.
 list(APPEND JCXH_GUI_SOURCES
   search/IndexSearchWindow.cpp
+  search/SearchRegistration.cpp
 )
 list(APPEND JCXH_GUI_SOURCES
   search/FindDialog.cpp

@@ -1,16 +1,18 @@
 #include "shell/WindowRegistry.h"
 
-#include "backup/BackupWindows.h"
-#include "browse/BrowseWindows.h"
-#include "capture/CaptureWindows.h"
-#include "copies/CopyWindows.h"
-#include "entry/EntryWindows.h"
-#include "external/ExternalWindows.h"
+#include "app/Navigator.h"
+#include "backup/BackupRegistration.h"
+#include "browse/BrowseRegistration.h"
+#include "capture/CaptureRegistration.h"
+#include "categories/CategoryRegistration.h"
+#include "copies/CopyRegistration.h"
+#include "entry/EntryRegistration.h"
+#include "external/ExternalRegistration.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "search/SearchPanel.h"
+#include "search/SearchRegistration.h"
 #include "shell/MainWindow.h"
-#include "app/Navigator.h"
 #include "shell/TextFileWindow.h"
 
 void registerHelpWindows(Navigator& navigator)
@@ -32,6 +34,8 @@ void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events
     registerCaptureWindows(navigator);
     registerEntryWindows(navigator);
     registerBrowseWindows(navigator, events);
+    registerSearchWindows(navigator);
+    registerCategoryWindows(navigator, events);
     registerCopyWindows(navigator);
     registerBackupWindows(navigator);
     registerExternalWindows(navigator);

@@ -1,5 +1,5 @@
 #include "CardFixture.h"
-#include "browse/BrowseWindows.h"
+#include "browse/BrowseRegistration.h"
 #include "browse/BrowserWindow.h"
 #include "browse/CardFileEditor.h"
 #include "library/GbText.h"

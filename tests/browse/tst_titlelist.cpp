@@ -1,6 +1,8 @@
 #include "CardFixture.h"
-#include "browse/BrowseWindows.h"
+#include "browse/BrowseRegistration.h"
+#include "search/SearchRegistration.h"
 #include "browse/TitleListWindow.h"
+#include "categories/CategoryRegistration.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "library/SharedState.h"
@@ -107,6 +109,8 @@ private Q_SLOTS:
         TempLibrary lib;
         TestApp app(lib.folder());
         registerBrowseWindows(app.navigator);
+        registerSearchWindows(app.navigator);
+        registerCategoryWindows(app.navigator);
         app.modal.handlers.enqueue([&](QWidget& window) {
             auto* list = window.findChild<QListWidget*>("categoryList");
             auto* check = window.findChild<QCheckBox*>("titlesOnlyCheck");

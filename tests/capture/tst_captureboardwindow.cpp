@@ -1,6 +1,6 @@
 #include "capture/CaptureBoardWindow.h"
-#include "capture/CaptureWindows.h"
-#include "entry/EntryWindows.h"
+#include "capture/CaptureRegistration.h"
+#include "entry/EntryRegistration.h"
 #include "entry/QuickRecordWindow.h"
 #include "platform/QtModalRunner.h"
 #include "support/Fakes.h"

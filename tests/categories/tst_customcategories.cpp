@@ -1,5 +1,6 @@
 #include "../browse/CardFixture.h"
-#include "browse/BrowseWindows.h"
+#include "browse/BrowseRegistration.h"
+#include "categories/CategoryRegistration.h"
 #include "categories/CustomCategoryTable.h"
 #include "categories/CustomManagerWindow.h"
 #include "library/GbText.h"
@@ -223,6 +224,7 @@ private Q_SLOTS:
         CustomCategoryEvents events;
         events.customMenuEnabled = [&] { menuEnabled = true; };
         registerBrowseWindows(app.navigator, events);
+        registerCategoryWindows(app.navigator, events);
         app.state.currentCategoryKey = g("自定");
         QStringList listed;
         QString label;

@@ -1,7 +1,7 @@
 #include "copies/CopyExportWindow.h"
 #include "copies/CopyImportWindow.h"
 #include "copies/CopyManagerWindow.h"
-#include "copies/CopyWindows.h"
+#include "copies/CopyRegistration.h"
 #include "library/GbText.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"

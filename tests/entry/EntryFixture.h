@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/EntryWindows.h"
+#include "entry/EntryRegistration.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 

@@ -1,5 +1,5 @@
 #include "external/ExternalNumbersWindow.h"
-#include "external/ExternalWindows.h"
+#include "external/ExternalRegistration.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 

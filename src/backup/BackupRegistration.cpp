@@ -1,0 +1,11 @@
+#include "backup/BackupRegistration.h"
+
+#include "app/ModalOpener.h"
+#include "backup/BackupWindow.h"
+#include "backup/RelocationWindow.h"
+
+void registerBackupWindows(Navigator& navigator)
+{
+    navigator.registerWindow(WindowId::Backup, modalOpener<BackupWindow>());
+    navigator.registerWindow(WindowId::Relocation, modalOpener<RelocationWindow>());
+}

@@ -1,0 +1,21 @@
+#include "browse/BrowseRegistration.h"
+
+#include "app/ModalOpener.h"
+#include "browse/BrowserWindow.h"
+#include "browse/TitleListWindow.h"
+
+void registerBrowseWindows(Navigator& navigator, CustomCategoryEvents events)
+{
+    navigator.registerWindow(WindowId::Browser, [](AppContext& context, QWidget* parent) {
+        bool copyManager = false;
+        {
+            BrowserWindow window(context, parent);
+            context.platform.modal.run(window);
+            copyManager = window.copyManagerRequested();
+        }
+        // "副本管理" closes the browser first, then opens copy file management.
+        if (copyManager)
+            context.navigator.open(WindowId::CopyManager, context, parent);
+    });
+    navigator.registerWindow(WindowId::TitleList, modalOpener<TitleListWindow>(events));
+}

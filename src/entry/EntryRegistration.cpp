@@ -1,0 +1,16 @@
+#include "entry/EntryRegistration.h"
+
+#include "app/ModalOpener.h"
+#include "entry/ConfirmationWindow.h"
+#include "entry/EntryWindow.h"
+#include "entry/QuickRecordWindow.h"
+#include "entry/TidyWindow.h"
+
+void registerEntryWindows(Navigator& navigator)
+{
+    // The entry windows take the main window only to hide and show it: they are windows of their own.
+    navigator.registerWindow(WindowId::Entry, modalOpener<EntryWindow>());
+    navigator.registerWindow(WindowId::QuickRecord, modalOpener<QuickRecordWindow>());
+    navigator.registerWindow(WindowId::Confirmation, modalOpener<ConfirmationWindow>());
+    navigator.registerWindow(WindowId::Tidy, modalOpener<TidyWindow>());
+}
