@@ -1,4 +1,3 @@
-# Files of src/app, added to the targets in src/CMakeLists.txt.
-# What windows of every subsystem and the shell share: window opening and small widget helpers.
-list(APPEND JCXH_GUI_SOURCES
-)
+#Files of src / app, added to the targets in src / CMakeLists.txt.
+#What windows of every subsystem and the shell share : window opening and small widget helpers.
+list(APPEND JCXH_GUI_SOURCES app / ByteLimitValidator.cpp)

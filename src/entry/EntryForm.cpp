@@ -1,6 +1,6 @@
 #include "entry/EntryForm.h"
 
-#include "entry/ByteLimitValidator.h"
+#include "app/ByteLimitValidator.h"
 #include "library/GbText.h"
 
 #include <QCheckBox>

@@ -5,7 +5,6 @@ list(APPEND JCXH_CORE_SOURCES
   entry/QuickRecordFlow.cpp
 )
 list(APPEND JCXH_GUI_SOURCES
-  entry/ByteLimitValidator.cpp
   entry/ConfirmationWindow.cpp
   entry/EntryForm.cpp
   entry/EntryWindow.cpp

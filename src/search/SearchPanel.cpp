@@ -1,5 +1,7 @@
 #include "search/SearchPanel.h"
 
+#include "app/ByteLimitValidator.h"
+#include "app/Navigator.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
@@ -12,8 +14,6 @@
 #include "search/ResultPages.h"
 #include "search/SearchEngine.h"
 #include "search/YearRange.h"
-#include "shell/MainControls.h"
-#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,56 +29,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QValidator>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <utility>
-
-// Limits what the user types or pastes into a box to a number of GB18030 bytes: of text just inserted,
-// the whole characters that fit are kept. Text set by the program is not limited, and a longer text set
-// that way can still be shortened.
-class ByteLimit final : public QValidator
-{
-public:
-    ByteLimit(int limit, QLineEdit* edit)
-        : QValidator(edit), m_limit(limit), m_edit(edit), m_previous(edit->text())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_previous = text; });
-    }
-    void setLimit(int limit) { m_limit = limit; }
-    State validate(QString& input, int& pos) const override
-    {
-        const qsizetype bytes = gb::encode(input).size();
-        if (bytes <= m_limit)
-            return Acceptable;
-        // A text set by the program leaves the box unmodified; Qt keeps it even when refused.
-        if (!m_edit->isModified())
-            return Invalid;
-        if (bytes <= gb::encode(m_previous).size())
-            return Acceptable;
-        // The user's insertion ends at the cursor and starts where the text stops matching the one before.
-        pos = std::clamp(pos, 0, int(input.size()));
-        qsizetype start = 0;
-        while (start < pos && start < m_previous.size() && input[start] == m_previous[start])
-            ++start;
-        const QString after = input.mid(pos);
-        const qsizetype budget = m_limit - gb::encode(input.left(start)).size() - gb::encode(after).size();
-        const QString fitting =
-            budget > 0 ? gb::decode(gb::leftBytes(gb::encode(input.mid(start, pos - start)), budget))
-                       : QString();
-        if (fitting.isEmpty())
-            return Invalid;
-        input = input.left(start) + fitting + after;
-        pos = int(start + fitting.size());
-        return Acceptable;
-    }
-
-private:
-    int m_limit;
-    QLineEdit* m_edit;
-    QString m_previous;
-};
 
 namespace {
 
@@ -116,32 +70,32 @@ QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QList<Keywo
 
 } // namespace
 
-SearchPanel::SearchPanel(MainWindow& window, AppContext& context)
-    : QObject(&window), m_window(window), m_context(context), m_controls(window.controls()),
-      m_menus(window.menus())
+SearchPanel::SearchPanel(SearchHost& host, AppContext& context)
+    : QObject(&host.hostWindow()), m_host(host), m_context(context), m_controls(host.searchControls())
 {
     setObjectName(QStringLiteral("searchPanel"));
-    QComboBox* years = m_controls.yearsCombo();
+    QComboBox* years = m_controls.yearsCombo;
     for (const QByteArray& item : YearRange::items()) {
         if (years->findText(QString::fromLatin1(item)) < 0)
             years->addItem(QString::fromLatin1(item));
     }
     years->setCurrentIndex(-1);
-    m_boxLimit = new ByteLimit(4, m_controls.selectedCategoryEdit());
-    m_controls.selectedCategoryEdit()->setValidator(m_boxLimit);
-    m_controls.yearEdit()->setValidator(new ByteLimit(8, m_controls.yearEdit()));
+    // The program shows several chosen categories in the box, longer than a user may type.
+    m_boxLimit = ByteLimitValidator::apply(m_controls.selectedCategoryEdit, 4,
+                                           ByteLimitValidator::ProgramText::Unlimited);
+    ByteLimitValidator::apply(m_controls.yearEdit, 8, ByteLimitValidator::ProgramText::Unlimited);
     createHistoryControls();
     connectControls();
 }
 
-SearchPanel* SearchPanel::attach(MainWindow& window, AppContext& context)
+SearchPanel* SearchPanel::attach(SearchHost& host, AppContext& context)
 {
-    return new SearchPanel(window, context);
+    return new SearchPanel(host, context);
 }
 
 void SearchPanel::createHistoryControls()
 {
-    QWidget* area = m_controls.resultTabs()->parentWidget();
+    QWidget* area = m_controls.resultTabs->parentWidget();
     m_historyCaption = new QLabel(area);
     m_historyCaption->setObjectName(QStringLiteral("historyCaptionLabel"));
     m_historyList = new QListWidget(area);
@@ -157,89 +111,89 @@ void SearchPanel::createHistoryControls()
 
 void SearchPanel::connectControls()
 {
-    MainControls& c = m_controls;
-    connect(c.categoryList(), &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
-    connect(c.multiModeCheck(), &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
-    connect(c.widenCheck(), &QCheckBox::toggled, this, &SearchPanel::setWidened);
-    connect(c.searchButton(), &QPushButton::clicked, this, &SearchPanel::search);
+    const SearchControls& c = m_controls;
+    connect(c.categoryList, &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
+    connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
+    connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
+    connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);
     // Only a selection by the user expands the years; an index set by the program does not.
-    connect(c.yearsCombo(), &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
-    connect(c.yearBrowseRadio(), &QRadioButton::clicked, this, [this] { openHistory(true); });
-    connect(c.regionBrowseRadio(), &QRadioButton::clicked, this, [this] { openHistory(false); });
+    connect(c.yearsCombo, &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
+    connect(c.yearBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(true); });
+    connect(c.regionBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(false); });
     connect(m_historyList, &QListWidget::itemClicked, this, &SearchPanel::takeHistoryValue);
     connect(m_pickMode, &QCheckBox::clicked, this, &SearchPanel::setPickMode);
-    connect(c.backButton(), &QPushButton::clicked, this, &SearchPanel::historyBack);
+    connect(c.backButton, &QPushButton::clicked, this, &SearchPanel::historyBack);
     // The marks show why the last search found a card; once the page changes they would point astray.
     for (int i = 0; i < ResultPages::kCount; ++i) {
-        QTextEdit* page = c.resultPage(i + 1);
+        QTextEdit* page = c.resultPages[i];
         connect(page, &QTextEdit::textChanged, this, [this, page, i] {
             m_pending[size_t(i)] = {};
             if (!page->extraSelections().isEmpty())
                 page->setExtraSelections({});
         });
     }
-    connect(c.resultTabs(), &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
+    connect(c.resultTabs, &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
 
-    const auto on = [this](MenuMap::Item item, void (SearchPanel::*handler)()) {
-        connect(m_window.action(item), &QAction::triggered, this, handler);
+    const auto on = [this](SearchHost::Command command, void (SearchPanel::*handler)()) {
+        connect(m_host.searchCommand(command), &QAction::triggered, this, handler);
     };
-    on(MenuMap::SaveAs, &SearchPanel::saveAll);
-    on(MenuMap::PrintPreview, &SearchPanel::printPreview);
-    on(MenuMap::Print, &SearchPanel::print);
-    on(MenuMap::Find, &SearchPanel::openFind);
-    on(MenuMap::FindNext, &SearchPanel::findNext);
-    on(MenuMap::Font, &SearchPanel::chooseFont);
+    on(SearchHost::Command::SaveAs, &SearchPanel::saveAll);
+    on(SearchHost::Command::PrintPreview, &SearchPanel::printPreview);
+    on(SearchHost::Command::Print, &SearchPanel::print);
+    on(SearchHost::Command::Find, &SearchPanel::openFind);
+    on(SearchHost::Command::FindNext, &SearchPanel::findNext);
+    on(SearchHost::Command::Font, &SearchPanel::chooseFont);
 }
 
 void SearchPanel::setCommandButtonsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.searchButton(), m_controls.clearButton(),
-                                                      m_controls.closeButton()})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.searchButton, m_controls.clearButton,
+                                                      m_controls.closeButton})
         w->setEnabled(enabled);
 }
 
 CategoryBoxState SearchPanel::boxState() const
 {
-    const QLineEdit* edit = m_controls.selectedCategoryEdit();
+    const QLineEdit* edit = m_controls.selectedCategoryEdit;
     CategoryBoxState state;
     state.text = boxText(edit);
     state.width = edit->width();
     state.centred = edit->alignment().testFlag(Qt::AlignHCenter);
     state.resultsCaptionVisible =
-        m_controls.resultCaption()->isVisibleTo(m_controls.resultCaption()->parentWidget());
+        m_controls.resultCaption->isVisibleTo(m_controls.resultCaption->parentWidget());
     return state;
 }
 
 void SearchPanel::applyBoxState(const CategoryBoxState& state)
 {
-    QLineEdit* edit = m_controls.selectedCategoryEdit();
+    QLineEdit* edit = m_controls.selectedCategoryEdit;
     edit->setText(gb::decode(state.text));
     edit->resize(state.width, edit->height());
     m_boxLimit->setLimit(state.maxLength);
     edit->setAlignment(state.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    m_controls.resultCaption()->setVisible(state.resultsCaptionVisible);
+    m_controls.resultCaption->setVisible(state.resultsCaptionVisible);
 }
 
 void SearchPanel::chooseCategory(QListWidgetItem* item)
 {
     if (!item)
         return;
-    MainControls& c = m_controls;
-    c.yearBrowseRadio()->setEnabled(true);
-    c.regionBrowseRadio()->setEnabled(true);
+    const SearchControls& c = m_controls;
+    c.yearBrowseRadio->setEnabled(true);
+    c.regionBrowseRadio->setEnabled(true);
     setCommandButtonsEnabled(true);
     {
-        const QSignalBlocker blocker(c.widenCheck());
-        c.widenCheck()->setChecked(false);
+        const QSignalBlocker blocker(c.widenCheck);
+        c.widenCheck->setChecked(false);
     }
-    c.widenCheck()->setText(QStringLiteral("→"));
-    c.categoryList()->resize(CategoryBox::kListWidth, c.categoryList()->height());
+    c.widenCheck->setText(QStringLiteral("→"));
+    c.categoryList->resize(CategoryBox::kListWidth, c.categoryList->height());
     // The check marks are never used: the highlighted entry is the choice.
     item->setCheckState(Qt::Unchecked);
 
     CategoryBoxState state = boxState();
     const QByteArray refusal =
-        CategoryBox::pick(state, c.multiModeCheck()->isChecked(), gb::encode(item->text()));
+        CategoryBox::pick(state, c.multiModeCheck->isChecked(), gb::encode(item->text()));
     applyBoxState(state);
     if (!refusal.isEmpty())
         m_context.platform.prompt.information(gb::decode(refusal));
@@ -254,19 +208,19 @@ void SearchPanel::setMultiMode(bool multi)
 
 void SearchPanel::setWidened(bool widened)
 {
-    MainControls& c = m_controls;
-    c.categoryList()->resize(widened ? CategoryBox::kWideListWidth : CategoryBox::kListWidth,
-                             c.categoryList()->height());
-    c.widenCheck()->setText(widened ? QStringLiteral("←") : QStringLiteral("→"));
-    c.yearBrowseRadio()->setEnabled(!widened);
-    c.regionBrowseRadio()->setEnabled(!widened);
+    const SearchControls& c = m_controls;
+    c.categoryList->resize(widened ? CategoryBox::kWideListWidth : CategoryBox::kListWidth,
+                           c.categoryList->height());
+    c.widenCheck->setText(widened ? QStringLiteral("←") : QStringLiteral("→"));
+    c.yearBrowseRadio->setEnabled(!widened);
+    c.regionBrowseRadio->setEnabled(!widened);
     setCommandButtonsEnabled(!widened);
 }
 
 void SearchPanel::yearsItemSelected(int index)
 {
-    QComboBox* combo = m_controls.yearsCombo();
-    QLineEdit* year = m_controls.yearEdit();
+    QComboBox* combo = m_controls.yearsCombo;
+    QLineEdit* year = m_controls.yearEdit;
     const QByteArray item = combo->itemText(index).toLatin1();
     year->setText(gb::decode(YearRange::expand(boxText(year), item)));
     if (item != "2")
@@ -275,21 +229,21 @@ void SearchPanel::yearsItemSelected(int index)
 
 void SearchPanel::openHistory(bool years)
 {
-    MainControls& c = m_controls;
+    const SearchControls& c = m_controls;
     m_pickMode->setChecked(true);
     m_pickMode->setText(QStringLiteral("单选中"));
-    QRadioButton* clicked = years ? c.yearBrowseRadio() : c.regionBrowseRadio();
-    QRadioButton* other = years ? c.regionBrowseRadio() : c.yearBrowseRadio();
+    QRadioButton* clicked = years ? c.yearBrowseRadio : c.regionBrowseRadio;
+    QRadioButton* other = years ? c.regionBrowseRadio : c.yearBrowseRadio;
     other->setChecked(!clicked->isChecked());
 
-    const QRect over = c.resultTabs()->geometry();
+    const QRect over = c.resultTabs->geometry();
     m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 22);
     m_historyList->setGeometry(over.left(), over.top() + 22, over.width(), over.height() - 22);
     m_pickMode->setGeometry(over.right() - 150, over.top(), 70, 20);
-    c.backButton()->setGeometry(over.right() - 70, over.top(), 60, 20);
+    c.backButton->setGeometry(over.right() - 70, over.top(), 60, 20);
     m_historyCaption->setText(gb::decode(years ? HistoryPick::yearCaption() : HistoryPick::regionCaption()));
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_historyCaption, m_historyList, c.backButton(), m_pickMode}) {
+         std::initializer_list<QWidget*>{m_historyCaption, m_historyList, c.backButton, m_pickMode}) {
         w->show();
         w->raise();
     }
@@ -306,11 +260,11 @@ void SearchPanel::takeHistoryValue(QListWidgetItem* item)
 {
     if (!item)
         return;
-    MainControls& c = m_controls;
+    const SearchControls& c = m_controls;
     const bool multiple = !m_pickMode->isChecked();
     const QByteArray value = gb::encode(item->text());
     for (const auto& [radio, edit] :
-         {std::pair{c.yearBrowseRadio(), c.yearEdit()}, std::pair{c.regionBrowseRadio(), c.regionEdit()}}) {
+         {std::pair{c.yearBrowseRadio, c.yearEdit}, std::pair{c.regionBrowseRadio, c.regionEdit}}) {
         if (radio->isChecked())
             edit->setText(gb::decode(HistoryPick::take(boxText(edit), value, multiple)));
     }
@@ -319,9 +273,9 @@ void SearchPanel::takeHistoryValue(QListWidgetItem* item)
     if (!multiple) {
         m_historyList->hide();
         m_pickMode->hide();
-        c.backButton()->hide();
+        c.backButton->hide();
     }
-    c.yearsCombo()->setCurrentIndex(0);
+    c.yearsCombo->setCurrentIndex(0);
 }
 
 void SearchPanel::setPickMode(bool single)
@@ -330,63 +284,63 @@ void SearchPanel::setPickMode(bool single)
     if (single)
         return;
     // Multiple picks start from an empty field.
-    if (m_controls.yearBrowseRadio()->isChecked())
-        m_controls.yearEdit()->clear();
-    else if (m_controls.regionBrowseRadio()->isChecked())
-        m_controls.regionEdit()->clear();
+    if (m_controls.yearBrowseRadio->isChecked())
+        m_controls.yearEdit->clear();
+    else if (m_controls.regionBrowseRadio->isChecked())
+        m_controls.regionEdit->clear();
 }
 
 void SearchPanel::historyBack()
 {
-    MainControls& c = m_controls;
+    const SearchControls& c = m_controls;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, c.backButton(), m_pickMode})
+         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, c.backButton, m_pickMode})
         w->hide();
     setCommandButtonsEnabled(true);
-    c.yearBrowseRadio()->setEnabled(true);
-    c.regionBrowseRadio()->setEnabled(true);
+    c.yearBrowseRadio->setEnabled(true);
+    c.regionBrowseRadio->setEnabled(true);
     {
-        const QSignalBlocker blocker(c.widenCheck());
-        c.widenCheck()->setChecked(false);
+        const QSignalBlocker blocker(c.widenCheck);
+        c.widenCheck->setChecked(false);
     }
-    c.widenCheck()->setText(QStringLiteral("→"));
-    c.categoryList()->resize(CategoryBox::kListWidth, c.categoryList()->height());
-    c.yearsCombo()->setCurrentIndex(0);
+    c.widenCheck->setText(QStringLiteral("→"));
+    c.categoryList->resize(CategoryBox::kListWidth, c.categoryList->height());
+    c.yearsCombo->setCurrentIndex(0);
 }
 
 void SearchPanel::search()
 {
     if (m_searching)
         return;
-    MainControls& c = m_controls;
-    m_window.progressResetTimer().stop();
+    const SearchControls& c = m_controls;
+    m_host.progressResetTimer().stop();
 
     SearchForm form;
-    form.multi = c.multiModeCheck()->isChecked();
-    const QListWidgetItem* current = c.categoryList()->currentItem();
+    form.multi = c.multiModeCheck->isChecked();
+    const QListWidgetItem* current = c.categoryList->currentItem();
     if (current && current->isSelected())
         form.highlightedEntry = gb::encode(current->text());
-    form.selectedCategories = boxText(c.selectedCategoryEdit());
-    form.keyword1 = boxText(c.keyword1Edit());
-    form.keyword2 = boxText(c.keyword2Edit());
-    form.years = boxText(c.yearEdit());
-    form.regions = boxText(c.regionEdit());
+    form.selectedCategories = boxText(c.selectedCategoryEdit);
+    form.keyword1 = boxText(c.keyword1Edit);
+    form.keyword2 = boxText(c.keyword2Edit);
+    form.years = boxText(c.yearEdit);
+    form.regions = boxText(c.regionEdit);
     const QString folder = m_context.state.programFolder;
     const CategoryCatalog catalog = CategoryCatalog::load(folder);
     const SearchCheck check =
         checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
     if (!check.ok) {
-        m_window.progressResetTimer().start();
+        m_host.progressResetTimer().start();
         m_context.platform.prompt.information(gb::decode(check.message));
         return;
     }
-    for (QTextEdit* page : c.resultPages())
+    for (QTextEdit* page : c.resultPages)
         page->clear();
 
     // The scan runs on a worker thread; the window keeps painting and moving the bar, and holds off input.
     // The bar is read from the scan at a steady pace: a repaint per step would take the scan's processor.
     m_searching = true;
-    QProgressBar* bar = c.progressBar();
+    QProgressBar* bar = c.progressBar;
     std::atomic<int> reached{0};
     SearchProgress progress([&reached](int value) { reached.store(value, std::memory_order_relaxed); });
     bar->setValue(0);
@@ -412,8 +366,8 @@ void SearchPanel::search()
     showPages(pages, request);
     bar->setValue(100);
     // The reset timer returns the bar to 0 after 300 ms.
-    m_window.progressResetTimer().start();
-    c.resultTabs()->setCurrentIndex(0);
+    m_host.progressResetTimer().start();
+    c.resultTabs->setCurrentIndex(0);
     fillShownPage(0);
 }
 
@@ -438,7 +392,7 @@ void SearchPanel::fillShownPage(int index)
     if (index < 0 || index >= ResultPages::kCount || !m_pending[size_t(index)].waiting)
         return;
     const PendingPage pending = std::exchange(m_pending[size_t(index)], {});
-    QTextEdit* page = m_controls.resultPage(index + 1);
+    QTextEdit* page = m_controls.resultPages[index];
     page->setPlainText(pending.text);
     if (!pending.marks.isEmpty())
         page->setExtraSelections(keywordMarks(page, pending.marks));
@@ -453,7 +407,7 @@ void SearchPanel::saveAll()
 {
     for (int i = 0; i < ResultPages::kCount; ++i)
         fillShownPage(i);
-    const QList<QTextEdit*>& widgets = m_controls.resultPages();
+    const QList<QTextEdit*>& widgets = m_controls.resultPages;
     // Without page 1 there is no file name to save the other pages beside.
     if (widgets.first()->document()->isEmpty())
         return;
@@ -488,7 +442,7 @@ void SearchPanel::print()
 void SearchPanel::openFind()
 {
     if (!m_findDialog) {
-        m_findDialog = new FindDialog(&m_window);
+        m_findDialog = new FindDialog(&m_host.hostWindow());
         m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_findDialog, &FindDialog::accepted, this, [this](const QString& text) {
             m_context.state.textToFind = gb::encode(text);

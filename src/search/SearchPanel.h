@@ -4,21 +4,19 @@
 #include "search/FindDialog.h"
 #include "search/KeywordHighlights.h"
 #include "search/ResultPages.h"
+#include "search/SearchHost.h"
 
 #include <QObject>
 #include <QPointer>
 #include <array>
 
 struct AppContext;
-class MainControls;
-class MainWindow;
-class MenuMap;
+class ByteLimitValidator;
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QTextEdit;
-class QValidator;
 
 // The search panel's behaviour on the main window's controls: choosing categories, the history pickers,
 // the year range, running a search off the user-interface thread, and the commands on the result pages.
@@ -27,8 +25,8 @@ class SearchPanel final : public QObject
     Q_OBJECT
 
 public:
-    SearchPanel(MainWindow& window, AppContext& context);
-    static SearchPanel* attach(MainWindow& window, AppContext& context);
+    SearchPanel(SearchHost& host, AppContext& context);
+    static SearchPanel* attach(SearchHost& host, AppContext& context);
 
     // "搜索查询": runs to its end (input is held off meanwhile) before it returns.
     void search();
@@ -63,11 +61,10 @@ private:
     void fillShownPage(int index);
     QTextEdit* focusedPage() const;
 
-    MainWindow& m_window;
+    SearchHost& m_host;
     AppContext& m_context;
-    MainControls& m_controls;
-    MenuMap& m_menus;
-    class ByteLimit* m_boxLimit = nullptr;
+    const SearchControls m_controls;
+    ByteLimitValidator* m_boxLimit = nullptr;
     QListWidget* m_historyList = nullptr;
     QLabel* m_historyCaption = nullptr;
     QCheckBox* m_pickMode = nullptr;

@@ -180,3 +180,28 @@ void MainControls::applyLayout(const MainLayout& l)
     m_clear->setGeometry(l.clearButton);
     m_close->setGeometry(l.closeButton);
 }
+
+SearchControls MainControls::searchControls() const
+{
+    SearchControls controls;
+    controls.categoryList = m_categoryList;
+    controls.selectedCategoryEdit = m_selectedCategory;
+    controls.multiModeCheck = m_multiMode;
+    controls.widenCheck = m_widen;
+    controls.resultCaption = m_resultCaption;
+    controls.resultTabs = m_tabs;
+    controls.resultPages = m_pages;
+    controls.keyword1Edit = m_keyword1;
+    controls.keyword2Edit = m_keyword2;
+    controls.yearEdit = m_year;
+    controls.regionEdit = m_region;
+    controls.yearBrowseRadio = m_yearBrowse;
+    controls.regionBrowseRadio = m_regionBrowse;
+    controls.yearsCombo = m_years;
+    controls.searchButton = m_search;
+    controls.clearButton = m_clear;
+    controls.closeButton = m_close;
+    controls.backButton = m_back;
+    controls.progressBar = m_progress;
+    return controls;
+}

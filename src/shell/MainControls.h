@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchHost.h"
+
 #include <QList>
 #include <QObject>
 
@@ -29,6 +31,8 @@ public:
     explicit MainControls(QWidget* area);
 
     void applyLayout(const MainLayout& layout);
+    // The controls the search panel works on.
+    SearchControls searchControls() const;
 
 Q_SIGNALS:
     // "搜索查询" was pressed; the search attaches here.

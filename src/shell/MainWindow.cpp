@@ -80,6 +80,30 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_quickRecordTimer.start();
 }
 
+SearchControls MainWindow::searchControls()
+{
+    return m_controls->searchControls();
+}
+
+QAction* MainWindow::searchCommand(Command command)
+{
+    switch (command) {
+    case Command::SaveAs:
+        return action(MenuMap::SaveAs);
+    case Command::PrintPreview:
+        return action(MenuMap::PrintPreview);
+    case Command::Print:
+        return action(MenuMap::Print);
+    case Command::Find:
+        return action(MenuMap::Find);
+    case Command::FindNext:
+        return action(MenuMap::FindNext);
+    case Command::Font:
+        return action(MenuMap::Font);
+    }
+    return nullptr;
+}
+
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::titleFor(const QByteArray& installationNumber)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "categories/CustomCategoryEvents.h"
-#include "shell/MenuMap.h"
 #include "app/Navigator.h"
+#include "categories/CustomCategoryEvents.h"
+#include "search/SearchHost.h"
+#include "shell/MenuMap.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -15,7 +16,7 @@ class ReminderPopup;
 
 // The start-up window: the menus, the search panel and the two timers. Everything else opens from
 // here through the Navigator.
-class MainWindow final : public QMainWindow
+class MainWindow final : public QMainWindow, public SearchHost
 {
     Q_OBJECT
 
@@ -27,7 +28,11 @@ public:
     QAction* action(MenuMap::Item item) const { return m_menus->action(item); }
     MainControls& controls() { return *m_controls; }
     QuickSearchMode& quickSearch() { return *m_quickSearch; }
-    QTimer& progressResetTimer() { return m_progressTimer; }
+    QTimer& progressResetTimer() override { return m_progressTimer; }
+
+    QWidget& hostWindow() override { return *this; }
+    SearchControls searchControls() override;
+    QAction* searchCommand(Command command) override;
     QTimer& quickRecordTimer() { return m_quickRecordTimer; }
 
     // What the custom category windows report back: the category list and "自定义分类" follow at once.
