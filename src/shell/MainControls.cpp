@@ -57,23 +57,23 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
 
     m_categoryCaption = label("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
     m_categoryCaption->setEnabled(false);
-    m_resultCaption = label("resultCaptionLabel", QStringLiteral("查到的信息↓"));
-    m_selectedCategory = named(new QLineEdit(area), "selectedCategoryEdit");
-    m_selectedCategory->setAlignment(Qt::AlignCenter);
+    m_searchControls.resultCaption = label("resultCaptionLabel", QStringLiteral("查到的信息↓"));
+    m_searchControls.selectedCategoryEdit = named(new QLineEdit(area), "selectedCategoryEdit");
+    m_searchControls.selectedCategoryEdit->setAlignment(Qt::AlignCenter);
 
-    m_categoryList = named(new QListWidget(area), "categoryList");
-    m_categoryList->hide();
-    m_multiMode = named(new QCheckBox(QStringLiteral("多项"), area), "multiModeCheck");
-    m_multiMode->hide();
-    m_widen = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
-    m_widen->hide();
+    m_searchControls.categoryList = named(new QListWidget(area), "categoryList");
+    m_searchControls.categoryList->hide();
+    m_searchControls.multiModeCheck = named(new QCheckBox(QStringLiteral("多项"), area), "multiModeCheck");
+    m_searchControls.multiModeCheck->hide();
+    m_searchControls.widenCheck = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
+    m_searchControls.widenCheck->hide();
     // They sit over the list's lower edge, so they paint their own background.
-    for (QCheckBox* check : {m_multiMode, m_widen}) {
+    for (QCheckBox* check : {m_searchControls.multiModeCheck, m_searchControls.widenCheck}) {
         check->setAutoFillBackground(true);
         check->setContentsMargins(2, 0, 2, 0);
     }
 
-    m_tabs = named(new QTabWidget(area), "resultTabs");
+    m_searchControls.resultTabs = named(new QTabWidget(area), "resultTabs");
     for (int i = 1; i <= kPageCount; ++i) {
         auto* holder = new QWidget;
         auto* page = named(new QTextEdit(holder), "");
@@ -84,11 +84,11 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(page);
         m_pageHolders.append(holder);
-        m_pages.append(page);
-        m_tabs->addTab(holder, gb::decode(ResultPages::tabCaption(i - 1)));
+        m_searchControls.resultPages.append(page);
+        m_searchControls.resultTabs->addTab(holder, gb::decode(ResultPages::tabCaption(i - 1)));
     }
-    m_tabs->setAutoFillBackground(true);
-    m_tabs->hide();
+    m_searchControls.resultTabs->setAutoFillBackground(true);
+    m_searchControls.resultTabs->hide();
     m_closeCross = named(new QToolButton(area), "closeCrossButton");
     m_closeCross->setText(QStringLiteral("×"));
     m_closeCross->setAutoRaise(true);
@@ -96,52 +96,57 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
 
     m_keyword1Label = label("keyword1Label", QStringLiteral("填入关键词 (一）"));
     m_keyword2Label = label("keyword2Label", QStringLiteral("(二）"));
-    m_keyword1 = named(new QLineEdit(area), "keyword1Edit");
-    m_keyword2 = named(new QLineEdit(area), "keyword2Edit");
+    m_searchControls.keyword1Edit = named(new QLineEdit(area), "keyword1Edit");
+    m_searchControls.keyword2Edit = named(new QLineEdit(area), "keyword2Edit");
 
-    m_progress = named(new QProgressBar(area), "progressBar");
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setTextVisible(false);
-    m_progress->hide();
+    m_searchControls.progressBar = named(new QProgressBar(area), "progressBar");
+    m_searchControls.progressBar->setRange(0, 100);
+    m_searchControls.progressBar->setValue(0);
+    m_searchControls.progressBar->setTextVisible(false);
+    m_searchControls.progressBar->hide();
 
     m_yearLabel = label("yearLabel", QStringLiteral("年限或年份"));
     m_regionLabel = label("regionLabel", QStringLiteral("地区或范围"));
     m_yearsLabel = label("yearsLabel", QStringLiteral("查几年"));
-    m_year = named(new QLineEdit(area), "yearEdit");
-    m_region = named(new QLineEdit(area), "regionEdit");
-    m_yearBrowse = named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
-    m_regionBrowse = named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
+    m_searchControls.yearEdit = named(new QLineEdit(area), "yearEdit");
+    m_searchControls.regionEdit = named(new QLineEdit(area), "regionEdit");
+    m_searchControls.yearBrowseRadio =
+        named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
+    m_searchControls.regionBrowseRadio =
+        named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
     // The two pickers are independent of each other.
-    m_yearBrowse->setAutoExclusive(false);
-    m_regionBrowse->setAutoExclusive(false);
-    m_years = named(new QComboBox(area), "yearsCombo");
-    m_years->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    m_years->setCurrentIndex(-1);
+    m_searchControls.yearBrowseRadio->setAutoExclusive(false);
+    m_searchControls.regionBrowseRadio->setAutoExclusive(false);
+    m_searchControls.yearsCombo = named(new QComboBox(area), "yearsCombo");
+    m_searchControls.yearsCombo->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    m_searchControls.yearsCombo->setCurrentIndex(-1);
     m_quickSearch = named(new QPushButton(QStringLiteral("启动快查"), area), "quickSearchButton");
     m_quickSearch->hide();
-    m_back = named(new QPushButton(QStringLiteral("返回"), area), "backButton");
-    m_back->hide();
-    m_search = named(new QPushButton(QStringLiteral("搜索查询"), area), "searchButton");
-    m_clear = named(new QPushButton(QStringLiteral("清屏"), area), "clearButton");
-    m_close = named(new QPushButton(QStringLiteral("关闭"), area), "closeButton");
+    m_searchControls.backButton = named(new QPushButton(QStringLiteral("返回"), area), "backButton");
+    m_searchControls.backButton->hide();
+    m_searchControls.searchButton = named(new QPushButton(QStringLiteral("搜索查询"), area), "searchButton");
+    m_searchControls.clearButton = named(new QPushButton(QStringLiteral("清屏"), area), "clearButton");
+    m_searchControls.closeButton = named(new QPushButton(QStringLiteral("关闭"), area), "closeButton");
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_keyword1, m_keyword2, m_year, m_region, m_yearBrowse,
-                                                      m_regionBrowse, m_years, m_search, m_clear, m_close}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_searchControls.keyword1Edit, m_searchControls.keyword2Edit, m_searchControls.yearEdit,
+             m_searchControls.regionEdit, m_searchControls.yearBrowseRadio,
+             m_searchControls.regionBrowseRadio, m_searchControls.yearsCombo, m_searchControls.searchButton,
+             m_searchControls.clearButton, m_searchControls.closeButton}) {
         w->setEnabled(false);
     }
     for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
         l->setEnabled(false);
 
-    connect(m_search, &QPushButton::clicked, this, &MainControls::searchPressed);
+    connect(m_searchControls.searchButton, &QPushButton::clicked, this, &MainControls::searchPressed);
 
     m_background->lower();
     m_picture->stackUnder(m_bigTitle);
     m_bigTitle->stackUnder(m_quickRecord);
-    m_tabs->raise();
-    m_categoryList->raise();
-    m_multiMode->raise();
-    m_widen->raise();
+    m_searchControls.resultTabs->raise();
+    m_searchControls.categoryList->raise();
+    m_searchControls.multiModeCheck->raise();
+    m_searchControls.widenCheck->raise();
     m_closeCross->raise();
 }
 
@@ -152,56 +157,31 @@ void MainControls::applyLayout(const MainLayout& l)
     m_bigTitle->setGeometry(l.picture);
     m_quickRecord->setGeometry(l.quickRecordLabel);
     m_categoryCaption->setGeometry(l.categoryCaption);
-    m_selectedCategory->setGeometry(l.selectedCategoryEdit);
-    m_resultCaption->setGeometry(l.resultCaption);
-    m_categoryList->setGeometry(l.categoryList);
-    m_multiMode->setGeometry(l.multiModeCheck);
-    m_widen->setGeometry(l.widenCheck);
-    m_tabs->setGeometry(l.resultTabs);
+    m_searchControls.selectedCategoryEdit->setGeometry(l.selectedCategoryEdit);
+    m_searchControls.resultCaption->setGeometry(l.resultCaption);
+    m_searchControls.categoryList->setGeometry(l.categoryList);
+    m_searchControls.multiModeCheck->setGeometry(l.multiModeCheck);
+    m_searchControls.widenCheck->setGeometry(l.widenCheck);
+    m_searchControls.resultTabs->setGeometry(l.resultTabs);
     // Pages 3 to 9 are narrower than pages 1 and 2, as ever; every page takes the tab's full height.
     for (int i = 2; i < m_pageHolders.size(); ++i)
         m_pageHolders[i]->layout()->setContentsMargins(0, 0, l.widePage.width() - l.narrowPage.width(), 0);
     m_closeCross->setGeometry(l.closeCross);
     m_keyword1Label->setGeometry(l.keyword1Label);
-    m_keyword1->setGeometry(l.keyword1Edit);
+    m_searchControls.keyword1Edit->setGeometry(l.keyword1Edit);
     m_keyword2Label->setGeometry(l.keyword2Label);
-    m_keyword2->setGeometry(l.keyword2Edit);
-    m_progress->setGeometry(l.progressBar);
+    m_searchControls.keyword2Edit->setGeometry(l.keyword2Edit);
+    m_searchControls.progressBar->setGeometry(l.progressBar);
     m_yearLabel->setGeometry(l.yearLabel);
-    m_year->setGeometry(l.yearEdit);
-    m_yearBrowse->setGeometry(l.yearBrowseRadio);
+    m_searchControls.yearEdit->setGeometry(l.yearEdit);
+    m_searchControls.yearBrowseRadio->setGeometry(l.yearBrowseRadio);
     m_regionLabel->setGeometry(l.regionLabel);
-    m_region->setGeometry(l.regionEdit);
-    m_regionBrowse->setGeometry(l.regionBrowseRadio);
+    m_searchControls.regionEdit->setGeometry(l.regionEdit);
+    m_searchControls.regionBrowseRadio->setGeometry(l.regionBrowseRadio);
     m_yearsLabel->setGeometry(l.yearsLabel);
-    m_years->setGeometry(l.yearsCombo);
+    m_searchControls.yearsCombo->setGeometry(l.yearsCombo);
     m_quickSearch->setGeometry(l.quickSearchButton);
-    m_search->setGeometry(l.searchButton);
-    m_clear->setGeometry(l.clearButton);
-    m_close->setGeometry(l.closeButton);
-}
-
-SearchControls MainControls::searchControls() const
-{
-    SearchControls controls;
-    controls.categoryList = m_categoryList;
-    controls.selectedCategoryEdit = m_selectedCategory;
-    controls.multiModeCheck = m_multiMode;
-    controls.widenCheck = m_widen;
-    controls.resultCaption = m_resultCaption;
-    controls.resultTabs = m_tabs;
-    controls.resultPages = m_pages;
-    controls.keyword1Edit = m_keyword1;
-    controls.keyword2Edit = m_keyword2;
-    controls.yearEdit = m_year;
-    controls.regionEdit = m_region;
-    controls.yearBrowseRadio = m_yearBrowse;
-    controls.regionBrowseRadio = m_regionBrowse;
-    controls.yearsCombo = m_years;
-    controls.searchButton = m_search;
-    controls.clearButton = m_clear;
-    controls.closeButton = m_close;
-    controls.backButton = m_back;
-    controls.progressBar = m_progress;
-    return controls;
+    m_searchControls.searchButton->setGeometry(l.searchButton);
+    m_searchControls.clearButton->setGeometry(l.clearButton);
+    m_searchControls.closeButton->setGeometry(l.closeButton);
 }
