@@ -5,18 +5,8 @@
 #include <QList>
 #include <QObject>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTextEdit;
+// The other widget classes come declared with SearchControls.
 class QToolButton;
-class QWidget;
 struct MainLayout;
 
 // The controls of the main window's client area: the picture and big title, the quick-record caption
