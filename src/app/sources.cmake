@@ -1,4 +1,5 @@
 # Files of src/app, added to the targets in src/CMakeLists.txt.
 # What windows of every subsystem and the shell share: window opening and small widget helpers.
 list(APPEND JCXH_GUI_SOURCES
+  app/HeadingLabel.cpp
 )
