@@ -2,4 +2,5 @@
 # What windows of every subsystem and the shell share: window opening and small widget helpers.
 list(APPEND JCXH_GUI_SOURCES
   app/ByteLimitValidator.cpp
+  app/HeadingLabel.cpp
 )

@@ -1,5 +1,6 @@
 #include "backup/BackupWindow.h"
 
+#include "app/HeadingLabel.h"
 #include "backup/LibraryBackup.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
@@ -23,13 +24,9 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
       m_backupMode(context.state.backupMode == BackupMode::Backup)
 {
     setObjectName(QStringLiteral("backupWindow"));
-    auto* heading = new QLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"), this);
-    heading->setObjectName(QStringLiteral("headingLabel"));
+    auto* heading = headingLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"),
+                                 "headingLabel", this);
     setWindowTitle(heading->text());
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    heading->setFont(big);
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("driveCombo"));

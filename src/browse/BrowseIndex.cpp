@@ -18,6 +18,14 @@ QByteArray withoutSpaces(const QByteArray& entry)
     return gb::removeSpaces(entry);
 }
 
+// Opens the index of a year and category; a year without the category's index has no titles.
+bool openIndex(RecordFile& index, const InfoLibrary& library, const QByteArray& yearFolder,
+               const QByteArray& key)
+{
+    const QString path = library.indexDatabasePath(yearFolder, key);
+    return QFileInfo(path).isFile() && index.open(path);
+}
+
 } // namespace
 
 namespace BrowseIndex {
@@ -33,11 +41,8 @@ std::optional<QByteArray> yearFolder(const QByteArray& yearText)
 QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
 {
     QList<TitleRow> rows;
-    const QString path = library.indexDatabasePath(yearFolder, key);
-    if (!QFileInfo(path).isFile())
-        return rows;
     RecordFile index;
-    if (!index.open(path))
+    if (!openIndex(index, library, yearFolder, key))
         return rows;
     const QByteArray mark(gb::kFieldMark);
     index.forEach([&](const RecordFile::Row& row) {
@@ -55,11 +60,8 @@ QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder,
 QList<QByteArray> titleLines(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
 {
     QList<QByteArray> lines;
-    const QString path = library.indexDatabasePath(yearFolder, key);
-    if (!QFileInfo(path).isFile())
-        return lines;
     RecordFile index;
-    if (!index.open(path))
+    if (!openIndex(index, library, yearFolder, key))
         return lines;
     index.forEach([&](const RecordFile::Row& row) {
         const QByteArray entry = withoutSpaces(row.value(0));

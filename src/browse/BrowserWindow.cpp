@@ -1,12 +1,13 @@
 #include "browse/BrowserWindow.h"
 
+#include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
 #include "browse/DocumentTarget.h"
 #include "browse/YearOverlay.h"
+#include "browse/YearStrip.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/WidgetHelpers.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ BrowserWindow::BrowserWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("browserWindow"));
     setWindowTitle(QStringLiteral("资料信息库浏览"));
     buildControls(categoryOf(context).label);
-    m_year->setText(QString::number(context.platform.clock.today().year()));
+    m_years->year()->setText(QString::number(context.platform.clock.today().year()));
 }
 
 void BrowserWindow::buildControls(const QByteArray& label)
@@ -77,24 +78,14 @@ void BrowserWindow::buildControls(const QByteArray& label)
     m_content->setContextMenuPolicy(Qt::CustomContextMenu);
     m_content->viewport()->installEventFilter(this);
 
-    m_overlay = new YearOverlay(QStringLiteral("       年限和年份列表（点击选中可自动输入）："), this);
-    m_overlay->hide();
+    m_years = new YearStrip(QStringLiteral("       年限和年份列表（点击选中可自动输入）："),
+                            m_context.state.programFolder, this);
 
     auto* panes = new QHBoxLayout;
     panes->addWidget(m_titles, 1);
-    panes->addWidget(m_overlay, 1);
+    panes->addWidget(m_years->overlay(), 1);
     panes->addWidget(m_content, 1);
 
-    m_previous = namedButton(QStringLiteral("◀"), "previousYearButton", this);
-    m_next = namedButton(QStringLiteral("▶"), "nextYearButton", this);
-    m_previous->setFixedWidth(28);
-    m_next->setFixedWidth(28);
-    m_year = new QLineEdit(this);
-    m_year->setObjectName(QStringLiteral("yearEdit"));
-    m_year->setFixedWidth(70);
-    m_browse = new QRadioButton(QStringLiteral("浏览"), this);
-    m_browse->setObjectName(QStringLiteral("browseRadio"));
-    m_browse->setAutoExclusive(false);
     m_first = namedButton(QStringLiteral("至首"), "firstButton", this);
     m_last = namedButton(QStringLiteral("至尾"), "lastButton", this);
     m_confirm = namedButton(QStringLiteral("内容修改确认"), "confirmButton", this);
@@ -105,11 +96,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
     m_exit = namedButton(QStringLiteral("退出"), "exitButton", this);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
-    controls->addWidget(m_previous);
-    controls->addWidget(m_year);
-    controls->addWidget(m_next);
-    controls->addWidget(m_browse);
+    m_years->addFieldTo(controls);
+    controls->addWidget(m_years->browse());
     controls->addWidget(m_first);
     controls->addWidget(m_last);
     controls->addStretch(1);
@@ -122,10 +110,7 @@ void BrowserWindow::buildControls(const QByteArray& label)
     layout->addLayout(controls);
     resize(900, 560);
 
-    connect(m_year, &QLineEdit::textChanged, this, &BrowserWindow::reloadTitles);
-    connect(m_previous, &QPushButton::clicked, this,
-            [this] { m_year->setText(steppedYear(m_year->text(), -1)); });
-    connect(m_next, &QPushButton::clicked, this, [this] { m_year->setText(steppedYear(m_year->text(), 1)); });
+    connect(m_years->year(), &QLineEdit::textChanged, this, &BrowserWindow::reloadTitles);
     connect(m_titles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
             showPicked();
@@ -140,9 +125,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
         close();
     });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_browse, &QRadioButton::clicked, this, &BrowserWindow::openOverlay);
-    connect(m_overlay, &YearOverlay::yearChosen, this, &BrowserWindow::closeOverlay);
-    connect(m_overlay, &YearOverlay::returned, this, [this] { closeOverlay({}); });
+    connect(m_years, &YearStrip::overlayOpened, this, &BrowserWindow::coverForOverlay);
+    connect(m_years, &YearStrip::overlayClosed, this, &BrowserWindow::uncoverFromOverlay);
     connect(m_content, &QTextEdit::customContextMenuRequested, this, &BrowserWindow::popUpEditMenu);
 }
 
@@ -150,7 +134,7 @@ void BrowserWindow::reloadTitles()
 {
     m_titles->clear();
     m_content->clear();
-    const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_year->text()));
+    const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_years->year()->text()));
     if (!year || m_editor.categoryKey().isEmpty())
         return;
     const QList<TitleRow> rows =
@@ -164,7 +148,7 @@ void BrowserWindow::reloadTitles()
         items.append(item);
     }
     m_titles->addTopLevelItems(items);
-    if (!m_overlay->isVisible())
+    if (!m_years->overlay()->isVisible())
         m_content->show();
 }
 
@@ -254,30 +238,26 @@ void BrowserWindow::deleteCard()
 
 void BrowserWindow::setBrowsingEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_exit, m_confirm, m_delete, m_copyManager, m_first,
-                                                      m_last, m_browse, m_year, m_previous, m_next})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_exit, m_confirm, m_delete, m_copyManager, m_first, m_last})
         w->setEnabled(enabled);
+    m_years->setEnabled(enabled);
 }
 
-void BrowserWindow::openOverlay()
+void BrowserWindow::coverForOverlay()
 {
     m_titles->hide();
     m_content->hide();
-    m_overlay->fill(BrowseIndex::yearHistory(InfoLibrary(m_context.state.programFolder)));
-    m_overlay->show();
     setBrowsingEnabled(false);
 }
 
-void BrowserWindow::closeOverlay(const QString& chosenYear)
+void BrowserWindow::uncoverFromOverlay(bool yearChosen)
 {
-    m_overlay->hide();
-    m_browse->setChecked(false);
     setBrowsingEnabled(true);
     m_titles->show();
-    if (chosenYear.isEmpty())
+    // A chosen year reloads the titles, which shows the content again.
+    if (!yearChosen)
         m_content->show();
-    else
-        m_year->setText(chosenYear);
 }
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "browse/CardFileEditor.h"
 #include "app/Navigator.h"
+#include "browse/CardFileEditor.h"
 
 #include <QWidget>
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTextEdit;
 class QTreeWidget;
-class YearOverlay;
+class YearStrip;
 
 // The library browser: the titles of one category and year, the picked card's content, and its
 // modification, undo and deletion.
@@ -32,8 +30,6 @@ public:
     void confirmModification();
     void undoModification();
     void deleteCard();
-    void openOverlay();
-    void closeOverlay(const QString& chosenYear);
     void rememberDocument();
     void runDocument();
 
@@ -43,6 +39,8 @@ protected:
 private:
     void buildControls(const QByteArray& label);
     void setBrowsingEnabled(bool enabled);
+    void coverForOverlay();
+    void uncoverFromOverlay(bool yearChosen);
     bool hasPickableRow() const;
     void popUpEditMenu(const QPoint& position);
     void copySelection(bool cut);
@@ -56,10 +54,7 @@ private:
     QLabel* m_categoryLabel = nullptr;
     QTreeWidget* m_titles = nullptr;
     QTextEdit* m_content = nullptr;
-    QLineEdit* m_year = nullptr;
-    QPushButton* m_previous = nullptr;
-    QPushButton* m_next = nullptr;
-    QRadioButton* m_browse = nullptr;
+    YearStrip* m_years = nullptr;
     QPushButton* m_first = nullptr;
     QPushButton* m_last = nullptr;
     QPushButton* m_confirm = nullptr;
@@ -67,5 +62,4 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_copyManager = nullptr;
     QPushButton* m_exit = nullptr;
-    YearOverlay* m_overlay = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "browse/CardFileEditor.h"
 
 #include "browse/BrowseIndex.h"
+#include "library/CardFormat.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
@@ -98,22 +99,15 @@ int CardFileEditor::findCard(const QList<QByteArray>& cards, const BrowserSelect
         qsizetype start = 0;
         while (start < card.size() && (card[start] == '\r' || card[start] == '\n'))
             ++start;
-        QList<QByteArray> fields;
-        qsizetype pos = start;
-        for (int f = 0; f < 5; ++f) {
-            const qsizetype hit = gb::indexOf(card, mark, pos);
-            if (hit < 0)
-                break;
-            fields.append(card.mid(pos, hit - pos));
-            pos = hit + mark.size();
-        }
-        if (fields.size() < 5)
+        // Five marked fields and the content after them; fewer marks leave fewer fields.
+        const QList<QByteArray> fields = splitRecordFields(card.mid(start), mark);
+        if (fields.size() < 6)
             continue;
         // The number is unique in its index database; the other fields guard against a stray match.
         if (gb::removeSpaces(fields[0]) == selection.title && fields[1] == selection.region &&
             fields[2] == selection.category && gb::removeSpaces(fields[3]) == selection.yearFolder &&
             fields[4] == selection.number) {
-            *headerLength = pos;
+            *headerLength = card.size() - fields[5].size();
             return i;
         }
     }

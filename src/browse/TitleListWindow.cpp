@@ -1,11 +1,12 @@
 #include "browse/TitleListWindow.h"
 
+#include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
 #include "browse/YearOverlay.h"
+#include "browse/YearStrip.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/WidgetHelpers.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -40,32 +41,17 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
     m_titles->setHeaderLabels({QStringLiteral("题目")});
     m_titles->setRootIsDecorated(false);
     m_titles->setUniformRowHeights(true);
-    m_overlay =
-        new YearOverlay(QStringLiteral("       以前输入过的年限和年份列表（点击选中可自动输入）："), this);
-    m_overlay->hide();
-
-    auto* previous = namedButton(QStringLiteral("◀"), "previousYearButton", this);
-    auto* next = namedButton(QStringLiteral("▶"), "nextYearButton", this);
-    previous->setFixedWidth(28);
-    next->setFixedWidth(28);
-    m_year = new QLineEdit(this);
-    m_year->setObjectName(QStringLiteral("yearEdit"));
-    m_year->setFixedWidth(70);
-    m_browse = new QRadioButton(QStringLiteral("浏览"), this);
-    m_browse->setObjectName(QStringLiteral("browseRadio"));
-    m_browse->setAutoExclusive(false);
+    m_years = new YearStrip(QStringLiteral("       以前输入过的年限和年份列表（点击选中可自动输入）："),
+                            context.state.programFolder, this);
     auto* first = namedButton(QStringLiteral("至首"), "firstButton", this);
     auto* last = namedButton(QStringLiteral("至尾"), "lastButton", this);
     m_save = namedButton(QStringLiteral("保存标题"), "saveButton", this);
     m_exit = namedButton(QStringLiteral("退出"), "exitButton", this);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("年限或年份 "), this));
-    controls->addWidget(previous);
-    controls->addWidget(m_year);
-    controls->addWidget(next);
+    m_years->addFieldTo(controls);
     controls->addWidget(new QLabel(QStringLiteral("不填为全部"), this));
-    controls->addWidget(m_browse);
+    controls->addWidget(m_years->browse());
     controls->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -75,22 +61,18 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(heading);
     layout->addWidget(m_titles, 1);
-    layout->addWidget(m_overlay, 1);
+    layout->addWidget(m_years->overlay(), 1);
     layout->addLayout(controls);
     layout->addLayout(buttons);
     resize(460, 560);
 
-    connect(m_year, &QLineEdit::textChanged, this, &TitleListWindow::reloadTitles);
-    connect(previous, &QPushButton::clicked, this,
-            [this] { m_year->setText(steppedYear(m_year->text(), -1)); });
-    connect(next, &QPushButton::clicked, this, [this] { m_year->setText(steppedYear(m_year->text(), 1)); });
+    connect(m_years->year(), &QLineEdit::textChanged, this, &TitleListWindow::reloadTitles);
     connect(first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });
     connect(last, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, true); });
     connect(m_save, &QPushButton::clicked, this, &TitleListWindow::saveTitles);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_browse, &QRadioButton::clicked, this, &TitleListWindow::openOverlay);
-    connect(m_overlay, &YearOverlay::yearChosen, this, &TitleListWindow::closeOverlay);
-    connect(m_overlay, &YearOverlay::returned, this, [this] { closeOverlay({}); });
+    connect(m_years, &YearStrip::overlayOpened, this, [this] { setListing(false); });
+    connect(m_years, &YearStrip::overlayClosed, this, [this] { setListing(true); });
 
     reloadTitles();
 }
@@ -102,10 +84,10 @@ void TitleListWindow::reloadTitles()
         return;
     const InfoLibrary library(m_context.state.programFolder);
     QList<QByteArray> lines;
-    if (m_year->text().isEmpty()) {
+    if (m_years->year()->text().isEmpty()) {
         lines = BrowseIndex::titleLinesOfAllYears(library, m_key);
     } else {
-        const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_year->text()));
+        const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_years->year()->text()));
         if (!year)
             return;
         lines = BrowseIndex::titleLines(library, *year, m_key);
@@ -139,24 +121,11 @@ void TitleListWindow::saveTitles()
     reloadTitles();
 }
 
-void TitleListWindow::openOverlay()
+void TitleListWindow::setListing(bool listing)
 {
-    m_titles->hide();
-    m_overlay->fill(BrowseIndex::yearHistory(InfoLibrary(m_context.state.programFolder)));
-    m_overlay->show();
-    m_save->setEnabled(false);
-    m_exit->setEnabled(false);
-}
-
-void TitleListWindow::closeOverlay(const QString& chosenYear)
-{
-    m_overlay->hide();
-    m_browse->setChecked(false);
-    m_save->setEnabled(true);
-    m_exit->setEnabled(true);
-    m_titles->show();
-    if (!chosenYear.isEmpty())
-        m_year->setText(chosenYear);
+    m_save->setEnabled(listing);
+    m_exit->setEnabled(listing);
+    m_titles->setVisible(listing);
 }
 
 void TitleListWindow::closeEvent(QCloseEvent* event)

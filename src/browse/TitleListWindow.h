@@ -1,15 +1,13 @@
 #pragma once
 
-#include "categories/CustomCategoryEvents.h"
 #include "app/Navigator.h"
+#include "categories/CustomCategoryEvents.h"
 
 #include <QWidget>
 
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTreeWidget;
-class YearOverlay;
+class YearStrip;
 
 // The title list of one category, for one year or every remembered year, and its export.
 class TitleListWindow final : public QWidget
@@ -22,21 +20,20 @@ public:
 
     void reloadTitles();
     void saveTitles();
-    void openOverlay();
-    void closeOverlay(const QString& chosenYear);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // False while the year overlay covers the list.
+    void setListing(bool listing);
+
     AppContext& m_context;
     CustomCategoryEvents m_events;
     QByteArray m_key;
 
     QTreeWidget* m_titles = nullptr;
-    QLineEdit* m_year = nullptr;
-    QRadioButton* m_browse = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_exit = nullptr;
-    YearOverlay* m_overlay = nullptr;
+    YearStrip* m_years = nullptr;
 };

@@ -9,4 +9,5 @@ list(APPEND JCXH_GUI_SOURCES
   browse/BrowseRegistration.cpp
   browse/TitleListWindow.cpp
   browse/YearOverlay.cpp
+  browse/YearStrip.cpp
 )

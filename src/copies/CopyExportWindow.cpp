@@ -1,5 +1,6 @@
 #include "copies/CopyExportWindow.h"
 
+#include "app/HeadingLabel.h"
 #include "copies/CopyExporter.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
@@ -19,13 +20,8 @@ CopyExportWindow::CopyExportWindow(AppContext& context, QWidget* parent)
       m_copyFolder(InfoLibrary(context.state.programFolder).copyFolder())
 {
     setObjectName(QStringLiteral("copyExportWindow"));
-    auto* heading = new QLabel(QStringLiteral("导出副本"), this);
-    heading->setObjectName(QStringLiteral("headingLabel"));
+    auto* heading = headingLabel(QStringLiteral("导出副本"), "headingLabel", this);
     setWindowTitle(heading->text());
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    heading->setFont(big);
 
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("fileList"));

@@ -1,5 +1,7 @@
 #include "copies/CopyImportWindow.h"
 
+#include "app/HeadingLabel.h"
+#include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -20,7 +22,11 @@
 
 namespace {
 
-constexpr int kPositionRole = Qt::UserRole;
+// "n*.txt", matched by name so the folder's names never act as a pattern.
+bool isCopyFileName(const QString& name)
+{
+    return name.startsWith('n') && name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+}
 
 QLabel* label(const QString& text, QWidget* parent)
 {
@@ -33,22 +39,13 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context)
 {
     setObjectName(QStringLiteral("copyImportWindow"));
-    auto* heading = new QLabel(QStringLiteral("副本导入"), this);
-    heading->setObjectName(QStringLiteral("headingLabel"));
+    auto* heading = headingLabel(QStringLiteral("副本导入"), "headingLabel", this);
     setWindowTitle(heading->text());
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    heading->setFont(big);
 
-    m_pathLabel = new QLabel(this);
-    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
-    auto* browseButton = new QPushButton(QStringLiteral("浏览"), this);
-    browseButton->setObjectName(QStringLiteral("browseButton"));
-    m_files = new QListWidget(this);
-    m_files->setObjectName(QStringLiteral("fileList"));
-    m_entryList = new QListWidget(this);
-    m_entryList->setObjectName(QStringLiteral("entryList"));
+    m_pane =
+        new CopyFilePane(context.platform.prompt, QStringLiteral("请选择存放导入副本备存文件的文件夹路径:"),
+                         &isCopyFileName, this);
+    m_entryList = m_pane->entryList();
     m_preview = new QTextEdit(this);
     m_preview->setObjectName(QStringLiteral("previewEdit"));
     m_preview->setReadOnly(true);
@@ -68,17 +65,12 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(label(QStringLiteral("存放副本文件的路径："), this));
-    pathRow->addWidget(m_pathLabel, 1);
-    pathRow->addWidget(browseButton);
+    m_pane->addPathTo(pathRow);
     auto* grid = new QGridLayout;
-    grid->addWidget(m_files, 0, 0);
-    grid->addWidget(m_entryList, 0, 1);
-    grid->addWidget(m_preview, 0, 2);
+    m_pane->addListsTo(grid, m_preview);
     grid->addWidget(label(QStringLiteral("选择1个文件 ↑"), this), 1, 0);
     grid->addWidget(label(QStringLiteral("选择欲导入的信息标题（可多选） ↑     "), this), 1, 1);
     grid->addWidget(label(QStringLiteral("所选标题的内容 ↑"), this), 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_all);
     bottom->addWidget(m_info, 1);
@@ -92,52 +84,20 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     layout->addLayout(bottom);
     resize(820, 520);
 
-    connect(browseButton, &QPushButton::clicked, this, &CopyImportWindow::browse);
-    connect(m_files, &QListWidget::itemClicked, this,
-            [this](const QListWidgetItem* item) { loadFile(item->text()); });
+    connect(m_pane, &CopyFilePane::fileClicked, this, &CopyImportWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
     connect(m_all, &QCheckBox::toggled, this, &CopyImportWindow::checkAll);
     connect(importButton, &QPushButton::clicked, this, &CopyImportWindow::importChecked);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    showFolder(InfoLibrary(context.state.programFolder).programDrive());
-}
-
-void CopyImportWindow::browse()
-{
-    const QString folder = m_context.platform.prompt.pickFolder(
-        QStringLiteral("请选择存放导入副本备存文件的文件夹路径:"), m_folder);
-    if (!folder.isEmpty())
-        showFolder(folder);
-}
-
-void CopyImportWindow::showFolder(const QString& folder)
-{
-    m_folder = folder;
-    m_pathLabel->setText(folder);
-    m_files->clear();
-    // "n*.txt", matched by name so the folder's names never act as a pattern.
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        if (name.startsWith('n') && name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            m_files->addItem(name);
-    }
+    m_pane->showFolder(InfoLibrary(context.state.programFolder).programDrive());
 }
 
 void CopyImportWindow::loadFile(const QString& name)
 {
-    m_entryList->clear();
     m_preview->clear();
     m_info->clear();
-    QString problem;
-    m_entries = CopyEntries::read(QDir(m_folder).filePath(name), &problem);
-    if (!problem.isEmpty())
-        m_context.platform.prompt.information(name + QStringLiteral("：") + problem);
-    for (int position = 1; position <= m_entries.count(); ++position) {
-        auto* item = new QListWidgetItem(gb::decode(m_entries.label(position)), m_entryList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(kPositionRole, position);
-    }
+    m_entries = m_pane->listEntries(QDir(m_pane->folder()).filePath(name), true);
     const QSignalBlocker blocker(m_all);
     m_all->setChecked(false);
 }
@@ -146,7 +106,7 @@ void CopyImportWindow::preview(const QListWidgetItem* item)
 {
     if (!item)
         return;
-    const QByteArray entry = m_entries.entry(item->data(kPositionRole).toInt());
+    const QByteArray entry = m_entries.entry(CopyFilePane::position(item));
     const QList<QByteArray> fields = CopyEntries::fields(entry);
     m_preview->setPlainText(fields.size() > 5 ? gb::decode(gb::fromCrLf(fields.at(5))) : QString());
     const QByteArray line = fields.value(1) + '/' + fields.value(2) + '/' + fields.value(3);
@@ -170,7 +130,7 @@ void CopyImportWindow::importChecked()
     for (int row = 0; row < m_entryList->count(); ++row) {
         QListWidgetItem* item = m_entryList->item(row);
         if (item->checkState() == Qt::Checked) {
-            positions.append(item->data(kPositionRole).toInt());
+            positions.append(CopyFilePane::position(item));
             items.insert(positions.last(), item);
         }
     }

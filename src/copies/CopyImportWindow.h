@@ -1,10 +1,11 @@
 #pragma once
 
-#include "copies/CopyEntries.h"
 #include "app/Navigator.h"
+#include "copies/CopyEntries.h"
 
 #include <QWidget>
 
+class CopyFilePane;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -19,8 +20,6 @@ class CopyImportWindow final : public QWidget
 public:
     explicit CopyImportWindow(AppContext& context, QWidget* parent = nullptr);
 
-    void browse();
-    void showFolder(const QString& folder);
     void loadFile(const QString& name);
     void preview(const QListWidgetItem* item);
     void checkAll(bool checked);
@@ -28,10 +27,8 @@ public:
 
 private:
     AppContext& m_context;
-    QString m_folder;
     CopyEntries m_entries;
-    QLabel* m_pathLabel = nullptr;
-    QListWidget* m_files = nullptr;
+    CopyFilePane* m_pane = nullptr;
     QListWidget* m_entryList = nullptr;
     QTextEdit* m_preview = nullptr;
     QLabel* m_info = nullptr;

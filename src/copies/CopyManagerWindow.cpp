@@ -1,6 +1,8 @@
 #include "copies/CopyManagerWindow.h"
 
+#include "app/HeadingLabel.h"
 #include "copies/CopyFileEditor.h"
+#include "copies/CopyFilePane.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
@@ -15,25 +17,15 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-namespace {
-
-constexpr int kPositionRole = Qt::UserRole;
-
-} // namespace
-
 CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context)
 {
     setObjectName(QStringLiteral("copyManagerWindow"));
     setWindowTitle(QStringLiteral("副本文件管理"));
-    m_pathLabel = new QLabel(this);
-    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
-    auto* browseButton = new QPushButton(QStringLiteral("浏览"), this);
-    browseButton->setObjectName(QStringLiteral("browseButton"));
-    m_files = new QListWidget(this);
-    m_files->setObjectName(QStringLiteral("fileList"));
-    m_entryList = new QListWidget(this);
-    m_entryList->setObjectName(QStringLiteral("entryList"));
+    m_pane = new CopyFilePane(
+        context.platform.prompt, QStringLiteral("请选择存放副本文件的文件夹路径:"),
+        [](const QString&) { return true; }, this);
+    m_entryList = m_pane->entryList();
     m_content = new QTextEdit(this);
     m_content->setObjectName(QStringLiteral("contentEdit"));
     m_content->setAcceptRichText(false);
@@ -43,22 +35,12 @@ CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
     exitButton->setObjectName(QStringLiteral("exitButton"));
-    auto* caption = new QLabel(QStringLiteral("副本管理"), this);
-    caption->setObjectName(QStringLiteral("captionLabel"));
-    QFont big = caption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    caption->setFont(big);
+    auto* caption = headingLabel(QStringLiteral("副本管理"), "captionLabel", this);
 
     auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(m_pathLabel, 1);
-    pathRow->addWidget(browseButton);
+    m_pane->addPathTo(pathRow);
     auto* grid = new QGridLayout;
-    grid->addWidget(m_files, 0, 0);
-    grid->addWidget(m_entryList, 0, 1);
-    grid->addWidget(m_content, 0, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 2);
+    m_pane->addListsTo(grid, m_content);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(caption);
     bottom->addStretch(1);
@@ -75,51 +57,25 @@ CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     layout->addLayout(bottom);
     resize(820, 520);
 
-    connect(browseButton, &QPushButton::clicked, this, &CopyManagerWindow::browse);
-    connect(m_files, &QListWidget::itemClicked, this,
-            [this](const QListWidgetItem* item) { loadFile(item->text()); });
+    connect(m_pane, &CopyFilePane::fileClicked, this, &CopyManagerWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyManagerWindow::showEntry);
     connect(confirmButton, &QPushButton::clicked, this, &CopyManagerWindow::confirmChange);
     connect(deleteButton, &QPushButton::clicked, this, &CopyManagerWindow::deleteEntry);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    showFolder(InfoLibrary(context.state.programFolder).copyFolder());
-}
-
-void CopyManagerWindow::browse()
-{
-    const QString folder =
-        m_context.platform.prompt.pickFolder(QStringLiteral("请选择存放副本文件的文件夹路径:"), m_folder);
-    if (!folder.isEmpty())
-        showFolder(folder);
-}
-
-void CopyManagerWindow::showFolder(const QString& folder)
-{
-    m_folder = folder;
-    m_pathLabel->setText(folder);
-    m_files->clear();
-    m_files->addItems(QDir(folder).entryList(QDir::Files, QDir::Name));
+    m_pane->showFolder(InfoLibrary(context.state.programFolder).copyFolder());
 }
 
 void CopyManagerWindow::loadFile(const QString& name)
 {
-    m_file = QDir(m_folder).filePath(name);
+    m_file = QDir(m_pane->folder()).filePath(name);
     reload();
 }
 
 void CopyManagerWindow::reload()
 {
-    m_entryList->clear();
     m_key.clear();
-    QString problem;
-    m_entries = CopyEntries::read(m_file, &problem);
-    if (!problem.isEmpty())
-        m_context.platform.prompt.information(QFileInfo(m_file).fileName() + QStringLiteral("：") + problem);
-    for (int position = 1; position <= m_entries.count(); ++position) {
-        auto* item = new QListWidgetItem(gb::decode(m_entries.label(position)), m_entryList);
-        item->setData(kPositionRole, position);
-    }
+    m_entries = m_pane->listEntries(m_file, false);
 }
 
 void CopyManagerWindow::showEntry(const QListWidgetItem* item)
@@ -127,7 +83,7 @@ void CopyManagerWindow::showEntry(const QListWidgetItem* item)
     m_content->clear();
     if (!item)
         return;
-    const QByteArray entry = m_entries.entry(item->data(kPositionRole).toInt());
+    const QByteArray entry = m_entries.entry(CopyFilePane::position(item));
     m_key = CopyEntries::key(entry);
     m_content->setPlainText(gb::decode(gb::fromCrLf(CopyEntries::content(entry))));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "copies/CopyEntries.h"
 #include "app/Navigator.h"
+#include "copies/CopyEntries.h"
 
 #include <QWidget>
 
+class CopyFilePane;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -18,8 +19,6 @@ class CopyManagerWindow final : public QWidget
 public:
     explicit CopyManagerWindow(AppContext& context, QWidget* parent = nullptr);
 
-    void browse();
-    void showFolder(const QString& folder);
     void loadFile(const QString& name);
     void showEntry(const QListWidgetItem* item);
     void confirmChange();
@@ -29,12 +28,10 @@ private:
     void reload();
 
     AppContext& m_context;
-    QString m_folder;
     QString m_file; // full path of the current file
     CopyEntries m_entries;
     QByteArray m_key; // key of the clicked entry, from the reading the list was built from
-    QLabel* m_pathLabel = nullptr;
-    QListWidget* m_files = nullptr;
+    CopyFilePane* m_pane = nullptr;
     QListWidget* m_entryList = nullptr;
     QTextEdit* m_content = nullptr;
 };

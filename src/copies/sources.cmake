@@ -9,6 +9,7 @@ list(APPEND JCXH_CORE_SOURCES
 )
 list(APPEND JCXH_GUI_SOURCES
   copies/CopyExportWindow.cpp
+  copies/CopyFilePane.cpp
   copies/CopyImportWindow.cpp
   copies/CopyManagerWindow.cpp
   copies/CopyRegistration.cpp

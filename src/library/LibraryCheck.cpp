@@ -96,16 +96,40 @@ private:
         return m_report.problems.last();
     }
 
+    // Only a repairing run tries the fix; what it did is noted on the problem.
+    template <typename Fix> void repair(Problem& problem, Fix fix, const QString& done)
+    {
+        if (m_repair && fix()) {
+            problem.repaired = true;
+            problem.detail += done;
+        }
+    }
+
+    // Opens the database and runs its integrity check, reporting it as damaged when either fails.
+    bool openSound(RecordFile& database, const QString& path)
+    {
+        ++m_report.databases;
+        if (!database.open(path)) {
+            add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
+            return false;
+        }
+        const QString integrity = database.integrityCheck();
+        if (integrity != QLatin1String("ok")) {
+            add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
+            return false;
+        }
+        return true;
+    }
+
     void checkPendingWrite()
     {
         const QString note = m_library.intentPath();
         if (!QFileInfo::exists(note))
             return;
         Problem& problem = add(Kind::PendingWrite, note, QStringLiteral("一次被中断的写入尚未了结"));
-        if (m_repair && WriteIntent::settlePending(m_library)) {
-            problem.repaired = true;
-            problem.detail += QStringLiteral("（已了结：已提交的保留，未提交的撤回）");
-        }
+        repair(
+            problem, [this] { return WriteIntent::settlePending(m_library); },
+            QStringLiteral("（已了结：已提交的保留，未提交的撤回）"));
     }
 
     void checkTemporaryFiles()
@@ -117,10 +141,8 @@ private:
             if (!isTemporaryName(it.fileName()))
                 continue;
             Problem& problem = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
-            if (m_repair && QFile::remove(path)) {
-                problem.repaired = true;
-                problem.detail += QStringLiteral("（已删除）");
-            }
+            repair(
+                problem, [&path] { return QFile::remove(path); }, QStringLiteral("（已删除）"));
         }
     }
 
@@ -136,16 +158,8 @@ private:
         };
         for (const auto& [name, fields] : shapes) {
             const QString path = m_library.programFolder() + '/' + QString::fromUtf8(name);
-            ++m_report.databases;
             RecordFile database;
-            if (!database.open(path)) {
-                add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
-                continue;
-            }
-            const QString integrity = database.integrityCheck();
-            if (integrity != QLatin1String("ok"))
-                add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
-            else if (database.fieldNames() != fields)
+            if (openSound(database, path) && database.fieldNames() != fields)
                 add(Kind::DamagedDatabase, path,
                     QStringLiteral("字段不对：") + database.fieldNames().join(','));
         }
@@ -170,19 +184,11 @@ private:
 
     void readIndex(const QString& path, const QString& keyAndYear)
     {
-        ++m_report.databases;
         IndexInfo& info = m_indexes[keyAndYear];
         info.path = path;
         RecordFile index;
-        if (!index.open(path)) {
-            add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + index.lastError());
+        if (!openSound(index, path))
             return;
-        }
-        const QString integrity = index.integrityCheck();
-        if (integrity != QLatin1String("ok")) {
-            add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
-            return;
-        }
         if (index.fieldNames() != QStringList{QStringLiteral("索引")} || !index.hasNumberCache()) {
             add(Kind::DamagedDatabase, path, QStringLiteral("不是索引数据库的结构"));
             return;

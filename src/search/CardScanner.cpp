@@ -61,21 +61,46 @@ inline bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+#if defined(__SSE2__)
+// Which of the block at p equal the needle's first byte and, length - 1 bytes further on, its last: a
+// bit a position, sixteen or thirty-two at a time.
+struct Sse2Lanes
+{
+    static constexpr qsizetype kWidth = 16;
+    static unsigned matches(char first, char last, const char* p, qsizetype length)
+    {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
+        return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_set1_epi8(first), atFirst),
+                                                        _mm_cmpeq_epi8(_mm_set1_epi8(last), atLast))));
+    }
+};
+#endif
+
+#if defined(__x86_64__)
+struct Avx2Lanes
+{
+    static constexpr qsizetype kWidth = 32;
+    __attribute__((target("avx2"))) static unsigned matches(char first, char last, const char* p,
+                                                            qsizetype length)
+    {
+        const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + length - 1));
+        return unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_set1_epi8(first), atFirst),
+                                                  _mm256_cmpeq_epi8(_mm256_set1_epi8(last), atLast))));
+    }
+};
+#endif
+
 // memmem for short needles in long texts: a block of positions at a time is tested on the needle's
 // first and last byte, and only those that pass both are compared in full.
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) const char* findBytesAvx2(const char* haystack, qsizetype size,
-                                                          const char* needle, qsizetype length)
+template <typename Lanes>
+const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length)
 {
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[length - 1]);
     qsizetype i = 0;
-    for (; i + length - 1 + 32 <= size; i += 32) {
-        const __m256i blockFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i));
-        const __m256i blockLast =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i + length - 1));
-        auto mask = unsigned(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(first, blockFirst), _mm256_cmpeq_epi8(last, blockLast))));
+    for (; i + length - 1 + Lanes::kWidth <= size; i += Lanes::kWidth) {
+        auto mask = Lanes::matches(needle[0], needle[length - 1], haystack + i, length);
         while (mask) {
             const int bit = __builtin_ctz(mask);
             if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
@@ -84,6 +109,14 @@ __attribute__((target("avx2"))) const char* findBytesAvx2(const char* haystack, 
         }
     }
     return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
+}
+
+#if defined(__x86_64__)
+// Flattened so that the AVX2 compares are inlined here, under this function's target, not called per block.
+__attribute__((target("avx2"), flatten)) const char* findBytesAvx2(const char* haystack, qsizetype size,
+                                                                   const char* needle, qsizetype length)
+{
+    return findBytesBy<Avx2Lanes>(haystack, size, needle, length);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
@@ -96,25 +129,8 @@ const char* findBytes(const char* haystack, qsizetype size, const char* needle, 
         return findBytesAvx2(haystack, size, needle, length);
 #endif
 #if defined(__SSE2__)
-    if (length >= 2 && size >= length + 16) {
-        const __m128i first = _mm_set1_epi8(needle[0]);
-        const __m128i last = _mm_set1_epi8(needle[length - 1]);
-        qsizetype i = 0;
-        for (; i + length - 1 + 16 <= size; i += 16) {
-            const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
-            const __m128i blockLast =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
-            auto mask = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
-            while (mask) {
-                const int bit = __builtin_ctz(mask);
-                if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
-                    return haystack + i + bit;
-                mask &= mask - 1;
-            }
-        }
-        return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
-    }
+    if (length >= 2 && size >= length + 16)
+        return findBytesBy<Sse2Lanes>(haystack, size, needle, length);
 #endif
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
