@@ -219,13 +219,9 @@ private Q_SLOTS:
         QVERIFY(!child<QTreeWidget>(window, "titleTree")->isVisible());
         QVERIFY(!child<QPushButton>(window, "exitButton")->isEnabled());
         QVERIFY(!child<QLineEdit>(window, "yearEdit")->isEnabled());
-        QStringList listed;
-        for (int i = 0; i < years->count(); ++i)
-            listed.append(years->item(i)->text());
-        QCOMPARE(listed, QStringList({"2008", "2007", "近代"}));
+        QCOMPARE(itemTexts(years), QStringList({"2008", "2007", "近代"}));
 
-        QTest::mouseClick(years->viewport(), Qt::LeftButton, {},
-                          years->visualItemRect(years->item(1)).center());
+        clickRow(years, 1);
         QCOMPARE(child<QLineEdit>(window, "yearEdit")->text(), QStringLiteral("2007"));
         QVERIFY(!years->isVisible());
         QVERIFY(child<QPushButton>(window, "exitButton")->isEnabled());

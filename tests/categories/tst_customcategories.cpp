@@ -227,9 +227,7 @@ private Q_SLOTS:
         });
         app.modal.handlers.enqueue([&](QWidget& browser) {
             QVERIFY(app.state.customCategoryOn);
-            auto* tree = child<QTreeWidget>(browser, "titleTree");
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                listed.append(tree->topLevelItem(i)->text(0));
+            listed = itemTexts(child<QTreeWidget>(browser, "titleTree"));
             label = child<QLabel>(browser, "categoryLabel")->text();
         });
         app.navigator.open(WindowId::CustomChooser, app.context);

@@ -13,6 +13,7 @@
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
 #include "support/CardFixture.h"
+#include "support/WidgetProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -158,9 +159,7 @@ int main(int argc, char** argv)
     // Quick search with results, then the widened category list.
     MainControls& controls = window.controls();
     window.action(MenuMap::QuickSearchStart)->trigger();
-    QListWidgetItem* politics = controls.categoryList()->item(0);
-    const QRect rect = controls.categoryList()->visualItemRect(politics);
-    QTest::mouseClick(controls.categoryList()->viewport(), Qt::LeftButton, {}, rect.center());
+    clickRow(controls.categoryList(), 0);
     controls.keyword1Edit()->setText(QStringLiteral("北京"));
     controls.yearEdit()->setText(QStringLiteral("2008"));
     controls.searchButton()->click();

@@ -54,10 +54,7 @@ private Q_SLOTS:
         QtPrompt::setFilter(dialog, filter);
         const auto* types = child<QComboBox>(dialog, QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
-        QStringList texts;
-        for (int i = 0; i < types->count(); ++i)
-            texts.append(types->itemText(i));
-        QCOMPARE(texts, shown);
+        QCOMPARE(itemTexts(types), shown);
     }
 
     void modalRunReturnsWhenTheWindowCloses()

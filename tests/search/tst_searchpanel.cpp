@@ -50,10 +50,8 @@ struct Fixture
     }
     void clickEntry(int row)
     {
-        QListWidgetItem* item = controls.categoryList()->item(row);
-        controls.categoryList()->setCurrentItem(item);
-        const QRect rect = controls.categoryList()->visualItemRect(item);
-        QTest::mouseClick(controls.categoryList()->viewport(), Qt::LeftButton, {}, rect.center());
+        controls.categoryList()->setCurrentRow(row);
+        clickRow(controls.categoryList(), row);
     }
 };
 
