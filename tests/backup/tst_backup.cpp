@@ -4,6 +4,7 @@
 #include "copies/CopyImporter.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
+#include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
 #include <QDir>
@@ -31,20 +32,9 @@ void fileCards(const TempLibrary& lib)
     const QByteArray mark(gb::kCopyFieldMark);
     QByteArray text;
     for (const char* year : {"2006", "近代"})
-        text += g("题") + mark + g("北京") + mark + g("政治") + mark + g(year) + mark + "1" + mark + "c" +
-                gb::kCopyEnd;
+        text += gb::u8("题") + mark + gb::u8("北京") + mark + gb::u8("政治") + mark + gb::u8(year) + mark +
+                "1" + mark + "c" + gb::kCopyEnd;
     CopyImporter(lib.folder(), lib.installationNumber()).import(CopyEntries(text), {1, 2});
-}
-
-QList<QByteArray> entries(const QString& database)
-{
-    RecordFile index;
-    QList<QByteArray> out;
-    if (index.open(database)) {
-        for (const RecordFile::Row& row : index.rows())
-            out.append(row.value(0));
-    }
-    return out;
 }
 
 } // namespace
@@ -156,7 +146,7 @@ private Q_SLOTS:
         const QString database = outside.filePath(QStringLiteral("kp2006政治.edb"));
         QVERIFY(QFile::copy(lib.library().indexTemplatePath(), database));
         const QByteArray entry =
-            g("题&北京&政治&00000001&/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+            gb::u8("题&北京&政治&00000001&/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt");
         {
             RecordFile index;
             QVERIFY(index.open(database));
@@ -166,14 +156,14 @@ private Q_SLOTS:
         const Relocation::Outcome outcome = Relocation::relocateYearFolder(lib.library(), "2006");
         QCOMPARE(outcome.rewritten, 0);
         QCOMPARE(outcome.failed.size(), 1);
-        QCOMPARE(entries(database), QList<QByteArray>{entry});
+        QCOMPARE(indexEntries(database), QList<QByteArray>{entry});
     }
 
     void relocatesAYearFolder_data()
     {
         QTest::addColumn<QByteArray>("oldFolder");
-        QTest::newRow("windows") << g("D:\\集萃星舟");
-        QTest::newRow("linux") << g("/home/old/集萃星舟");
+        QTest::newRow("windows") << gb::u8("D:\\集萃星舟");
+        QTest::newRow("linux") << gb::u8("/home/old/集萃星舟");
     }
 
     void relocatesAYearFolder()
@@ -181,18 +171,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, oldFolder);
         TempLibrary lib;
         fileCards(lib);
-        const QString database = lib.library().indexDatabasePath("2006", g("政治"));
+        const QString database = lib.library().indexDatabasePath("2006", gb::u8("政治"));
         const QByteArray sep = oldFolder.startsWith('/') ? "/" : "\\";
         {
             RecordFile index;
             QVERIFY(index.open(database));
-            const QByteArray tail =
-                sep + g("信息库") + sep + g("政治") + sep + "2006" + sep + g("n北京0000001.txt");
-            QVERIFY(index.update(index.firstId().value(), 0, g("题&北京&政治&00000001&") + oldFolder + tail));
-            QVERIFY(index.append({g("题二&北京&政治&00000002&") + oldFolder + tail}));
+            const QByteArray tail = sep + gb::u8("信息库") + sep + gb::u8("政治") + sep + "2006" + sep +
+                                    gb::u8("n北京0000001.txt");
+            QVERIFY(index.update(index.firstId().value(), 0,
+                                 gb::u8("题&北京&政治&00000001&") + oldFolder + tail));
+            QVERIFY(index.append({gb::u8("题二&北京&政治&00000002&") + oldFolder + tail}));
             QVERIFY(index.append({QByteArray()}));
         }
-        const QByteArray untouched = entries(lib.library().indexDatabasePath(g("近代"), g("政治"))).value(0);
+        const QByteArray untouched =
+            indexEntries(lib.library().indexDatabasePath(gb::u8("近代"), gb::u8("政治"))).value(0);
 
         QVERIFY(!Relocation::yearFolderOf(lib.library(), lib.path("索引数据")));
         QVERIFY(!Relocation::yearFolderOf(lib.library(), lib.path("信息库/政治")));
@@ -203,10 +195,11 @@ private Q_SLOTS:
         QCOMPARE(outcome.databases, 1);
         QCOMPARE(outcome.rewritten, 2);
         const QByteArray current = InfoLibrary::storedPath(lib.path("信息库/政治/2006/n北京0000001.txt"));
-        QCOMPARE(entries(database),
-                 (QList<QByteArray>{g("题&北京&政治&00000001&") + current,
-                                    g("题二&北京&政治&00000002&") + current, QByteArray()}));
-        QCOMPARE(entries(lib.library().indexDatabasePath(g("近代"), g("政治"))).value(0), untouched);
+        QCOMPARE(indexEntries(database),
+                 (QList<QByteArray>{gb::u8("题&北京&政治&00000001&") + current,
+                                    gb::u8("题二&北京&政治&00000002&") + current, QByteArray()}));
+        QCOMPARE(indexEntries(lib.library().indexDatabasePath(gb::u8("近代"), gb::u8("政治"))).value(0),
+                 untouched);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "library/SharedState.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -16,23 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-
-namespace {
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    auto* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& window, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
-}
-
-} // namespace
 
 // The backup window in both modes and the relocation window it opens.
 class TestBackupWindows final : public QObject
@@ -60,21 +44,21 @@ private Q_SLOTS:
         QTest::qWait(1500); // the model reads and sorts the folders on the way there meanwhile
         QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 
-        click(window, "backupButton");
+        clickButton(window, "backupButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("请双击选择要存放备份文件的目录。"));
         window.chooseFolder(lib.path("副本备存"));
-        click(window, "backupButton");
+        clickButton(window, "backupButton");
         QCOMPARE(app.prompt.lastText(),
                  QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
         QTemporaryDir target;
         window.chooseFolder(target.path());
         QCOMPARE(child<QLineEdit>(window, "pathEdit")->text(), target.path());
-        click(window, "backupButton");
+        clickButton(window, "backupButton");
         QVERIFY(app.prompt.lastText().startsWith(QStringLiteral("已将信息库数据备份到")));
         QCOMPARE(TempLibrary::readFile(target.filePath(QStringLiteral("信息库/政治/卡.txt"))),
                  QByteArray("card"));
         QVERIFY(QFileInfo(target.filePath(QStringLiteral("索引数据"))).isDir());
-        click(window, "cancelButton");
+        clickButton(window, "cancelButton");
         QVERIFY(child<QLineEdit>(window, "pathEdit")->text().isEmpty());
     }
 
@@ -94,16 +78,16 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(window, "importButton")->isEnabled());
 
         window.chooseFolder(backup.path());
-        click(window, "importButton");
+        clickButton(window, "importButton");
         QCOMPARE(app.prompt.lastText(),
                  QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
         window.chooseFolder(backup.filePath(QStringLiteral("信息库")));
-        click(window, "importButton");
+        clickButton(window, "importButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"));
         QCOMPARE(TempLibrary::readFile(lib.path("信息库/政治/卡.txt")), QByteArray("card"));
         QVERIFY(QFileInfo(lib.path("索引数据/2006")).isDir());
 
-        click(window, "adjustButton");
+        clickButton(window, "adjustButton");
         QCOMPARE(app.modal.opened.last(), QStringLiteral("relocationWindow"));
     }
 
@@ -116,26 +100,26 @@ private Q_SLOTS:
             RecordFile index;
             QVERIFY(index.open(lib.path("索引数据/2006/kp2006政治.edb")));
             QVERIFY(index.append(
-                {g("题&北京&政治&00000001&D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt")}));
+                {gb::u8("题&北京&政治&00000001&D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt")}));
         }
         TestApp app(lib.folder());
         RelocationWindow window(app.context);
         window.show();
         const QColor plain = window.squareColour();
 
-        click(window, "adjustButton");
+        clickButton(window, "adjustButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("选错了或没有双击，选中项必须为索引数据下的子目录。"));
         window.chooseFolder(lib.path("索引数据"));
         QCOMPARE(window.squareColour(), plain);
         window.chooseFolder(lib.path("索引数据/2006"));
         QCOMPARE(window.squareColour(), RelocationWindow::chosenColour());
-        click(window, "adjustButton");
+        clickButton(window, "adjustButton");
         QCOMPARE(window.squareColour(), RelocationWindow::adjustedColour());
         QCOMPARE(child<QPlainTextEdit>(window, "doneList")->toPlainText(), QStringLiteral(" 2006"));
         RecordFile index;
         QVERIFY(index.open(lib.path("索引数据/2006/kp2006政治.edb")));
         QCOMPARE(index.rows().value(0).value(0),
-                 g("题&北京&政治&00000001&") +
+                 gb::u8("题&北京&政治&00000001&") +
                      InfoLibrary::storedPath(lib.path("信息库/政治/2006/n北京0000001.txt")));
         QCOMPARE(app.prompt.shown.size(), 1);
     }

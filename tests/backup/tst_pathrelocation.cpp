@@ -28,25 +28,26 @@ void TestPathRelocation::relocatesPath_data()
     const int posix = int(Style::Posix);
     const int windows = int(Style::Windows);
     QTest::newRow("windows backup to linux")
-        << g("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << g("/home/u/集萃星舟") << posix
-        << g("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+        << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << gb::u8("/home/u/集萃星舟") << posix
+        << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
     QTest::newRow("linux prefix moved")
-        << g("/home/old/集萃星舟/信息库/vv07/近代/n上海0000012.txt") << g("/mnt/usb/集萃星舟") << posix
-        << g("/mnt/usb/集萃星舟/信息库/vv07/近代/n上海0000012.txt");
-    QTest::newRow("folder renamed") << g("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
-                                    << g("/tmp/lib/") << posix
-                                    << g("/tmp/lib/信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("already current") << g("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
-                                     << g("/home/u/集萃星舟") << posix
-                                     << g("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+        << gb::u8("/home/old/集萃星舟/信息库/vv07/近代/n上海0000012.txt") << gb::u8("/mnt/usb/集萃星舟")
+        << posix << gb::u8("/mnt/usb/集萃星舟/信息库/vv07/近代/n上海0000012.txt");
+    QTest::newRow("folder renamed") << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
+                                    << gb::u8("/tmp/lib/") << posix
+                                    << gb::u8("/tmp/lib/信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("already current") << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
+                                     << gb::u8("/home/u/集萃星舟") << posix
+                                     << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
     QTest::newRow("drive letter on windows")
-        << g("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << g("E:\\集萃星舟") << windows
-        << g("E:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
+        << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << gb::u8("E:\\集萃星舟") << windows
+        << gb::u8("E:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
     // 0x5C as the trail byte of a GB18030 character is not a separator.
     const QByteArray region = QByteArray("\x81\x5C", 2);
-    QTest::newRow("trail byte 0x5C") << g("D:\\集萃星舟\\信息库\\政治\\2006\\n") + region + "0000001.txt"
-                                     << g("/home/u/集萃星舟") << posix
-                                     << g("/home/u/集萃星舟/信息库/政治/2006/n") + region + "0000001.txt";
+    QTest::newRow("trail byte 0x5C") << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n") + region + "0000001.txt"
+                                     << gb::u8("/home/u/集萃星舟") << posix
+                                     << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n") + region +
+                                            "0000001.txt";
 }
 
 void TestPathRelocation::relocatesPath()
@@ -64,28 +65,29 @@ void TestPathRelocation::leavesOtherPaths_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("no card root") << g("D:\\别处\\政治\\2006\\n北京0000001.txt");
-    QTest::newRow("too shallow") << g("信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("card root under a drive root") << g("/信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("dot dot") << g("/home/u/集萃星舟/信息库/政治/../n北京0000001.txt");
-    QTest::newRow("no file") << g("/home/u/集萃星舟/信息库/政治/2006/");
+    QTest::newRow("no card root") << gb::u8("D:\\别处\\政治\\2006\\n北京0000001.txt");
+    QTest::newRow("too shallow") << gb::u8("信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("card root under a drive root") << gb::u8("/信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("dot dot") << gb::u8("/home/u/集萃星舟/信息库/政治/../n北京0000001.txt");
+    QTest::newRow("no file") << gb::u8("/home/u/集萃星舟/信息库/政治/2006/");
 }
 
 void TestPathRelocation::leavesOtherPaths()
 {
     QFETCH(QByteArray, stored);
-    QVERIFY(!PathRelocation::relocatePath(stored, g("/home/u/集萃星舟"), Style::Posix).has_value());
+    QVERIFY(!PathRelocation::relocatePath(stored, gb::u8("/home/u/集萃星舟"), Style::Posix).has_value());
 }
 
 void TestPathRelocation::relocatesOnlyThePathOfAnEntry()
 {
-    const QByteArray entry = g("标题&北京&政治&00000003&D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
-    QCOMPARE(gb::decode(*PathRelocation::relocateEntry(entry, g("/home/u/集萃星舟"), Style::Posix)),
+    const QByteArray entry =
+        gb::u8("标题&北京&政治&00000003&D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
+    QCOMPARE(gb::decode(*PathRelocation::relocateEntry(entry, gb::u8("/home/u/集萃星舟"), Style::Posix)),
              QStringLiteral("标题&北京&政治&00000003&/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt"));
-    QVERIFY(!PathRelocation::relocateEntry(QByteArray(), g("/x"), Style::Posix).has_value());
-    QVERIFY(!PathRelocation::relocateEntry(g("a&b&c&d"), g("/x"), Style::Posix).has_value());
-    QCOMPARE(PathRelocation::styleOf(g("/home/u/a")), Style::Posix);
-    QCOMPARE(PathRelocation::styleOf(g("D:\\a")), Style::Windows);
+    QVERIFY(!PathRelocation::relocateEntry(QByteArray(), gb::u8("/x"), Style::Posix).has_value());
+    QVERIFY(!PathRelocation::relocateEntry(gb::u8("a&b&c&d"), gb::u8("/x"), Style::Posix).has_value());
+    QCOMPARE(PathRelocation::styleOf(gb::u8("/home/u/a")), Style::Posix);
+    QCOMPARE(PathRelocation::styleOf(gb::u8("D:\\a")), Style::Windows);
 }
 
 QTEST_GUILESS_MAIN(TestPathRelocation)

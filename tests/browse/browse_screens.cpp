@@ -1,13 +1,14 @@
 // Shows one window of the browse subsystem on a filled library for a screenshot, then quits after a
 // few seconds. Usage: jcxh_browse_screens browser|titles|index|manager
-#include "CardFixture.h"
 #include "browse/BrowserWindow.h"
 #include "browse/TitleListWindow.h"
 #include "categories/CustomCategoryTable.h"
 #include "categories/CustomManagerWindow.h"
 #include "library/GbText.h"
 #include "search/IndexSearchWindow.h"
+#include "support/CardFixture.h"
 #include "support/Fakes.h"
+#include "support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,30 +25,30 @@ int main(int argc, char** argv)
     const char* titles[] = {"北京奥运会开幕", "神舟七号发射成功", "全球金融危机", "汶川地震救灾",
                             "改革开放三十年"};
     for (const char* title : titles)
-        fileCard(lib.folder(), g("政治.z"), g(title), g("2008"), g("北京"),
-                 g(title) + g("。\r\n这是一张信息卡片的内容，可在此处修改后按“内容修改确认”。"));
+        fileCard(lib.folder(), gb::u8("政治.z"), gb::u8(title), gb::u8("2008"), gb::u8("北京"),
+                 gb::u8(title) + gb::u8("。\r\n这是一张信息卡片的内容，可在此处修改后按“内容修改确认”。"));
     CustomCategoryTable table(lib.library());
-    table.add(g("宠物"));
-    table.add(g("摄影"));
+    table.add(gb::u8("宠物"));
+    table.add(gb::u8("摄影"));
     table.assignCodes();
 
     TestApp test(lib.folder());
-    test.state.currentCategoryKey = g("政治");
+    test.state.currentCategoryKey = gb::u8("政治");
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("titles")) {
         window = std::make_unique<TitleListWindow>(test.context, CustomCategoryEvents{});
     } else if (which == QLatin1String("index")) {
         auto* index = new IndexSearchWindow(test.context);
-        index->findChild<QListWidget*>("categoryList")->setCurrentRow(68);
+        child<QListWidget>(*index, "categoryList")->setCurrentRow(68);
         window.reset(index);
     } else if (which == QLatin1String("manager")) {
         auto* manager = new CustomManagerWindow(test.context, {});
-        manager->findChild<QLineEdit*>("nameEdit")->setText(QStringLiteral("旅游"));
+        child<QLineEdit>(*manager, "nameEdit")->setText(QStringLiteral("旅游"));
         manager->addCategory();
         window.reset(manager);
     } else {
         auto* browser = new BrowserWindow(test.context);
-        auto* tree = browser->findChild<QTreeWidget*>("titleTree");
+        auto* tree = child<QTreeWidget>(*browser, "titleTree");
         tree->setCurrentItem(tree->topLevelItem(1));
         window.reset(browser);
     }

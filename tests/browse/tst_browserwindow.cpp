@@ -1,10 +1,11 @@
-#include "CardFixture.h"
 #include "browse/BrowseRegistration.h"
 #include "browse/BrowserWindow.h"
 #include "browse/CardFileEditor.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
+#include "support/CardFixture.h"
 #include "support/Fakes.h"
+#include "support/WidgetProbe.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -18,18 +19,6 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
-
-QStringList titlesOf(const QTreeWidget& tree)
-{
-    QStringList titles;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        titles.append(tree.topLevelItem(i)->text(0));
-    return titles;
-}
-
-} // namespace
-
 class BrowserWindowTest final : public QObject
 {
     Q_OBJECT
@@ -42,90 +31,87 @@ private:
         QString file;
     };
 
-    static void fill(Fixture& f, const char* entry = "政治.z")
+    static void fill(Fixture& fixture, const char* entry = "政治.z")
     {
         for (const char* title : {"甲条", "乙条", "丙条"})
-            f.file = fileCard(f.lib.folder(), g(entry), g(title), g("2008"), g("北京"),
-                              g(title) + g("内容\r\n次行"))
-                         .cardFile;
-        fileCard(f.lib.folder(), g(entry), g("旧条"), g("2007"), g("上海"), g("旧的"));
-        f.app.state.currentCategoryKey = gb::leftBytes(g(entry), 4);
+            fixture.file = fileCard(fixture.lib.folder(), gb::u8(entry), gb::u8(title), gb::u8("2008"),
+                                    gb::u8("北京"), gb::u8(title) + gb::u8("内容\r\n次行"))
+                               .cardFile;
+        fileCard(fixture.lib.folder(), gb::u8(entry), gb::u8("旧条"), gb::u8("2007"), gb::u8("上海"),
+                 gb::u8("旧的"));
+        fixture.app.state.currentCategoryKey = gb::leftBytes(gb::u8(entry), 4);
     }
 
     static void pick(BrowserWindow& window, int row)
     {
-        auto* tree = window.findChild<QTreeWidget*>("titleTree");
+        auto* tree = child<QTreeWidget>(window, "titleTree");
         tree->setCurrentItem(tree->topLevelItem(row));
     }
 
-    static QTextEdit* content(BrowserWindow& window) { return window.findChild<QTextEdit*>("contentEdit"); }
-    static void click(BrowserWindow& window, const char* name)
-    {
-        QTest::mouseClick(window.findChild<QAbstractButton*>(name), Qt::LeftButton);
-    }
+    static QTextEdit* content(BrowserWindow& window) { return child<QTextEdit>(window, "contentEdit"); }
 
 private Q_SLOTS:
     void listsTheYearAndStepsThroughYears()
     {
-        Fixture f;
-        fill(f);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        BrowserWindow window(fixture.app.context);
         window.show();
-        auto* tree = window.findChild<QTreeWidget*>("titleTree");
-        auto* year = window.findChild<QLineEdit*>("yearEdit");
+        auto* tree = child<QTreeWidget>(window, "titleTree");
+        auto* year = child<QLineEdit>(window, "yearEdit");
         QCOMPARE(year->text(), QStringLiteral("2008"));
-        QCOMPARE(titlesOf(*tree), QStringList({"甲条", "乙条", "丙条"}));
+        QCOMPARE(itemTexts(tree), QStringList({"甲条", "乙条", "丙条"}));
         QVERIFY(tree->topLevelItem(0)->text(1).startsWith(QStringLiteral("北京〃政治〃00000001〃")));
 
-        click(window, "previousYearButton");
+        clickButton(window, "previousYearButton");
         QCOMPARE(year->text(), QStringLiteral("2007"));
-        QCOMPARE(titlesOf(*tree), QStringList({"旧条"}));
+        QCOMPARE(itemTexts(tree), QStringList({"旧条"}));
 
         year->setText(QStringLiteral("近代"));
-        click(window, "nextYearButton");
+        clickButton(window, "nextYearButton");
         QCOMPARE(year->text(), QStringLiteral("1"));
         QCOMPARE(tree->topLevelItemCount(), 0);
     }
 
     void modifyThenUndoThroughTheWindow()
     {
-        Fixture f;
-        fill(f);
-        const QByteArray before = TempLibrary::readFile(f.file);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        const QByteArray before = TempLibrary::readFile(fixture.file);
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 1);
         QCOMPARE(content(window)->toPlainText(), QStringLiteral("乙条内容\n次行"));
-        auto* undo = window.findChild<QPushButton*>("undoButton");
+        auto* undo = child<QPushButton>(window, "undoButton");
         QVERIFY(!undo->isEnabled());
 
         content(window)->setPlainText(QStringLiteral("乙条新内容\n第二行"));
-        click(window, "confirmButton");
-        QCOMPARE(f.app.prompt.shown.size(), 1);
-        QCOMPARE(f.app.prompt.shown[0].title, QStringLiteral("提示"));
-        QCOMPARE(f.app.prompt.shown[0].text, QStringLiteral("已修改。"));
-        const QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(f.file));
+        clickButton(window, "confirmButton");
+        QCOMPARE(fixture.app.prompt.shown.size(), 1);
+        QCOMPARE(fixture.app.prompt.shown[0].title, QStringLiteral("提示"));
+        QCOMPARE(fixture.app.prompt.shown[0].text, QStringLiteral("已修改。"));
+        const QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(fixture.file));
         const QList<QByteArray> old = CardFileEditor::splitCards(before);
         QCOMPARE(cards[0], old[0]);
         QCOMPARE(cards[2], old[2]);
-        QCOMPARE(cards[1], g("乙条〃北京〃政治〃2008〃00000002〃乙条新内容\r\n第二行"));
+        QCOMPARE(cards[1], gb::u8("乙条〃北京〃政治〃2008〃00000002〃乙条新内容\r\n第二行"));
         // Back from the message the list is reloaded; undo stays available.
         QVERIFY(content(window)->toPlainText().isEmpty());
         QVERIFY(undo->isEnabled());
 
-        click(window, "undoButton");
+        clickButton(window, "undoButton");
         QCOMPARE(content(window)->toPlainText(),
                  QStringLiteral("如没有改变过标题选择，已把最近一次修改撤消。"));
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(TempLibrary::readFile(f.file), before);
+        QCOMPARE(TempLibrary::readFile(fixture.file), before);
     }
 
     void aFailedWriteSaysSoAndKeepsTheFile()
     {
-        Fixture f;
-        fill(f);
-        const QByteArray before = TempLibrary::readFile(f.file);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        const QByteArray before = TempLibrary::readFile(fixture.file);
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 0);
         content(window)->setPlainText(QString(3000, QLatin1Char('x')));
@@ -136,112 +122,110 @@ private Q_SLOTS:
         rlimit small = saved;
         small.rlim_cur = rlim_t(before.size());
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        click(window, "confirmButton");
+        clickButton(window, "confirmButton");
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        QCOMPARE(f.app.prompt.shown.size(), 1);
-        QCOMPARE(f.app.prompt.shown[0].title, QStringLiteral("错误"));
-        QVERIFY(!f.app.prompt.texts().contains(QStringLiteral("已修改。")));
-        QCOMPARE(TempLibrary::readFile(f.file), before);
+        QCOMPARE(fixture.app.prompt.shown.size(), 1);
+        QCOMPARE(fixture.app.prompt.shown[0].title, QStringLiteral("错误"));
+        QVERIFY(!fixture.app.prompt.texts().contains(QStringLiteral("已修改。")));
+        QCOMPARE(TempLibrary::readFile(fixture.file), before);
         QCOMPARE(content(window)->toPlainText(), QString(3000, QLatin1Char('x')));
     }
 
     void refusedContentStaysInTheBoxAndAFailedWriteToo()
     {
-        Fixture f;
-        fill(f);
-        const QByteArray before = TempLibrary::readFile(f.file);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        const QByteArray before = TempLibrary::readFile(fixture.file);
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 1);
         const QString edited = QStringLiteral("乙条改了◇一半");
         content(window)->setPlainText(edited);
-        click(window, "confirmButton");
-        QCOMPARE(f.app.prompt.shown.size(), 1);
-        QVERIFY(f.app.prompt.lastText().contains(QStringLiteral("◇")));
+        clickButton(window, "confirmButton");
+        QCOMPARE(fixture.app.prompt.shown.size(), 1);
+        QVERIFY(fixture.app.prompt.lastText().contains(QStringLiteral("◇")));
         QCOMPARE(content(window)->toPlainText(), edited);
-        QCOMPARE(TempLibrary::readFile(f.file), before);
+        QCOMPARE(TempLibrary::readFile(fixture.file), before);
 
         // Corrected in the box and confirmed again, the same card takes it.
         content(window)->setPlainText(QStringLiteral("乙条改好了"));
-        click(window, "confirmButton");
-        QCOMPARE(f.app.prompt.lastText(), QStringLiteral("已修改。"));
-        QCOMPARE(CardFileEditor::splitCards(TempLibrary::readFile(f.file))[1],
-                 g("乙条〃北京〃政治〃2008〃00000002〃乙条改好了"));
+        clickButton(window, "confirmButton");
+        QCOMPARE(fixture.app.prompt.lastText(), QStringLiteral("已修改。"));
+        QCOMPARE(CardFileEditor::splitCards(TempLibrary::readFile(fixture.file))[1],
+                 gb::u8("乙条〃北京〃政治〃2008〃00000002〃乙条改好了"));
     }
 
     void deleteAsksFirstAndRemovesTheFileWithItsLastCard()
     {
-        Fixture f;
-        const QString file =
-            fileCard(f.lib.folder(), g("体育.t"), g("独条"), g("2008"), g("广州"), g("只有一条")).cardFile;
-        f.app.state.currentCategoryKey = g("体育");
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        const QString file = fileCard(fixture.lib.folder(), gb::u8("体育.t"), gb::u8("独条"), gb::u8("2008"),
+                                      gb::u8("广州"), gb::u8("只有一条"))
+                                 .cardFile;
+        fixture.app.state.currentCategoryKey = gb::u8("体育");
+        BrowserWindow window(fixture.app.context);
         window.show();
-        auto* tree = window.findChild<QTreeWidget*>("titleTree");
+        auto* tree = child<QTreeWidget>(window, "titleTree");
 
         pick(window, 0);
-        f.app.prompt.confirmAnswers.enqueue(false);
-        click(window, "deleteButton");
-        QCOMPARE(f.app.prompt.lastText(), QStringLiteral("请确认删除？"));
+        fixture.app.prompt.confirmAnswers.enqueue(false);
+        clickButton(window, "deleteButton");
+        QCOMPARE(fixture.app.prompt.lastText(), QStringLiteral("请确认删除？"));
         QVERIFY(QFile::exists(file));
         QCOMPARE(tree->topLevelItemCount(), 1);
 
         pick(window, 0);
-        click(window, "deleteButton");
+        clickButton(window, "deleteButton");
         QVERIFY(!QFile::exists(file));
         QCOMPARE(tree->topLevelItemCount(), 0);
         RecordFile index;
-        QVERIFY(index.open(f.lib.library().indexDatabasePath("2008", g("体育"))));
+        QVERIFY(index.open(fixture.lib.library().indexDatabasePath("2008", gb::u8("体育"))));
         QCOMPARE(index.count(), 0);
     }
 
     void aCrossTitleIsNeitherShownNorDeleted()
     {
-        Fixture f;
-        const QString file =
-            fileCard(f.lib.folder(), g("政治.z"), g("×"), g("2008"), g("北京"), g("内容")).cardFile;
-        f.app.state.currentCategoryKey = g("政治");
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        const QString file = fileCard(fixture.lib.folder(), gb::u8("政治.z"), gb::u8("×"), gb::u8("2008"),
+                                      gb::u8("北京"), gb::u8("内容"))
+                                 .cardFile;
+        fixture.app.state.currentCategoryKey = gb::u8("政治");
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 0);
         QVERIFY(content(window)->toPlainText().isEmpty());
-        click(window, "deleteButton");
-        click(window, "confirmButton");
-        QVERIFY(f.app.prompt.shown.isEmpty());
+        clickButton(window, "deleteButton");
+        clickButton(window, "confirmButton");
+        QVERIFY(fixture.app.prompt.shown.isEmpty());
         QVERIFY(QFile::exists(file));
     }
 
     void theYearOverlayListsEachYearOnce()
     {
-        Fixture f;
-        fill(f);
+        Fixture fixture;
+        fill(fixture);
         {
             RecordFile history;
-            QVERIFY(history.open(f.lib.library().historyPath()));
+            QVERIFY(history.open(fixture.lib.library().historyPath()));
             history.append({"2007"});
-            history.append({g("近代")});
+            history.append({gb::u8("近代")});
             history.append({"20 07"});
         }
-        BrowserWindow window(f.app.context);
+        BrowserWindow window(fixture.app.context);
         window.show();
-        click(window, "browseRadio");
-        auto* years = window.findChild<QListWidget*>("yearList");
+        clickButton(window, "browseRadio");
+        auto* years = child<QListWidget>(window, "yearList");
         QVERIFY(years->isVisible());
-        QVERIFY(!window.findChild<QTreeWidget*>("titleTree")->isVisible());
-        QVERIFY(!window.findChild<QPushButton*>("exitButton")->isEnabled());
-        QVERIFY(!window.findChild<QLineEdit*>("yearEdit")->isEnabled());
-        QStringList listed;
-        for (int i = 0; i < years->count(); ++i)
-            listed.append(years->item(i)->text());
-        QCOMPARE(listed, QStringList({"2008", "2007", "近代"}));
+        QVERIFY(!child<QTreeWidget>(window, "titleTree")->isVisible());
+        QVERIFY(!child<QPushButton>(window, "exitButton")->isEnabled());
+        QVERIFY(!child<QLineEdit>(window, "yearEdit")->isEnabled());
+        QCOMPARE(itemTexts(years), QStringList({"2008", "2007", "近代"}));
 
-        QTest::mouseClick(years->viewport(), Qt::LeftButton, {},
-                          years->visualItemRect(years->item(1)).center());
-        QCOMPARE(window.findChild<QLineEdit*>("yearEdit")->text(), QStringLiteral("2007"));
+        clickRow(years, 1);
+        QCOMPARE(child<QLineEdit>(window, "yearEdit")->text(), QStringLiteral("2007"));
         QVERIFY(!years->isVisible());
-        QVERIFY(window.findChild<QPushButton*>("exitButton")->isEnabled());
-        QCOMPARE(titlesOf(*window.findChild<QTreeWidget*>("titleTree")), QStringList({"旧条"}));
+        QVERIFY(child<QPushButton>(window, "exitButton")->isEnabled());
+        QCOMPARE(itemTexts(child<QTreeWidget>(window, "titleTree")), QStringList({"旧条"}));
     }
 
     void runDocument_data()
@@ -258,9 +242,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, selection);
         QFETCH(bool, opens);
-        Fixture f;
-        fill(f);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 0);
         QTextEdit* box = content(window);
@@ -271,20 +255,20 @@ private Q_SLOTS:
         box->setTextCursor(cursor);
         QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         window.runDocument();
-        QCOMPARE(f.app.shell.openedDocuments.size(), opens ? 1 : 0);
-        QCOMPARE(f.app.prompt.shown.size(), opens ? 0 : 1);
+        QCOMPARE(fixture.app.shell.openedDocuments.size(), opens ? 1 : 0);
+        QCOMPARE(fixture.app.prompt.shown.size(), opens ? 0 : 1);
         if (opens)
-            QVERIFY(f.app.shell.openedDocuments[0].endsWith(selection));
+            QVERIFY(fixture.app.shell.openedDocuments[0].endsWith(selection));
         // The document is forgotten once run.
         window.runDocument();
-        QCOMPARE(f.app.shell.openedDocuments.size(), opens ? 1 : 0);
+        QCOMPARE(fixture.app.shell.openedDocuments.size(), opens ? 1 : 0);
     }
 
     void theEditMenuGoesThroughTheClipboardSeam()
     {
-        Fixture f;
-        fill(f);
-        BrowserWindow window(f.app.context);
+        Fixture fixture;
+        fill(fixture);
+        BrowserWindow window(fixture.app.context);
         window.show();
         pick(window, 0);
         QTextEdit* box = content(window);
@@ -294,37 +278,36 @@ private Q_SLOTS:
         cursor.setPosition(3, QTextCursor::KeepAnchor);
         box->setTextCursor(cursor);
         Q_EMIT box->customContextMenuRequested(QPoint(5, 5));
-        auto* menu = window.findChild<QMenu*>("editMenu");
+        auto* menu = child<QMenu>(window, "editMenu");
         QVERIFY(menu);
         QStringList captions;
         for (QAction* action : menu->actions())
             captions.append(action->text());
         QCOMPARE(captions, QStringList({"剪切", "删除", "复制", "粘贴", "运行文档"}));
         menu->actions()[0]->trigger();
-        QCOMPARE(f.app.clipboard.content, QStringLiteral("乙丙"));
+        QCOMPARE(fixture.app.clipboard.content, QStringLiteral("乙丙"));
         QCOMPARE(box->toPlainText(), QStringLiteral("甲丁"));
-        f.app.clipboard.setText(QStringLiteral("戊"));
+        fixture.app.clipboard.setText(QStringLiteral("戊"));
         menu->actions()[3]->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("甲戊丁"));
     }
 
     void copyManagementOpensAfterTheBrowserClosed()
     {
-        Fixture f;
-        fill(f);
-        registerBrowseWindows(f.app.navigator);
+        Fixture fixture;
+        fill(fixture);
+        registerBrowseWindows(fixture.app.navigator);
         bool browserOpenWhenAsked = true;
-        f.app.navigator.registerWindow(WindowId::CopyManager, [&](AppContext&, QWidget*) {
+        fixture.app.navigator.registerWindow(WindowId::CopyManager, [&](AppContext&, QWidget*) {
             browserOpenWhenAsked =
-                !f.app.modal.opened.isEmpty() && QApplication::topLevelWidgets().size() > 0 &&
-                std::any_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                            [](QWidget* w) { return w->objectName() == QLatin1String("browserWindow"); });
+                !fixture.app.modal.opened.isEmpty() && QApplication::topLevelWidgets().size() > 0 &&
+                std::any_of(
+                    QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                    [](QWidget* widget) { return widget->objectName() == QLatin1String("browserWindow"); });
         });
-        f.app.modal.handlers.enqueue([](QWidget& window) {
-            QTest::mouseClick(window.findChild<QPushButton*>("copyManagerButton"), Qt::LeftButton);
-        });
-        f.app.navigator.open(WindowId::Browser, f.app.context);
-        QCOMPARE(f.app.modal.opened, QStringList({"browserWindow"}));
+        fixture.app.modal.handlers.enqueue([](QWidget& window) { clickButton(window, "copyManagerButton"); });
+        fixture.app.navigator.open(WindowId::Browser, fixture.app.context);
+        QCOMPARE(fixture.app.modal.opened, QStringList({"browserWindow"}));
         QVERIFY(!browserOpenWhenAsked);
     }
 };

@@ -1,8 +1,8 @@
-#include "CardFixture.h"
 #include "browse/BrowseIndex.h"
 #include "browse/CardFileEditor.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
+#include "support/CardFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,8 +21,8 @@ private:
     {
         QString file;
         for (const char* title : {"第一条", "第二条", "第三条"}) {
-            const SaveOutcome saved = fileCard(lib.folder(), g("政治.z"), g(title), g("2008"), g("北京"),
-                                               g(title) + g("的内容\r\n有〃两行"));
+            const SaveOutcome saved = fileCard(lib.folder(), gb::u8("政治.z"), gb::u8(title), gb::u8("2008"),
+                                               gb::u8("北京"), gb::u8(title) + gb::u8("的内容\r\n有〃两行"));
             file = saved.cardFile;
         }
         return file;
@@ -31,7 +31,7 @@ private:
     BrowserSelection pickRow(const CardFileEditor& editor, const TempLibrary& lib, int row,
                              QByteArray* content)
     {
-        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", gb::u8("政治"));
         return editor.pick(rows.value(row).entry, content);
     }
 
@@ -40,18 +40,18 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         fillThree(lib);
-        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", gb::u8("政治"));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[1].title, g("第二条"));
-        QVERIFY(rows[1].fileKey.startsWith(g("北京〃政治〃00000002〃")));
+        QCOMPARE(rows[1].title, gb::u8("第二条"));
+        QVERIFY(rows[1].fileKey.startsWith(gb::u8("北京〃政治〃00000002〃")));
 
-        const CardFileEditor editor(lib.library(), g("政治"));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         const BrowserSelection selection = editor.pick(rows[1].entry, &content);
         QVERIFY(selection.located);
         QCOMPARE(selection.position, 2);
         QCOMPARE(selection.yearFolder, QByteArray("2008"));
-        QCOMPARE(content, g("第二条的内容\r\n有〃两行"));
+        QCOMPARE(content, gb::u8("第二条的内容\r\n有〃两行"));
     }
 
     void modifyRewritesOnlyItsCardAndUndoPutsTheFileBack()
@@ -61,26 +61,26 @@ private Q_SLOTS:
         const QByteArray before = TempLibrary::readFile(file);
         const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(before);
 
-        const CardFileEditor editor(lib.library(), g("政治"));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 1, &content);
-        const EditOutcome modified = editor.modify(selection, g("改过的内容\r\n第二行"));
+        const EditOutcome modified = editor.modify(selection, gb::u8("改过的内容\r\n第二行"));
         QVERIFY(modified.ok());
-        QCOMPARE(modified.message, g("已修改。"));
+        QCOMPARE(modified.message, gb::u8("已修改。"));
 
         const QByteArray after = TempLibrary::readFile(file);
         const QList<QByteArray> cardsAfter = CardFileEditor::splitCards(after);
         QCOMPARE(cardsAfter.size(), cardsBefore.size());
         QCOMPARE(cardsAfter[0], cardsBefore[0]);
         QCOMPARE(cardsAfter[2], cardsBefore[2]);
-        QCOMPARE(cardsAfter[1], g("第二条〃北京〃政治〃2008〃00000002〃改过的内容\r\n第二行"));
-        QVERIFY(after.endsWith(g("◇")));
+        QCOMPARE(cardsAfter[1], gb::u8("第二条〃北京〃政治〃2008〃00000002〃改过的内容\r\n第二行"));
+        QVERIFY(after.endsWith(gb::u8("◇")));
         QCOMPARE(pickRow(editor, lib, 1, &content).located, true);
-        QCOMPARE(content, g("改过的内容\r\n第二行"));
+        QCOMPARE(content, gb::u8("改过的内容\r\n第二行"));
 
         const EditOutcome undone = editor.undo(selection);
         QVERIFY(undone.ok());
-        QCOMPARE(undone.message, g("如没有改变过标题选择，已把最近一次修改撤消。"));
+        QCOMPARE(undone.message, gb::u8("如没有改变过标题选择，已把最近一次修改撤消。"));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 
@@ -89,12 +89,12 @@ private Q_SLOTS:
         TempLibrary lib;
         const QString file = fillThree(lib);
         const QByteArray before = TempLibrary::readFile(file);
-        const CardFileEditor editor(lib.library(), g("政治"));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 0, &content);
-        const EditOutcome outcome = editor.modify(selection, g("一半◇另一半"));
+        const EditOutcome outcome = editor.modify(selection, gb::u8("一半◇另一半"));
         QCOMPARE(outcome.status, EditOutcome::Status::Refused);
-        QVERIFY(outcome.message.contains(g("◇")));
+        QVERIFY(outcome.message.contains(gb::u8("◇")));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 
@@ -103,22 +103,22 @@ private Q_SLOTS:
         TempLibrary lib;
         const QString file = fillThree(lib);
         const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(TempLibrary::readFile(file));
-        const CardFileEditor editor(lib.library(), g("政治"));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
 
         QVERIFY(editor.remove(pickRow(editor, lib, 1, &content)).ok());
-        QCOMPARE(TempLibrary::readFile(file), cardsBefore[0] + g("◇") + cardsBefore[2] + g("◇"));
-        QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", g("政治"));
+        QCOMPARE(TempLibrary::readFile(file), cardsBefore[0] + gb::u8("◇") + cardsBefore[2] + gb::u8("◇"));
+        QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", gb::u8("政治"));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[1].title, g("第三条"));
+        QCOMPARE(rows[1].title, gb::u8("第三条"));
 
         QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
         QVERIFY(QFile::exists(file));
         QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
         QVERIFY(!QFile::exists(file));
-        QVERIFY(BrowseIndex::titles(lib.library(), "2008", g("政治")).isEmpty());
+        QVERIFY(BrowseIndex::titles(lib.library(), "2008", gb::u8("政治")).isEmpty());
         RecordFile index;
-        QVERIFY(index.open(lib.library().indexDatabasePath("2008", g("政治"))));
+        QVERIFY(index.open(lib.library().indexDatabasePath("2008", gb::u8("政治"))));
         QCOMPARE(index.count(), 0);
     }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         TempLibrary lib;
         const QString file = fillThree(lib);
         const QByteArray before = TempLibrary::readFile(file);
-        const CardFileEditor editor(lib.library(), g("政治"));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 1, &content);
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.status, EditOutcome::Status::Failed);
         QVERIFY(!outcome.message.isEmpty());
-        QVERIFY(outcome.message != g("已修改。"));
+        QVERIFY(outcome.message != gb::u8("已修改。"));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 
@@ -153,8 +153,8 @@ private Q_SLOTS:
         // Big cards so that each rewrite takes a while and the kills land inside writes.
         QString file;
         for (int i = 0; i < 12; ++i)
-            file = fileCard(lib.folder(), g("政治.z"), g("题目") + QByteArray::number(i), g("2008"),
-                            g("北京"), QByteArray(2500, char('a' + i)))
+            file = fileCard(lib.folder(), gb::u8("政治.z"), gb::u8("题目") + QByteArray::number(i),
+                            gb::u8("2008"), gb::u8("北京"), QByteArray(2500, char('a' + i)))
                        .cardFile;
         const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(TempLibrary::readFile(file));
         const qsizetype cardCount = cardsBefore.size() - 1;

@@ -1,12 +1,13 @@
-#include "CardFixture.h"
 #include "browse/BrowseRegistration.h"
-#include "search/SearchRegistration.h"
 #include "browse/TitleListWindow.h"
 #include "categories/CategoryRegistration.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "library/SharedState.h"
+#include "search/SearchRegistration.h"
+#include "support/CardFixture.h"
 #include "support/Fakes.h"
+#include "support/WidgetProbe.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -22,11 +23,7 @@ class TitleListTest final : public QObject
 private:
     static QStringList rowsOf(TitleListWindow& window)
     {
-        auto* tree = window.findChild<QTreeWidget*>("titleTree");
-        QStringList rows;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            rows.append(tree->topLevelItem(i)->text(0));
-        return rows;
+        return itemTexts(child<QTreeWidget>(window, "titleTree"));
     }
 
 private Q_SLOTS:
@@ -34,26 +31,30 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         TestApp app(lib.folder());
-        fileCard(lib.folder(), g("体育.t"), g("足球"), g("2005"), g("北京"), g("甲"));
-        fileCard(lib.folder(), g("体育.t"), g("古代蹴鞠"), g("近代"), g("临淄"), g("乙"));
-        fileCard(lib.folder(), g("体育.t"), g("篮球"), g("2005"), g("上海"), g("丙"));
-        fileCard(lib.folder(), g("政治.z"), g("别类"), g("2006"), g("北京"), g("丁"));
+        fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("足球"), gb::u8("2005"), gb::u8("北京"),
+                 gb::u8("甲"));
+        fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("古代蹴鞠"), gb::u8("近代"), gb::u8("临淄"),
+                 gb::u8("乙"));
+        fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("篮球"), gb::u8("2005"), gb::u8("上海"),
+                 gb::u8("丙"));
+        fileCard(lib.folder(), gb::u8("政治.z"), gb::u8("别类"), gb::u8("2006"), gb::u8("北京"),
+                 gb::u8("丁"));
         {
             // 2005 remembered twice lists its titles twice; 2006 has no 体育 database.
             RecordFile history;
             QVERIFY(history.open(lib.library().historyPath()));
             history.append({"2005"});
         }
-        app.state.currentCategoryKey = g("体育");
+        app.state.currentCategoryKey = gb::u8("体育");
         TitleListWindow window(app.context, {});
         window.show();
-        QVERIFY(window.findChild<QLineEdit*>("yearEdit")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(window, "yearEdit")->text().isEmpty());
         const QStringList year2005 = {"  体育    足球", "  体育    篮球"};
         QCOMPARE(rowsOf(window), year2005 + QStringList({"  体育    古代蹴鞠"}) + year2005);
 
-        window.findChild<QLineEdit*>("yearEdit")->setText(QStringLiteral("2005"));
+        child<QLineEdit>(window, "yearEdit")->setText(QStringLiteral("2005"));
         QCOMPARE(rowsOf(window), year2005);
-        QTest::mouseClick(window.findChild<QPushButton*>("previousYearButton"), Qt::LeftButton);
+        clickButton(window, "previousYearButton");
         QVERIFY(rowsOf(window).isEmpty());
     }
 
@@ -69,20 +70,22 @@ private Q_SLOTS:
         TempLibrary lib;
         TestApp app(lib.folder());
         if (withCards) {
-            fileCard(lib.folder(), g("体育.t"), g("足球"), g("2008"), g("北京"), g("甲"));
-            fileCard(lib.folder(), g("体育.t"), g("篮 球"), g("2008"), g("北京"), g("乙"));
+            fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("足球"), gb::u8("2008"), gb::u8("北京"),
+                     gb::u8("甲"));
+            fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("篮 球"), gb::u8("2008"), gb::u8("北京"),
+                     gb::u8("乙"));
         }
-        app.state.currentCategoryKey = g("体育");
+        app.state.currentCategoryKey = gb::u8("体育");
         TitleListWindow window(app.context, {});
         window.show();
-        window.findChild<QLineEdit*>("yearEdit")->setText(QStringLiteral("2008"));
+        child<QLineEdit>(window, "yearEdit")->setText(QStringLiteral("2008"));
         const QString target = lib.path(QStringLiteral("导出/体育类标题00001"));
         QVERIFY(QDir().mkpath(lib.path(QStringLiteral("导出"))));
         app.prompt.fileAnswers.enqueue(target);
-        QTest::mouseClick(window.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+        clickButton(window, "saveButton");
 
         QCOMPARE(app.prompt.lastText(), QStringLiteral("标题已保存到指定文件中。"));
-        const QByteArray expected = withCards ? g("  体育    足球\r\n  体育    篮球\r\n") : QByteArray();
+        const QByteArray expected = withCards ? gb::u8("  体育    足球\r\n  体育    篮球\r\n") : QByteArray();
         QCOMPARE(TempLibrary::readFile(target + QStringLiteral(".txt")), expected);
     }
 
@@ -92,13 +95,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("titlesOnly");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("key");
-        QTest::newRow("browser") << QStringLiteral("IT业.a") << false << QStringLiteral("browserWindow")
-                                 << QStringLiteral("IT业");
-        QTest::newRow("title list") << QStringLiteral("备01.b") << true << QStringLiteral("titleListWindow")
-                                    << QStringLiteral("备01");
-        QTest::newRow("custom, titles only")
-            << QStringLiteral("自定.z") << true << QStringLiteral("customChooserWindow")
-            << QStringLiteral("自定");
+        // clang-format off
+        QTest::newRow("browser")             << QStringLiteral("IT业.a") << false << QStringLiteral("browserWindow") << QStringLiteral("IT业");
+        QTest::newRow("title list")          << QStringLiteral("备01.b") << true << QStringLiteral("titleListWindow") << QStringLiteral("备01");
+        QTest::newRow("custom, titles only") << QStringLiteral("自定.z") << true << QStringLiteral("customChooserWindow") << QStringLiteral("自定");
+        // clang-format on
     }
     void indexSearchOpensTheWindowOfTheRow()
     {
@@ -112,11 +113,11 @@ private Q_SLOTS:
         registerSearchWindows(app.navigator);
         registerCategoryWindows(app.navigator);
         app.modal.handlers.enqueue([&](QWidget& window) {
-            auto* list = window.findChild<QListWidget*>("categoryList");
-            auto* check = window.findChild<QCheckBox*>("titlesOnlyCheck");
+            auto* list = child<QListWidget>(window, "categoryList");
+            auto* check = child<QCheckBox>(window, "titlesOnlyCheck");
             QCOMPARE(list->count(), 76);
             // Nothing selected: "进入" does nothing.
-            QTest::mouseClick(window.findChild<QPushButton*>("enterButton"), Qt::LeftButton);
+            clickButton(window, "enterButton");
             QCOMPARE(app.modal.opened.size(), 1);
 
             check->setChecked(true);

@@ -135,14 +135,14 @@ void TestCaptureBoardLogic::saveAsWritesTheBoardExactly()
     QVERIFY(logic.saveAs(chosen).ok);
     const QString file = chosen + QStringLiteral(".txt");
     QCOMPARE(TempLibrary::readFile(file),
-             g("第一行\r\n第二行 ") + gb::encode(QString::fromUtf8("😀")) + "\r\n");
+             gb::u8("第一行\r\n第二行 ") + gb::encode(QString::fromUtf8("😀")) + "\r\n");
     QCOMPARE(logic.currentSaveFile(), file);
     QVERIFY(logic.rememberedTitle().isEmpty());
     QCOMPARE(logic.windowTitle(), QStringLiteral("快摘板     ---- ") + file);
 
     logic.setBoardText(QStringLiteral("改过"));
     QVERIFY(logic.save().ok);
-    QCOMPARE(TempLibrary::readFile(file), g("改过"));
+    QCOMPARE(TempLibrary::readFile(file), gb::u8("改过"));
 }
 
 void TestCaptureBoardLogic::failedSaveKeepsTheCurrentFile()
@@ -162,7 +162,7 @@ void TestCaptureBoardLogic::failedSaveKeepsTheCurrentFile()
     QCOMPARE(logic.rememberedTitle(), QStringLiteral("题"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
     QVERIFY(!logic.saveNew(dir.filePath(QStringLiteral("folder.txt"))).ok); // a folder is no file
-    QCOMPARE(TempLibrary::readFile(good), g("内容"));
+    QCOMPARE(TempLibrary::readFile(good), gb::u8("内容"));
 }
 
 void TestCaptureBoardLogic::emptiedBoardForgetsItsFile()
@@ -184,7 +184,7 @@ void TestCaptureBoardLogic::readIn_data()
     QTest::addColumn<QString>("text");
 
     const QString chinese = QStringLiteral("中文资料\n第二行");
-    QTest::newRow("GB18030 with CR LF") << g("中文资料\r\n第二行") << chinese;
+    QTest::newRow("GB18030 with CR LF") << gb::u8("中文资料\r\n第二行") << chinese;
     QTest::newRow("GB18030 four-byte")
         << gb::encode(QString::fromUtf8("表情😀")) << QString::fromUtf8("表情😀");
     // These UTF-8 bytes are valid GB18030 too ("涓枃" ...): trying GB18030 first would garble them.
@@ -236,7 +236,7 @@ void TestCaptureBoardLogic::handOverAndFinish()
     SharedState state;
     logic.handOver(state, QStringLiteral("选中\n的段落"));
     QVERIFY(state.boardHandOver);
-    QCOMPARE(state.boardHandOverText, g("选中\r\n的段落"));
+    QCOMPARE(state.boardHandOverText, gb::u8("选中\r\n的段落"));
     QVERIFY(state.fromCaptureBoard);
     QVERIFY(logic.isPaused());
     QCOMPARE(logic.statusText(), QStringLiteral("已暂停"));

@@ -2,9 +2,11 @@
 #include "capture/CaptureRegistration.h"
 #include "entry/EntryRegistration.h"
 #include "entry/QuickRecordWindow.h"
+#include "library/GbText.h"
 #include "platform/QtModalRunner.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,28 +41,9 @@ private Q_SLOTS:
 
 namespace {
 
-QTextEdit* board(QWidget& w)
+QTextEdit* board(QWidget& window)
 {
-    return w.findChild<QTextEdit*>(QStringLiteral("boardEdit"));
-}
-
-QString label(QWidget& w, const char* name)
-{
-    return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
-}
-
-void click(QWidget& w, const char* name)
-{
-    auto* button = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void trigger(QWidget& w, const char* name)
-{
-    auto* action = w.findChild<QAction*>(QString::fromLatin1(name));
-    QVERIFY2(action && action->isEnabled(), name);
-    action->trigger();
+    return child<QTextEdit>(window, QStringLiteral("boardEdit"));
 }
 
 void select(QTextEdit* edit, int from, int to)
@@ -81,17 +64,17 @@ void TestCaptureBoardWindow::opensThroughTheNavigator()
     mainWindow.show();
     app.clipboard.setText(QStringLiteral("打开前的文字"));
     bool mainHidden = false;
-    app.modal.handlers.enqueue([&](QWidget& w) {
+    app.modal.handlers.enqueue([&](QWidget& window) {
         mainHidden = !mainWindow.isVisible();
-        auto& boardWindow = static_cast<CaptureBoardWindow&>(w);
+        auto& boardWindow = static_cast<CaptureBoardWindow&>(window);
         QVERIFY(boardWindow.timer().isActive());
         QCOMPARE(boardWindow.timer().interval(), 900);
-        QCOMPARE(w.size(), QSize(730, 550));
+        QCOMPARE(window.size(), QSize(730, 550));
         boardWindow.tick();
-        QVERIFY(board(w)->toPlainText().isEmpty());
-        QCOMPARE(w.windowTitle(), QStringLiteral("快摘板     ---- "));
-        QCOMPARE(label(w, "statusLabel"), QStringLiteral("启用中"));
-        QCOMPARE(label(w, "capacityLabel"), QStringLiteral("25000"));
+        QVERIFY(board(window)->toPlainText().isEmpty());
+        QCOMPARE(window.windowTitle(), QStringLiteral("快摘板     ---- "));
+        QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("启用中"));
+        QCOMPARE(textOf(window, "capacityLabel"), QStringLiteral("25000"));
     });
     app.navigator.open(WindowId::CaptureBoard, app.context, &mainWindow);
     QCOMPARE(app.modal.opened, QStringList{QStringLiteral("captureBoard")});
@@ -103,93 +86,93 @@ void TestCaptureBoardWindow::opensThroughTheNavigator()
 void TestCaptureBoardWindow::collectsWhatIsCopied()
 {
     TestApp app;
-    CaptureBoardWindow w(app.context);
-    w.show();
+    CaptureBoardWindow window(app.context);
+    window.show();
     app.clipboard.setText(QStringLiteral("早的"));
     app.clipboard.setText(QStringLiteral("晚的"));
-    w.tick();
+    window.tick();
     app.clipboard.setText(QStringLiteral("password"));
     app.clipboard.secret = true;
-    w.tick();
+    window.tick();
     app.clipboard.setText(QStringLiteral("第三"));
-    w.tick();
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("晚的\n第三\n"));
-    QCOMPARE(board(w)->textCursor().position(), board(w)->toPlainText().size());
-    QCOMPARE(label(w, "capacityLabel"), QString::number(25000 - 12 / 2));
+    window.tick();
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("晚的\n第三\n"));
+    QCOMPARE(board(window)->textCursor().position(), board(window)->toPlainText().size());
+    QCOMPARE(textOf(window, "capacityLabel"), QString::number(25000 - 12 / 2));
 
     // Capture goes on behind a hidden board, and the user's own typing stays.
-    w.hide();
-    board(w)->moveCursor(QTextCursor::Start);
-    board(w)->insertPlainText(QStringLiteral("我"));
+    window.hide();
+    board(window)->moveCursor(QTextCursor::Start);
+    board(window)->insertPlainText(QStringLiteral("我"));
     app.clipboard.setText(QStringLiteral("隐藏时"));
-    w.tick();
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("我晚的\n第三\n隐藏时\n"));
-    QCOMPARE(w.logic().boardText(), board(w)->toPlainText());
+    window.tick();
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("我晚的\n第三\n隐藏时\n"));
+    QCOMPARE(window.logic().boardText(), board(window)->toPlainText());
 }
 
 void TestCaptureBoardWindow::pauseAndRestartControls()
 {
     TestApp app;
-    CaptureBoardWindow w(app.context);
-    w.show();
-    click(w, "pauseCheck");
-    QCOMPARE(label(w, "statusLabel"), QStringLiteral("已暂停"));
-    QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("pauseCheck"))->isChecked());
+    CaptureBoardWindow window(app.context);
+    window.show();
+    clickButton(window, "pauseCheck");
+    QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("已暂停"));
+    QVERIFY(!child<QCheckBox>(window, QStringLiteral("pauseCheck"))->isChecked());
     app.clipboard.setText(QStringLiteral("暂停时复制"));
-    w.tick();
-    QVERIFY(board(w)->toPlainText().isEmpty());
+    window.tick();
+    QVERIFY(board(window)->toPlainText().isEmpty());
 
-    trigger(w, "restartAction"); // the menu's restart keeps what waits on the clipboard
-    QCOMPARE(label(w, "statusLabel"), QStringLiteral("启用中"));
-    w.tick();
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("暂停时复制\n"));
+    triggerAction(window, "restartAction"); // the menu's restart keeps what waits on the clipboard
+    QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("启用中"));
+    window.tick();
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("暂停时复制\n"));
 
-    trigger(w, "pauseAction");
+    triggerAction(window, "pauseAction");
     app.clipboard.setText(QStringLiteral("丢掉"));
-    click(w, "restartCheck"); // the button's restart does not
-    QCOMPARE(label(w, "statusLabel"), QStringLiteral("启用中"));
-    w.tick();
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("暂停时复制\n"));
+    clickButton(window, "restartCheck"); // the button's restart does not
+    QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("启用中"));
+    window.tick();
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("暂停时复制\n"));
 }
 
 void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
 {
     TestApp app;
-    CaptureBoardWindow w(app.context);
-    w.show();
+    CaptureBoardWindow window(app.context);
+    window.show();
     app.clipboard.setText(QStringLiteral("第一段\n第二段"));
-    w.tick();
-    select(board(w), 4, 7); // "第二段"
+    window.tick();
+    select(board(window), 4, 7); // "第二段"
 
     bool ran = false;
     app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext& context, QWidget* parent) {
         ran = true;
-        QCOMPARE(parent, &w);
-        QVERIFY(w.isMinimized());
+        QCOMPARE(parent, &window);
+        QVERIFY(window.isMinimized());
         QVERIFY(context.state.boardHandOver);
-        QCOMPARE(context.state.boardHandOverText, g("第二段"));
+        QCOMPARE(context.state.boardHandOverText, gb::u8("第二段"));
         QVERIFY(context.state.fromCaptureBoard);
-        QCOMPARE(label(w, "statusLabel"), QStringLiteral("已暂停"));
+        QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("已暂停"));
         app.clipboard.setText(QStringLiteral("快录窗口里复制"));
-        w.tick(); // the board takes nothing while the passage is being filed
-        QCOMPARE(board(w)->toPlainText(), QStringLiteral("第一段\n第二段\n"));
+        window.tick(); // the board takes nothing while the passage is being filed
+        QCOMPARE(board(window)->toPlainText(), QStringLiteral("第一段\n第二段\n"));
         app.clipboard.clear();
     });
-    click(w, "handOverButton");
+    clickButton(window, "handOverButton");
     QVERIFY(ran);
-    QVERIFY(w.isVisible() && !w.isMinimized());
-    QCOMPARE(label(w, "statusLabel"), QStringLiteral("启用中"));
+    QVERIFY(window.isVisible() && !window.isMinimized());
+    QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("启用中"));
     app.clipboard.setText(QStringLiteral("回来以后"));
-    w.tick();
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("第一段\n第二段\n回来以后\n"));
+    window.tick();
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("第一段\n第二段\n回来以后\n"));
 
     // Nothing selected: the quick-record window gets an empty passage.
-    board(w)->moveCursor(QTextCursor::End);
+    board(window)->moveCursor(QTextCursor::End);
     app.navigator.registerWindow(WindowId::QuickRecord, [](AppContext& context, QWidget*) {
         QVERIFY(context.state.boardHandOverText.isEmpty());
     });
-    click(w, "handOverButton");
-    w.close();
+    clickButton(window, "handOverButton");
+    window.close();
     QVERIFY(!app.state.fromCaptureBoard);
 }
 
@@ -202,25 +185,25 @@ void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()
     int quickRecordRuns = 0;
     app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) { ++quickRecordRuns; });
 
-    CaptureBoardWindow w(context);
+    CaptureBoardWindow window(context);
     bool closedByTest = false;
-    QTimer::singleShot(0, &w, [&] {
-        w.showMinimized();
-        QTimer::singleShot(20, &w, [&] {
+    QTimer::singleShot(0, &window, [&] {
+        window.showMinimized();
+        QTimer::singleShot(20, &window, [&] {
             app.clipboard.setText(QStringLiteral("最小化时复制"));
-            w.tick();
-            w.showNormal();
-            click(w, "handOverButton");
-            QTimer::singleShot(20, &w, [&] {
+            window.tick();
+            window.showNormal();
+            clickButton(window, "handOverButton");
+            QTimer::singleShot(20, &window, [&] {
                 closedByTest = true;
-                w.close();
+                window.close();
             });
         });
     });
-    runner.run(w);
+    runner.run(window);
     QVERIFY(closedByTest); // neither minimising nor the hand-over ended the board's run
     QCOMPARE(quickRecordRuns, 1);
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("最小化时复制\n"));
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("最小化时复制\n"));
 }
 
 void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
@@ -233,39 +216,39 @@ void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
     AppContext context{app.state, platform, app.navigator};
     registerEntryWindows(app.navigator);
 
-    CaptureBoardWindow w(context);
+    CaptureBoardWindow window(context);
     QString shown;
     bool boardBackWhileAway = false;
     bool boardBack = false;
-    QTimer::singleShot(0, &w, [&] {
+    QTimer::singleShot(0, &window, [&] {
         app.clipboard.setText(QStringLiteral("北京新闻\n第二段"));
-        w.tick();
-        select(board(w), 0, 4);
+        window.tick();
+        select(board(window), 0, 4);
         // Runs inside the quick-record window's modal run.
-        QTimer::singleShot(50, &w, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->objectName() == QLatin1String("quickRecordWindow") && window->isVisible()) {
-                    shown = window->findChild<QPlainTextEdit*>(QStringLiteral("contentEdit"))->toPlainText();
+        QTimer::singleShot(50, &window, [&] {
+            for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+                if (topLevel->objectName() == QLatin1String("quickRecordWindow") && topLevel->isVisible()) {
+                    shown = child<QPlainTextEdit>(*topLevel, QStringLiteral("contentEdit"))->toPlainText();
                     // The user goes to another program: the board comes back on the screen.
-                    static_cast<QuickRecordWindow*>(window)->deactivated();
-                    boardBackWhileAway = w.isVisible() && !w.isMinimized();
-                    window->close();
+                    static_cast<QuickRecordWindow*>(topLevel)->deactivated();
+                    boardBackWhileAway = window.isVisible() && !window.isMinimized();
+                    topLevel->close();
                 }
             }
-            QTimer::singleShot(50, &w, [&] {
-                boardBack = w.isVisible() && !w.isMinimized();
+            QTimer::singleShot(50, &window, [&] {
+                boardBack = window.isVisible() && !window.isMinimized();
                 app.clipboard.setText(QStringLiteral("之后"));
-                w.tick();
-                w.close();
+                window.tick();
+                window.close();
             });
         });
-        click(w, "handOverButton");
+        clickButton(window, "handOverButton");
     });
-    runner.run(w);
+    runner.run(window);
     QCOMPARE(shown, QStringLiteral("北京新闻"));
     QVERIFY(boardBackWhileAway);
     QVERIFY(boardBack);
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("北京新闻\n第二段\n之后\n"));
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("北京新闻\n第二段\n之后\n"));
 }
 
 void TestCaptureBoardWindow::saveWithoutCurrentFile()
@@ -273,30 +256,30 @@ void TestCaptureBoardWindow::saveWithoutCurrentFile()
     TempLibrary lib;
     QVERIFY(lib.isValid());
     TestApp app(lib.folder());
-    CaptureBoardWindow w(app.context);
-    w.show();
-    board(w)->setPlainText(QStringLiteral("标题行\n内容"));
-    select(board(w), 0, 3);
-    click(w, "titleButton");
-    QCOMPARE(label(w, "rememberedTitleLabel"), QStringLiteral("标题行"));
+    CaptureBoardWindow window(app.context);
+    window.show();
+    board(window)->setPlainText(QStringLiteral("标题行\n内容"));
+    select(board(window), 0, 3);
+    clickButton(window, "titleButton");
+    QCOMPARE(textOf(window, "rememberedTitleLabel"), QStringLiteral("标题行"));
 
     app.prompt.fileAnswers.enqueue(QString()); // cancelled: nothing happens
-    trigger(w, "saveAction");
-    QVERIFY(w.logic().currentSaveFile().isEmpty());
+    triggerAction(window, "saveAction");
+    QVERIFY(window.logic().currentSaveFile().isEmpty());
 
     const QString file = lib.path(QStringLiteral("摘录.txt"));
     app.prompt.fileAnswers.enqueue(file);
-    trigger(w, "saveAction");
-    QCOMPARE(TempLibrary::readFile(file), g("标题行\r\n内容"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("快摘板     ---- ") + file);
-    QCOMPARE(label(w, "rememberedTitleLabel"), QStringLiteral("标题行")); // "保存" keeps the title
+    triggerAction(window, "saveAction");
+    QCOMPARE(TempLibrary::readFile(file), gb::u8("标题行\r\n内容"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("快摘板     ---- ") + file);
+    QCOMPARE(textOf(window, "rememberedTitleLabel"), QStringLiteral("标题行")); // "保存" keeps the title
     QVERIFY(app.prompt.shown.isEmpty());
 
     // A failing write is reported and the old file stays as it was.
-    board(w)->setPlainText(QStringLiteral("新内容"));
+    board(window)->setPlainText(QStringLiteral("新内容"));
     QVERIFY(QFile::remove(file));
     QVERIFY(QDir().mkdir(file));
-    trigger(w, "saveAction");
+    triggerAction(window, "saveAction");
     QCOMPARE(app.prompt.shown.size(), 1);
     QCOMPARE(app.prompt.shown[0].title, QStringLiteral("错误"));
     QCOMPARE(app.prompt.shown[0].icon, Prompt::Icon::Error);
@@ -308,20 +291,20 @@ void TestCaptureBoardWindow::saveAsThenSave()
 {
     TempLibrary lib;
     TestApp app(lib.folder());
-    CaptureBoardWindow w(app.context);
-    w.show();
-    board(w)->setPlainText(QStringLiteral("一"));
-    select(board(w), 0, 1);
-    click(w, "titleButton");
+    CaptureBoardWindow window(app.context);
+    window.show();
+    board(window)->setPlainText(QStringLiteral("一"));
+    select(board(window), 0, 1);
+    clickButton(window, "titleButton");
     const QString file = lib.path(QStringLiteral("另存"));
     app.prompt.fileAnswers.enqueue(file);
-    click(w, "saveAsButton");
-    QCOMPARE(TempLibrary::readFile(file + QStringLiteral(".txt")), g("一"));
-    QCOMPARE(label(w, "rememberedTitleLabel"), QStringLiteral(" "));
+    clickButton(window, "saveAsButton");
+    QCOMPARE(TempLibrary::readFile(file + QStringLiteral(".txt")), gb::u8("一"));
+    QCOMPARE(textOf(window, "rememberedTitleLabel"), QStringLiteral(" "));
 
-    board(w)->setPlainText(QStringLiteral("一\n二"));
-    trigger(w, "saveAction"); // no dialog now: the current file is rewritten
-    QCOMPARE(TempLibrary::readFile(file + QStringLiteral(".txt")), g("一\r\n二"));
+    board(window)->setPlainText(QStringLiteral("一\n二"));
+    triggerAction(window, "saveAction"); // no dialog now: the current file is rewritten
+    QCOMPARE(TempLibrary::readFile(file + QStringLiteral(".txt")), gb::u8("一\r\n二"));
     QVERIFY(app.prompt.fileAnswers.isEmpty());
 }
 
@@ -329,29 +312,29 @@ void TestCaptureBoardWindow::readInReplacesTheBoard()
 {
     QTemporaryDir dir;
     TestApp app(dir.path());
-    CaptureBoardWindow w(app.context);
-    w.show();
-    board(w)->setPlainText(QStringLiteral("旧"));
+    CaptureBoardWindow window(app.context);
+    window.show();
+    board(window)->setPlainText(QStringLiteral("旧"));
     const QString gbFile = dir.filePath(QStringLiteral("国标.txt"));
     const QString utf8File = dir.filePath(QStringLiteral("utf8.txt"));
-    QVERIFY(TempLibrary::writeFile(gbFile, g("国标文本\r\n第二行")));
+    QVERIFY(TempLibrary::writeFile(gbFile, gb::u8("国标文本\r\n第二行")));
     QVERIFY(TempLibrary::writeFile(utf8File, QByteArray("统一码文本")));
 
     app.prompt.fileAnswers.enqueue(gbFile);
-    trigger(w, "readInAction");
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("国标文本\n第二行"));
-    QCOMPARE(board(w)->textCursor().position(), 0);
-    QVERIFY(!board(w)->textCursor().hasSelection());
-    QCOMPARE(w.windowTitle(), QStringLiteral("快摘板     ---- ") + gbFile);
-    QCOMPARE(label(w, "capacityLabel"), QString::number(25000 - 16 / 2));
+    triggerAction(window, "readInAction");
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("国标文本\n第二行"));
+    QCOMPARE(board(window)->textCursor().position(), 0);
+    QVERIFY(!board(window)->textCursor().hasSelection());
+    QCOMPARE(window.windowTitle(), QStringLiteral("快摘板     ---- ") + gbFile);
+    QCOMPARE(textOf(window, "capacityLabel"), QString::number(25000 - 16 / 2));
 
     app.prompt.fileAnswers.enqueue(utf8File);
-    trigger(w, "readInAction");
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("统一码文本"));
+    triggerAction(window, "readInAction");
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("统一码文本"));
 
     app.prompt.fileAnswers.enqueue(dir.filePath(QStringLiteral("不存在.txt")));
-    trigger(w, "readInAction");
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("统一码文本"));
+    triggerAction(window, "readInAction");
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("统一码文本"));
     QCOMPARE(app.prompt.shown.size(), 1);
     QCOMPARE(app.prompt.shown[0].title, QStringLiteral("错误"));
 }
@@ -360,29 +343,29 @@ void TestCaptureBoardWindow::clearForgetsEverything()
 {
     TempLibrary lib;
     TestApp app(lib.folder());
-    CaptureBoardWindow w(app.context);
-    w.show();
-    board(w)->setPlainText(QStringLiteral("文字"));
-    select(board(w), 0, 2);
-    click(w, "titleButton");
+    CaptureBoardWindow window(app.context);
+    window.show();
+    board(window)->setPlainText(QStringLiteral("文字"));
+    select(board(window), 0, 2);
+    clickButton(window, "titleButton");
     app.prompt.fileAnswers.enqueue(lib.path(QStringLiteral("a.txt")));
-    trigger(w, "saveAction");
-    click(w, "clearButton");
-    QVERIFY(board(w)->toPlainText().isEmpty());
-    QCOMPARE(label(w, "rememberedTitleLabel"), QStringLiteral(" "));
-    QCOMPARE(label(w, "capacityLabel"), QStringLiteral("25000"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("快摘板     ---- "));
-    QVERIFY(w.logic().currentSaveFile().isEmpty());
+    triggerAction(window, "saveAction");
+    clickButton(window, "clearButton");
+    QVERIFY(board(window)->toPlainText().isEmpty());
+    QCOMPARE(textOf(window, "rememberedTitleLabel"), QStringLiteral(" "));
+    QCOMPARE(textOf(window, "capacityLabel"), QStringLiteral("25000"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("快摘板     ---- "));
+    QVERIFY(window.logic().currentSaveFile().isEmpty());
 }
 
 void TestCaptureBoardWindow::unwatchableClipboardIsToldOnce()
 {
     TestApp app;
     app.clipboard.watchable = false;
-    CaptureBoardWindow w(app.context);
-    w.show();
-    w.hide();
-    w.show();
+    CaptureBoardWindow window(app.context);
+    window.show();
+    window.hide();
+    window.show();
     QCOMPARE(app.prompt.shown.size(), 1);
     QCOMPARE(app.prompt.shown[0].title, QStringLiteral("提示"));
     QCOMPARE(app.prompt.shown[0].icon, Prompt::Icon::Information);
@@ -392,15 +375,15 @@ void TestCaptureBoardWindow::unwatchableClipboardIsToldOnce()
 void TestCaptureBoardWindow::menusAndRightClick()
 {
     TestApp app;
-    CaptureBoardWindow w(app.context);
-    w.show();
+    CaptureBoardWindow window(app.context);
+    window.show();
     QStringList menus;
-    for (QAction* action : w.menuBar()->actions())
+    for (QAction* action : window.menuBar()->actions())
         menus.append(action->text());
     QCOMPARE(menus, (QStringList{QStringLiteral("&W.文件"), QStringLiteral("&Q.编辑")}));
     auto captions = [&](const char* name) {
         QStringList out;
-        for (QAction* action : w.findChild<QMenu*>(QString::fromLatin1(name))->actions())
+        for (QAction* action : child<QMenu>(window, QString::fromLatin1(name))->actions())
             if (!action->isSeparator())
                 out.append(action->text());
         return out;
@@ -410,21 +393,21 @@ void TestCaptureBoardWindow::menusAndRightClick()
              QString::fromUtf8("快贴重启 快贴暂停 撤消 剪切 删除 复制 粘贴 全选").split(' '));
 
     // Edit commands work through the program's clipboard seam.
-    board(w)->setPlainText(QStringLiteral("剪下来"));
-    select(board(w), 0, 2);
-    trigger(w, "cutAction");
+    board(window)->setPlainText(QStringLiteral("剪下来"));
+    select(board(window), 0, 2);
+    triggerAction(window, "cutAction");
     QCOMPARE(app.clipboard.content, QStringLiteral("剪下"));
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("来"));
-    trigger(w, "pasteAction");
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("剪下来"));
-    trigger(w, "selectAllAction");
-    trigger(w, "deleteAction");
-    QVERIFY(board(w)->toPlainText().isEmpty());
-    trigger(w, "undoAction");
-    QCOMPARE(board(w)->toPlainText(), QStringLiteral("剪下来"));
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("来"));
+    triggerAction(window, "pasteAction");
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("剪下来"));
+    triggerAction(window, "selectAllAction");
+    triggerAction(window, "deleteAction");
+    QVERIFY(board(window)->toPlainText().isEmpty());
+    triggerAction(window, "undoAction");
+    QCOMPARE(board(window)->toPlainText(), QStringLiteral("剪下来"));
 
-    auto* editMenu = w.findChild<QMenu*>(QStringLiteral("editMenu"));
-    Q_EMIT board(w)->customContextMenuRequested(QPoint(20, 20));
+    auto* editMenu = child<QMenu>(window, QStringLiteral("editMenu"));
+    Q_EMIT board(window)->customContextMenuRequested(QPoint(20, 20));
     QTRY_VERIFY(editMenu->isVisible());
     editMenu->hide();
 }

@@ -1,4 +1,3 @@
-#include "../browse/CardFixture.h"
 #include "browse/BrowseRegistration.h"
 #include "categories/CategoryRegistration.h"
 #include "categories/CustomCategoryTable.h"
@@ -6,7 +5,9 @@
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "library/SharedState.h"
+#include "support/CardFixture.h"
 #include "support/Fakes.h"
+#include "support/WidgetProbe.h"
 
 #include <QDir>
 #include <QLabel>
@@ -56,24 +57,14 @@ struct Manager
         window = std::make_unique<CustomManagerWindow>(app.context, events);
         window->show();
     }
-    void type(const QString& name) { window->findChild<QLineEdit*>("nameEdit")->setText(name); }
-    void click(const char* button)
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
-    }
+    void type(const QString& name) { child<QLineEdit>(*window, "nameEdit")->setText(name); }
+    void click(const char* button) { clickButton(*window, button); }
     void select(const QString& entry)
     {
-        auto* list = window->findChild<QListWidget*>("addedList");
+        auto* list = child<QListWidget>(*window, "addedList");
         list->setCurrentItem(list->findItems(entry, Qt::MatchExactly).value(0));
     }
-    QStringList added() const
-    {
-        auto* list = window->findChild<QListWidget*>("addedList");
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out.append(list->item(i)->text());
-        return out;
-    }
+    QStringList added() const { return itemTexts(child<QListWidget>(*window, "addedList")); }
 };
 
 } // namespace
@@ -90,131 +81,131 @@ private Q_SLOTS:
         const QString length = QStringLiteral("名称必须是4个字符或2个中文字。");
         const QString builtIn = QStringLiteral("本目录在系统中已有，请重新命名。");
         const QString before = QStringLiteral("本目录已添加过，请重新命名。");
-        QTest::newRow("new name") << QStringLiteral("宠物") << QStringList();
-        QTest::newRow("four ASCII") << QStringLiteral("Pets") << QStringList();
-        QTest::newRow("pseudo key") << QStringLiteral("自定") << QStringList();
-        QTest::newRow("one character") << QStringLiteral("宠") << QStringList({length});
-        QTest::newRow("spaces do not count") << QStringLiteral("a b ") << QStringList({length});
-        QTest::newRow("built-in") << QStringLiteral("政治") << QStringList({builtIn});
-        QTest::newRow("spare") << QStringLiteral("备01") << QStringList({builtIn});
-        QTest::newRow("added before") << QStringLiteral("摄影") << QStringList({before});
-        QTest::newRow("built-in and added before")
-            << QStringLiteral("新闻") << QStringList({builtIn, before});
-        QTest::newRow("folder separator")
-            << QStringLiteral("a/bc") << QStringList({"名称中不可含有“/”字符，请删去后再试。"});
-        QTest::newRow("index separator")
-            << QStringLiteral("a&bc") << QStringList({"名称中不可含有“&”字符，请重新命名。"});
+        // clang-format off
+        QTest::newRow("new name")                  << QStringLiteral("宠物") << QStringList();
+        QTest::newRow("four ASCII")                << QStringLiteral("Pets") << QStringList();
+        QTest::newRow("pseudo key")                << QStringLiteral("自定") << QStringList();
+        QTest::newRow("one character")             << QStringLiteral("宠") << QStringList({length});
+        QTest::newRow("spaces do not count")       << QStringLiteral("a b ") << QStringList({length});
+        QTest::newRow("built-in")                  << QStringLiteral("政治") << QStringList({builtIn});
+        QTest::newRow("spare")                     << QStringLiteral("备01") << QStringList({builtIn});
+        QTest::newRow("added before")              << QStringLiteral("摄影") << QStringList({before});
+        QTest::newRow("built-in and added before") << QStringLiteral("新闻") << QStringList({builtIn, before});
+        QTest::newRow("folder separator")          << QStringLiteral("a/bc") << QStringList({"名称中不可含有“/”字符，请删去后再试。"});
+        QTest::newRow("index separator")           << QStringLiteral("a&bc") << QStringList({"名称中不可含有“&”字符，请重新命名。"});
+        // clang-format on
     }
     void addChecksTheName()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, messages);
-        Manager m;
-        addRecords(m.lib, {{"摄影.vvv01", "vv01"}, {"新闻.vvv02", "vv02"}});
-        m.open();
-        m.type(name);
-        m.click("addButton");
-        QCOMPARE(m.app.prompt.texts(), messages);
-        for (const auto& shown : m.app.prompt.shown)
+        Manager manager;
+        addRecords(manager.lib, {{"摄影.vvv01", "vv01"}, {"新闻.vvv02", "vv02"}});
+        manager.open();
+        manager.type(name);
+        manager.click("addButton");
+        QCOMPARE(manager.app.prompt.texts(), messages);
+        for (const auto& shown : manager.app.prompt.shown)
             QCOMPARE(shown.title, QStringLiteral("提示"));
         const QStringList expected = messages.isEmpty() ? QStringList({name + ".v"}) : QStringList();
-        QCOMPARE(m.added(), expected);
-        QCOMPARE(m.mainList, expected);
-        QCOMPARE(tableOf(m.lib).size(), messages.isEmpty() ? 3 : 2);
+        QCOMPARE(manager.added(), expected);
+        QCOMPARE(manager.mainList, expected);
+        QCOMPARE(tableOf(manager.lib).size(), messages.isEmpty() ? 3 : 2);
     }
 
     void theSeventiethIsAddedAndTheSeventyFirstRefused()
     {
-        Manager m;
+        Manager manager;
         QList<QPair<QString, QString>> records;
         for (int i = 1; i <= 69; ++i) {
             const QString code = QStringLiteral("vv%1").arg(i, 2, 10, QLatin1Char('0'));
             records.append({QStringLiteral("c%1.v").arg(i, 3, 10, QLatin1Char('0')) + code, code});
         }
-        addRecords(m.lib, records);
-        m.open();
-        QCOMPARE(m.window->findChild<QLabel*>("countLabel")->text(), QStringLiteral("69"));
-        m.type(QStringLiteral("宠物"));
-        m.click("addButton");
-        QVERIFY(m.app.prompt.shown.isEmpty());
-        m.type(QStringLiteral("摄影"));
-        m.click("addButton");
-        QCOMPARE(m.app.prompt.texts(), QStringList({gb::decode(CustomCategoryTable::limitMessage())}));
-        QCOMPARE(m.added(), QStringList({"宠物.v"}));
-        m.window->close();
-        QCOMPARE(tableOf(m.lib).last(), QStringLiteral("宠物.vvv70|vv70"));
+        addRecords(manager.lib, records);
+        manager.open();
+        QCOMPARE(child<QLabel>(*manager.window, "countLabel")->text(), QStringLiteral("69"));
+        manager.type(QStringLiteral("宠物"));
+        manager.click("addButton");
+        QVERIFY(manager.app.prompt.shown.isEmpty());
+        manager.type(QStringLiteral("摄影"));
+        manager.click("addButton");
+        QCOMPARE(manager.app.prompt.texts(), QStringList({gb::decode(CustomCategoryTable::limitMessage())}));
+        QCOMPARE(manager.added(), QStringList({"宠物.v"}));
+        manager.window->close();
+        QCOMPARE(tableOf(manager.lib).last(), QStringLiteral("宠物.vvv70|vv70"));
     }
 
     void renameThenCloseGivesTheNewNameTheNextCode()
     {
-        Manager m;
-        m.open();
-        m.type(QStringLiteral("宠物"));
-        m.click("addButton");
-        m.select(QStringLiteral("宠物.v"));
-        m.type(QStringLiteral("摄影"));
-        m.click("renameButton");
-        QVERIFY(m.app.prompt.shown.isEmpty());
-        QCOMPARE(m.added(), QStringList({"摄影.v"}));
-        QCOMPARE(m.mainList, QStringList({"摄影.v"}));
-        QVERIFY(m.window->findChild<QLineEdit*>("nameEdit")->text().isEmpty());
-        m.window->close();
-        QCOMPARE(tableOf(m.lib), QStringList({"摄影.vvv01|vv01"}));
-        QVERIFY(QDir(m.lib.library().categoryFolder("vv01")).exists());
+        Manager manager;
+        manager.open();
+        manager.type(QStringLiteral("宠物"));
+        manager.click("addButton");
+        manager.select(QStringLiteral("宠物.v"));
+        manager.type(QStringLiteral("摄影"));
+        manager.click("renameButton");
+        QVERIFY(manager.app.prompt.shown.isEmpty());
+        QCOMPARE(manager.added(), QStringList({"摄影.v"}));
+        QCOMPARE(manager.mainList, QStringList({"摄影.v"}));
+        QVERIFY(child<QLineEdit>(*manager.window, "nameEdit")->text().isEmpty());
+        manager.window->close();
+        QCOMPARE(tableOf(manager.lib), QStringList({"摄影.vvv01|vv01"}));
+        QVERIFY(QDir(manager.lib.library().categoryFolder("vv01")).exists());
     }
 
     void renameAndDeleteNeedASelection()
     {
-        Manager m;
-        m.open();
-        m.type(QStringLiteral("宠物"));
-        m.click("addButton");
-        m.type(QStringLiteral("摄影"));
-        m.click("renameButton");
-        m.click("deleteButton");
-        m.select(QStringLiteral("宠物.v"));
-        m.click("renameButton");
-        QCOMPARE(m.app.prompt.texts(), QStringList({"项目还没有选中。", "项目还没有选中。",
-                                                    "更名必须在右上方空格内先填妥要更改的名称。"}));
-        QCOMPARE(m.added(), QStringList({"宠物.v"}));
+        Manager manager;
+        manager.open();
+        manager.type(QStringLiteral("宠物"));
+        manager.click("addButton");
+        manager.type(QStringLiteral("摄影"));
+        manager.click("renameButton");
+        manager.click("deleteButton");
+        manager.select(QStringLiteral("宠物.v"));
+        manager.click("renameButton");
+        QCOMPARE(manager.app.prompt.texts(), QStringList({"项目还没有选中。", "项目还没有选中。",
+                                                          "更名必须在右上方空格内先填妥要更改的名称。"}));
+        QCOMPARE(manager.added(), QStringList({"宠物.v"}));
         // The name box is cleared after a refused rename too.
-        QVERIFY(m.window->findChild<QLineEdit*>("nameEdit")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*manager.window, "nameEdit")->text().isEmpty());
     }
 
     void addDeleteAddGivesConsecutiveCodes()
     {
-        Manager m;
-        addRecords(m.lib, {{"摄影.vvv01", "vv01"}});
-        m.open();
+        Manager manager;
+        addRecords(manager.lib, {{"摄影.vvv01", "vv01"}});
+        manager.open();
         for (const char* name : {"甲乙", "丙丁"}) {
-            m.type(QString::fromUtf8(name));
-            m.click("addButton");
+            manager.type(QString::fromUtf8(name));
+            manager.click("addButton");
         }
-        m.select(QStringLiteral("甲乙.v"));
-        m.app.prompt.confirmAnswers.enqueue(false);
-        m.click("deleteButton");
-        QCOMPARE(m.added(), QStringList({"甲乙.v", "丙丁.v"}));
-        m.select(QStringLiteral("甲乙.v"));
-        m.click("deleteButton");
-        QCOMPARE(m.app.prompt.shown.last().text,
+        manager.select(QStringLiteral("甲乙.v"));
+        manager.app.prompt.confirmAnswers.enqueue(false);
+        manager.click("deleteButton");
+        QCOMPARE(manager.added(), QStringList({"甲乙.v", "丙丁.v"}));
+        manager.select(QStringLiteral("甲乙.v"));
+        manager.click("deleteButton");
+        QCOMPARE(manager.app.prompt.shown.last().text,
                  QStringLiteral("选中的自定义分类目录将删除，请确认是否删除?"));
-        QCOMPARE(m.added(), QStringList({"丙丁.v"}));
-        QCOMPARE(m.mainList, QStringList({"丙丁.v"}));
-        m.type(QStringLiteral("戊己"));
-        m.click("addButton");
-        m.window->close();
-        QCOMPARE(tableOf(m.lib), QStringList({"摄影.vvv01|vv01", "丙丁.vvv02|vv02", "戊己.vvv03|vv03"}));
+        QCOMPARE(manager.added(), QStringList({"丙丁.v"}));
+        QCOMPARE(manager.mainList, QStringList({"丙丁.v"}));
+        manager.type(QStringLiteral("戊己"));
+        manager.click("addButton");
+        manager.window->close();
+        QCOMPARE(tableOf(manager.lib),
+                 QStringList({"摄影.vvv01|vv01", "丙丁.vvv02|vv02", "戊己.vvv03|vv03"}));
     }
 
     void aCustomCategoryIsFiledAndBrowsedUnderItsCode()
     {
         TempLibrary lib;
         CustomCategoryTable table(lib.library());
-        QVERIFY(table.add(g("宠物")).ok);
-        QVERIFY(table.add(g("摄影")).ok);
+        QVERIFY(table.add(gb::u8("宠物")).ok);
+        QVERIFY(table.add(gb::u8("摄影")).ok);
         QCOMPARE(table.assignCodes(), QList<QByteArray>({"vv01", "vv02"}));
-        const SaveOutcome saved =
-            fileCard(lib.folder(), g("摄影.v"), g("镜头"), g("2008"), g("北京"), g("光圈"));
+        const SaveOutcome saved = fileCard(lib.folder(), gb::u8("摄影.v"), gb::u8("镜头"), gb::u8("2008"),
+                                           gb::u8("北京"), gb::u8("光圈"));
         QVERIFY(saved.ok());
         QCOMPARE(QFileInfo(saved.cardFile).dir().path(), lib.library().cardFolder("vv02", "2008"));
         QVERIFY(saved.cardFile.contains(QStringLiteral("/信息库/vv02/2008/")));
@@ -225,23 +216,21 @@ private Q_SLOTS:
         events.customMenuEnabled = [&] { menuEnabled = true; };
         registerBrowseWindows(app.navigator, events);
         registerCategoryWindows(app.navigator, events);
-        app.state.currentCategoryKey = g("自定");
+        app.state.currentCategoryKey = gb::u8("自定");
         QStringList listed;
         QString label;
         app.modal.handlers.enqueue([&](QWidget& chooser) {
-            auto* list = chooser.findChild<QListWidget*>("customList");
+            auto* list = child<QListWidget>(chooser, "customList");
             QCOMPARE(list->count(), 2);
-            QTest::mouseClick(chooser.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            clickButton(chooser, "okButton");
             QCOMPARE(app.modal.opened.size(), 1); // nothing chosen: the chooser stays
             list->setCurrentRow(1);
-            QTest::mouseClick(chooser.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            clickButton(chooser, "okButton");
         });
         app.modal.handlers.enqueue([&](QWidget& browser) {
             QVERIFY(app.state.customCategoryOn);
-            auto* tree = browser.findChild<QTreeWidget*>("titleTree");
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                listed.append(tree->topLevelItem(i)->text(0));
-            label = browser.findChild<QLabel*>("categoryLabel")->text();
+            listed = itemTexts(child<QTreeWidget>(browser, "titleTree"));
+            label = child<QLabel>(browser, "categoryLabel")->text();
         });
         app.navigator.open(WindowId::CustomChooser, app.context);
         QCOMPARE(app.modal.opened, QStringList({"customChooserWindow", "browserWindow"}));

@@ -69,26 +69,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QStringList card = {"--title",  "两会 召开", "--year",    "2006",
                                   "--region", "北京",      "--content", "内容\n第二行"};
-        QTest::newRow("filed") << (QStringList{"add", "--category", "政治"} + card) << 0
-                               << QStringLiteral(
-                                      "  提示：标题为：两会召开……的信息已录入到信息库中，没有留存副本。\n");
-        QTest::newRow("filed with copy") << (QStringList{"add", "--category", "备01.b", "--copy"} + card) << 0
-                                         << QStringLiteral("……的信息已录入到信息库中，并已留存副本。");
-        QTest::newRow("refused check")
-            << QStringList{"add",  "--category", "政治", "--title",   "题", "--year",
-                           "2006", "--region",   " ",    "--content", "x"}
-            << 1 << QStringLiteral("请填入信息涉及的地区或单位。");
-        QTest::newRow("unsafe region")
-            << QStringList{"add",  "--category", "政治",    "--title",   "题", "--year",
-                           "2006", "--region",   "../../x", "--content", "x"}
-            << 1 << QStringLiteral("地区或范围中不可含有“/”字符");
-        QTest::newRow("unknown category") << (QStringList{"add", "--category", "无此"} + card) << 1
-                                          << QStringLiteral("没有名为“无此”的分类目录。");
-        QTest::newRow("content from a device")
-            << QStringList{"add",  "--category", "政治", "--title",        "题",       "--year",
-                           "2006", "--region",   "北京", "--content-file", "/dev/zero"}
-            << 1 << QStringLiteral("/dev/zero：不是普通文件");
-        QTest::newRow("usage") << QStringList{"add", "--bogus"} << 2 << QString();
+        // clang-format off
+        QTest::newRow("filed")                 << (QStringList{"add", "--category", "政治"} + card) << 0 << QStringLiteral( "  提示：标题为：两会召开……的信息已录入到信息库中，没有留存副本。\n");
+        QTest::newRow("filed with copy")       << (QStringList{"add", "--category", "备01.b", "--copy"} + card) << 0 << QStringLiteral("……的信息已录入到信息库中，并已留存副本。");
+        QTest::newRow("refused check")         << QStringList{"add",  "--category", "政治", "--title",   "题", "--year", "2006", "--region",   " ",    "--content", "x"} << 1 << QStringLiteral("请填入信息涉及的地区或单位。");
+        QTest::newRow("unsafe region")         << QStringList{"add",  "--category", "政治",    "--title",   "题", "--year", "2006", "--region",   "../../x", "--content", "x"} << 1 << QStringLiteral("地区或范围中不可含有“/”字符");
+        QTest::newRow("unknown category")      << (QStringList{"add", "--category", "无此"} + card) << 1 << QStringLiteral("没有名为“无此”的分类目录。");
+        QTest::newRow("content from a device") << QStringList{"add",  "--category", "政治", "--title",        "题",       "--year", "2006", "--region",   "北京", "--content-file", "/dev/zero"} << 1 << QStringLiteral("/dev/zero：不是普通文件");
+        QTest::newRow("usage")                 << QStringList{"add", "--bogus"} << 2 << QString();
+        // clang-format on
     }
     void addFilesOrRefuses()
     {

@@ -13,8 +13,8 @@ namespace {
 QByteArray copyEntry(const char* title, const char* number, const QByteArray& content)
 {
     const QByteArray mark(gb::kCopyFieldMark);
-    return g(title) + mark + g("北京") + mark + g("政治") + mark + "2006" + mark + number + mark + content +
-           gb::kCopyEnd;
+    return gb::u8(title) + mark + gb::u8("北京") + mark + gb::u8("政治") + mark + "2006" + mark + number +
+           mark + content + gb::kCopyEnd;
 }
 
 } // namespace
@@ -30,20 +30,21 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("n081212345001.txt"));
         const QByteArray twin = copyEntry("题 甲", "00000001", "old");
-        QVERIFY(
-            TempLibrary::writeFile(path, twin + copyEntry("乙", "00000002", g("乙¨内容")) + twin + "\r\n"));
+        QVERIFY(TempLibrary::writeFile(path, twin + copyEntry("乙", "00000002", gb::u8("乙¨内容")) + twin +
+                                                 "\r\n"));
         const CopyEntries entries = CopyEntries::read(path);
         QCOMPARE(entries.count(), 3);
         const QByteArray key = CopyEntries::key(entries.entry(1));
 
-        QVERIFY(CopyFileEditor::modify(path, key, g("新¨内容\r\n")).ok);
-        const QByteArray changed = copyEntry("题 甲", "00000001", g("新¨内容\r\n"));
-        QCOMPARE(TempLibrary::readFile(path), changed + copyEntry("乙", "00000002", g("乙¨内容")) + changed);
+        QVERIFY(CopyFileEditor::modify(path, key, gb::u8("新¨内容\r\n")).ok);
+        const QByteArray changed = copyEntry("题 甲", "00000001", gb::u8("新¨内容\r\n"));
+        QCOMPARE(TempLibrary::readFile(path),
+                 changed + copyEntry("乙", "00000002", gb::u8("乙¨内容")) + changed);
         // Content holding "¨" is shown whole.
-        QCOMPARE(CopyEntries::content(CopyEntries::read(path).entry(2)), g("乙¨内容"));
+        QCOMPARE(CopyEntries::content(CopyEntries::read(path).entry(2)), gb::u8("乙¨内容"));
 
         QVERIFY(CopyFileEditor::remove(path, key).ok);
-        QCOMPARE(TempLibrary::readFile(path), copyEntry("乙", "00000002", g("乙¨内容")));
+        QCOMPARE(TempLibrary::readFile(path), copyEntry("乙", "00000002", gb::u8("乙¨内容")));
         QVERIFY(CopyFileEditor::remove(path, CopyEntries::key(CopyEntries::read(path).entry(1))).ok);
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(QFileInfo(path).size(), 0);

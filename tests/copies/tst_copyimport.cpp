@@ -4,10 +4,10 @@
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/RecordStore.h"
+#include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTest>
 
@@ -17,19 +17,8 @@ QByteArray copyEntry(const char* title, const char* region, const char* category
                      const QByteArray& content)
 {
     const QByteArray mark(gb::kCopyFieldMark);
-    return g(title) + mark + g(region) + mark + g(category) + mark + g(year) + mark + "00000077" + mark +
-           content + gb::kCopyEnd;
-}
-
-QList<QByteArray> indexEntries(const TempLibrary& lib, const char* year, const char* key)
-{
-    RecordFile index;
-    if (!index.open(lib.library().indexDatabasePath(g(year), g(key))))
-        return {};
-    QList<QByteArray> out;
-    for (const RecordFile::Row& row : index.rows())
-        out.append(row.value(0));
-    return out;
+    return gb::u8(title) + mark + gb::u8(region) + mark + gb::u8(category) + mark + gb::u8(year) + mark +
+           "00000077" + mark + content + gb::kCopyEnd;
 }
 
 QList<ImportedEntry> importAll(const TempLibrary& lib, const QByteArray& text, QList<int> positions = {})
@@ -40,17 +29,6 @@ QList<ImportedEntry> importAll(const TempLibrary& lib, const QByteArray& text, Q
             positions.append(i);
     }
     return CopyImporter(lib.folder(), lib.installationNumber()).import(entries, positions);
-}
-
-// Every file under a folder, relative to it.
-QStringList filesUnder(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(folder).relativeFilePath(it.next()));
-    out.sort();
-    return out;
 }
 
 } // namespace
@@ -69,20 +47,20 @@ private Q_SLOTS:
                               "c" + QByteArray::number(i));
         const CopyEntries entries(text + "\r\n");
         QCOMPARE(entries.count(), 1200);
-        QCOMPARE(entries.label(1), g("001 题1"));
-        QCOMPARE(entries.label(999), g("999 题999"));
-        QCOMPARE(entries.label(1000), g("1000 题1000"));
+        QCOMPARE(entries.label(1), gb::u8("001 题1"));
+        QCOMPARE(entries.label(999), gb::u8("999 题999"));
+        QCOMPARE(entries.label(1000), gb::u8("1000 题1000"));
         QCOMPARE(CopyEntries::content(entries.entry(1200)), QByteArray("c1200"));
 
         TempLibrary lib;
         const QList<ImportedEntry> filed = importAll(lib, text, {1000, 1200, 7});
         QCOMPARE(filed.size(), 3);
-        QCOMPARE(filed.at(0).title, g("题1000"));
-        QCOMPARE(filed.at(1).title, g("题1200"));
+        QCOMPARE(filed.at(0).title, gb::u8("题1000"));
+        QCOMPARE(filed.at(1).title, gb::u8("题1200"));
         const QByteArray cards = TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt"));
         QCOMPARE(cards,
-                 g("题1000〃北京〃政治〃2006〃00000001〃c1000◇题1200〃北京〃政治〃2006〃00000002〃c1200◇"
-                   "题7〃北京〃政治〃2006〃00000003〃c7◇"));
+                 gb::u8("题1000〃北京〃政治〃2006〃00000001〃c1000◇题1200〃北京〃政治〃2006〃00000002〃c1200◇"
+                        "题7〃北京〃政治〃2006〃00000003〃c7◇"));
     }
 
     void filesEntriesAsNewCards()
@@ -91,27 +69,27 @@ private Q_SLOTS:
         {
             RecordFile table;
             QVERIFY(table.open(lib.library().customTablePath()));
-            QVERIFY(table.append({g("宠物.vvv01"), g("vv01")}));
+            QVERIFY(table.append({gb::u8("宠物.vvv01"), gb::u8("vv01")}));
         }
-        const QByteArray text = copyEntry("猫 狗", " 上 海 ", "宠物", "2007", g("第一行\r\n有“¨”的内容")) +
-                                copyEntry("花", "北京", "园艺", "2007", g("不认识的分类")) +
-                                copyEntry("甲", "北京", "政治", "唐 朝", "1") +
-                                copyEntry("乙", "北京", "政治", "唐朝", "2") +
-                                copyEntry("丙", "北京", "政治", "唐朝", "3");
+        const QByteArray text =
+            copyEntry("猫 狗", " 上 海 ", "宠物", "2007", gb::u8("第一行\r\n有“¨”的内容")) +
+            copyEntry("花", "北京", "园艺", "2007", gb::u8("不认识的分类")) +
+            copyEntry("甲", "北京", "政治", "唐 朝", "1") + copyEntry("乙", "北京", "政治", "唐朝", "2") +
+            copyEntry("丙", "北京", "政治", "唐朝", "3");
         const QList<ImportedEntry> filed = importAll(lib, text);
         QCOMPARE(filed.size(), 5);
         for (const ImportedEntry& entry : filed)
             QVERIFY2(entry.filed, qPrintable(gb::decode(entry.reason)));
 
         // A custom category known here goes under its code; the record keeps the name and every space goes.
-        QCOMPARE(filed.at(0).categoryKey, g("vv01"));
+        QCOMPARE(filed.at(0).categoryKey, gb::u8("vv01"));
         QCOMPARE(TempLibrary::readFile(lib.path("信息库/vv01/2007/n上海0000001.txt")),
-                 g("猫狗〃上海〃宠物〃2007〃00000001〃第一行\r\n有“¨”的内容◇"));
+                 gb::u8("猫狗〃上海〃宠物〃2007〃00000001〃第一行\r\n有“¨”的内容◇"));
         QCOMPARE(indexEntries(lib, "2007", "vv01"),
-                 QList<QByteArray>{g("猫狗&上海&宠物&00000001&") +
+                 QList<QByteArray>{gb::u8("猫狗&上海&宠物&00000001&") +
                                    InfoLibrary::storedPath(lib.path("信息库/vv01/2007/n上海0000001.txt"))});
         // An unknown custom category is filed under its name.
-        QCOMPARE(filed.at(1).categoryKey, g("园艺"));
+        QCOMPARE(filed.at(1).categoryKey, gb::u8("园艺"));
         QVERIFY(QFileInfo::exists(lib.path("信息库/园艺/2007/n北京0000001.txt")));
 
         // A new year folder starts at 00000001; three entries share one card file.
@@ -123,8 +101,9 @@ private Q_SLOTS:
         QCOMPARE(indexEntries(lib, "唐朝", "政治").size(), 3);
 
         const HistoryLists history(lib.library().historyPath());
-        QCOMPARE(history.distinct(HistoryLists::Kind::Year), (QList<QByteArray>{"2007", g("唐朝")}));
-        QCOMPARE(history.distinct(HistoryLists::Kind::Region), (QList<QByteArray>{g("上海"), g("北京")}));
+        QCOMPARE(history.distinct(HistoryLists::Kind::Year), (QList<QByteArray>{"2007", gb::u8("唐朝")}));
+        QCOMPARE(history.distinct(HistoryLists::Kind::Region),
+                 (QList<QByteArray>{gb::u8("上海"), gb::u8("北京")}));
 
         // Importing again files the same entries again, with the next numbers.
         const QList<ImportedEntry> again = importAll(lib, text, {3});
@@ -150,32 +129,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("skipped");
         const QByteArray ok = copyEntry("好", "北京", "政治", "2006", "c");
-        QTest::newRow("no entry mark") << g("只是一段文字，没有副本标记") << 1;
-        QTest::newRow("truncated") << ok + g("题¨北京¨政") << 1;
-        QTest::newRow("huge field")
-            << copyEntry("大", "北京", "政治", "2006", "c").replace(g("北京"), QByteArray(300000, 'r')) + ok
-            << 1;
-        QTest::newRow("invalid bytes")
-            << QByteArray("\xFF\x80\xA1") + ok.mid(2) +
-                   copyEntry("题", "北京", "政治", "2006", QByteArray("\x81", 1)) + ok
-            << 2;
-        QTest::newRow("region ../x") << copyEntry("题", "../x", "政治", "2006", "c") + ok << 1;
-        QTest::newRow("year ..\\") << copyEntry("题", "北京", "政治", "..\\", "c") + ok << 1;
-        QTest::newRow("year ..") << copyEntry("题", "北京", "政治", "..", "c") + ok << 1;
-        QTest::newRow("category /etc") << copyEntry("题", "北京", "/etc", "2006", "c") + ok << 1;
-        QTest::newRow("marks in fields") << copyEntry("a&b", "北京", "政治", "2006", "c") +
-                                                copyEntry("题", "北〃京", "政治", "2006", "c") +
-                                                copyEntry("题", "北京", "政治", "2006", g("内容◇")) + ok
-                                         << 3;
-        QTest::newRow("control character") << copyEntry("题", "北\n京", "政治", "2006", "c") + ok << 1;
-        QTest::newRow("year of eight bytes") << copyEntry("题", "北京", "政治", "20120101", "c") + ok << 1;
-        QTest::newRow("year of one byte") << copyEntry("题", "北京", "政治", "1", "c") + ok << 1;
-        QTest::newRow("category over four bytes")
-            << copyEntry("题", "北京", "分类太长了", "2006", "c") + ok << 1;
-        QTest::newRow("empty title") << copyEntry(" 　 ", "北京", "政治", "2006", "c") + ok << 1;
-        QTest::newRow("custom code as category") << copyEntry("题", "北京", "vv01", "2006", "c") + ok << 1;
-        QTest::newRow("empty") << QByteArray() << 0;
-        QTest::newRow("binary") << QByteArray(5000, '\0') + QByteArray("\xA1\xF4\xFE\xFE\xA1", 5) << 2;
+        // clang-format off
+        QTest::newRow("no entry mark")            << gb::u8("只是一段文字，没有副本标记") << 1;
+        QTest::newRow("truncated")                << ok + gb::u8("题¨北京¨政") << 1;
+        QTest::newRow("huge field")               << copyEntry("大", "北京", "政治", "2006", "c").replace(gb::u8("北京"), QByteArray(300000, 'r')) + ok << 1;
+        QTest::newRow("invalid bytes")            << QByteArray("\xFF\x80\xA1") + ok.mid(2) + copyEntry("题", "北京", "政治", "2006", QByteArray("\x81", 1)) + ok << 2;
+        QTest::newRow("region ../x")              << copyEntry("题", "../x", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("year ..\\")                << copyEntry("题", "北京", "政治", "..\\", "c") + ok << 1;
+        QTest::newRow("year ..")                  << copyEntry("题", "北京", "政治", "..", "c") + ok << 1;
+        QTest::newRow("category /etc")            << copyEntry("题", "北京", "/etc", "2006", "c") + ok << 1;
+        QTest::newRow("marks in fields")          << copyEntry("a&b", "北京", "政治", "2006", "c") + copyEntry("题", "北〃京", "政治", "2006", "c") + copyEntry("题", "北京", "政治", "2006", gb::u8("内容◇")) + ok << 3;
+        QTest::newRow("control character")        << copyEntry("题", "北\n京", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("year of eight bytes")      << copyEntry("题", "北京", "政治", "20120101", "c") + ok << 1;
+        QTest::newRow("year of one byte")         << copyEntry("题", "北京", "政治", "1", "c") + ok << 1;
+        QTest::newRow("category over four bytes") << copyEntry("题", "北京", "分类太长了", "2006", "c") + ok << 1;
+        QTest::newRow("empty title")              << copyEntry(" 　 ", "北京", "政治", "2006", "c") + ok << 1;
+        QTest::newRow("custom code as category")  << copyEntry("题", "北京", "vv01", "2006", "c") + ok << 1;
+        QTest::newRow("empty")                    << QByteArray() << 0;
+        QTest::newRow("binary")                   << QByteArray(5000, '\0') + QByteArray("\xA1\xF4\xFE\xFE\xA1", 5) << 2;
+        // clang-format on
     }
 
     void hostileFilesFileNothingUnsafe()
@@ -183,7 +155,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(int, skipped);
         TempLibrary lib;
-        const QStringList before = filesUnder(QFileInfo(lib.folder()).path());
+        const QStringList before =
+            filesUnder(QFileInfo(lib.folder()).path(), QDir::Files | QDir::Hidden | QDir::System);
         const QList<ImportedEntry> outcomes = importAll(lib, text);
         int refused = 0;
         for (const ImportedEntry& outcome : outcomes) {
@@ -195,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(refused, skipped);
 
         // Only the good entries' card file and index database are new, all inside the program folder.
-        QStringList added = filesUnder(QFileInfo(lib.folder()).path());
+        QStringList added =
+            filesUnder(QFileInfo(lib.folder()).path(), QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& file : before)
             added.removeOne(file);
         const int good = int(outcomes.size()) - skipped;

@@ -5,6 +5,7 @@
 #include "library/GbText.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,36 +21,8 @@ namespace {
 QByteArray copyEntry(const char* title, const char* category, const QByteArray& content)
 {
     const QByteArray mark(gb::kCopyFieldMark);
-    return g(title) + mark + g("北京") + mark + g(category) + mark + "2006" + mark + "00000009" + mark +
-           content + gb::kCopyEnd;
-}
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    auto* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& window, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
-}
-
-void clickItem(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-QStringList texts(QListWidget* list)
-{
-    QStringList out;
-    for (int row = 0; row < list->count(); ++row)
-        out.append(list->item(row)->text());
-    return out;
+    return gb::u8(title) + mark + gb::u8("北京") + mark + gb::u8(category) + mark + "2006" + mark +
+           "00000009" + mark + content + gb::kCopyEnd;
 }
 
 } // namespace
@@ -83,19 +56,19 @@ private Q_SLOTS:
         CopyExportWindow window(app.context);
         window.show();
         auto* files = child<QListWidget>(window, "fileList");
-        QCOMPARE(texts(files), names);
+        QCOMPARE(itemTexts(files), names);
 
-        click(window, "exportButton"); // nothing selected: nothing happens
+        clickButton(window, "exportButton"); // nothing selected: nothing happens
         QVERIFY(app.prompt.shown.isEmpty());
         files->selectAll();
-        click(window, "exportButton");
+        clickButton(window, "exportButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("请输入存放导出副本备存文件的路径。"));
 
         app.prompt.folderAnswers.enqueue(target.path());
-        click(window, "browseButton");
+        clickButton(window, "browseButton");
         QCOMPARE(child<QLineEdit>(window, "pathEdit")->text(), target.path());
         app.prompt.confirmAnswers.enqueue(false);
-        click(window, "exportButton");
+        clickButton(window, "exportButton");
         QCOMPARE(app.prompt.shown.size(), 3);
         QCOMPARE(app.prompt.shown.at(1).icon, Prompt::Icon::Question);
         QVERIFY(app.prompt.shown.at(1).text.contains(names.at(1)));
@@ -107,12 +80,12 @@ private Q_SLOTS:
         files->clearSelection();
         files->item(0)->setSelected(true);
         app.prompt.confirmAnswers.enqueue(false);
-        click(window, "deleteButton");
+        clickButton(window, "deleteButton");
         QCOMPARE(files->count(), 2);
         files->item(0)->setSelected(true);
-        click(window, "deleteButton");
+        clickButton(window, "deleteButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("请确认删除？"));
-        QCOMPARE(texts(files), QStringList{names.at(1)});
+        QCOMPARE(itemTexts(files), QStringList{names.at(1)});
     }
 
     void importsCheckedEntries()
@@ -120,37 +93,37 @@ private Q_SLOTS:
         TempLibrary lib;
         QTemporaryDir folder;
         QVERIFY(TempLibrary::writeFile(folder.filePath(QStringLiteral("n081299999001.txt")),
-                                       copyEntry("甲", "政治", g("第一行\r\n第二行")) +
-                                           copyEntry("乙", "宠物", "c") + g("丙¨../x¨政治¨2006¨1¨c◆")));
+                                       copyEntry("甲", "政治", gb::u8("第一行\r\n第二行")) +
+                                           copyEntry("乙", "宠物", "c") + gb::u8("丙¨../x¨政治¨2006¨1¨c◆")));
         QVERIFY(TempLibrary::writeFile(folder.filePath(QStringLiteral("other.txt")), "x"));
         TestApp app(lib.folder());
         CopyImportWindow window(app.context);
         window.show();
         QCOMPARE(child<QLabel>(window, "pathLabel")->text(), lib.library().programDrive());
         app.prompt.folderAnswers.enqueue(folder.path());
-        click(window, "browseButton");
+        clickButton(window, "browseButton");
         auto* files = child<QListWidget>(window, "fileList");
-        QCOMPARE(texts(files), QStringList{"n081299999001.txt"});
-        clickItem(files, 0);
+        QCOMPARE(itemTexts(files), QStringList{"n081299999001.txt"});
+        clickRow(files, 0);
         auto* entries = child<QListWidget>(window, "entryList");
-        QCOMPARE(texts(entries), (QStringList{"001 甲", "002 乙", "003 丙"}));
+        QCOMPARE(itemTexts(entries), (QStringList{"001 甲", "002 乙", "003 丙"}));
 
-        clickItem(entries, 0);
+        clickRow(entries, 0);
         QCOMPARE(child<QTextEdit>(window, "previewEdit")->toPlainText(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(child<QLabel>(window, "infoLabel")->text(), QStringLiteral("北京/政治/2006"));
-        clickItem(entries, 1);
+        clickRow(entries, 1);
         QCOMPARE(child<QLabel>(window, "infoLabel")->text(), QStringLiteral(" 自定义目录：北京/宠物/2006"));
 
         auto* all = child<QCheckBox>(window, "allCheck");
         all->setChecked(true);
         entries->item(1)->setCheckState(Qt::Unchecked);
-        click(window, "importButton");
+        clickButton(window, "importButton");
         for (int row = 0; row < entries->count(); ++row)
             QCOMPARE(entries->item(row)->checkState(), Qt::Unchecked);
         QVERIFY(!all->isChecked());
         QVERIFY(child<QLabel>(window, "progressLabel")->text().isEmpty());
         QCOMPARE(TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt")),
-                 g("甲〃北京〃政治〃2006〃00000001〃第一行\r\n第二行◇"));
+                 gb::u8("甲〃北京〃政治〃2006〃00000001〃第一行\r\n第二行◇"));
         QVERIFY(!QFileInfo::exists(lib.path("信息库/宠物")));
         QCOMPARE(app.prompt.shown.size(), 1);
         QVERIFY(app.prompt.lastText().startsWith(
@@ -168,31 +141,31 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("副本文件管理"));
         auto* files = child<QListWidget>(window, "fileList");
-        QCOMPARE(texts(files), QStringList{"n081212345001.txt"});
-        clickItem(files, 0);
+        QCOMPARE(itemTexts(files), QStringList{"n081212345001.txt"});
+        clickRow(files, 0);
         auto* entries = child<QListWidget>(window, "entryList");
-        QCOMPARE(texts(entries), (QStringList{"001 甲", "002 乙", "003 甲"}));
+        QCOMPARE(itemTexts(entries), (QStringList{"001 甲", "002 乙", "003 甲"}));
 
-        clickItem(entries, 2);
+        clickRow(entries, 2);
         auto* content = child<QTextEdit>(window, "contentEdit");
         QCOMPARE(content->toPlainText(), QStringLiteral("old"));
         content->setPlainText(QStringLiteral("新\n内容"));
-        click(window, "confirmButton");
+        clickButton(window, "confirmButton");
         QCOMPARE(app.prompt.lastText(), QStringLiteral("已修改。"));
         QVERIFY(content->toPlainText().isEmpty());
         QCOMPARE(entries->currentRow(), -1);
-        const QByteArray changed = copyEntry("甲", "政治", g("新\r\n内容"));
+        const QByteArray changed = copyEntry("甲", "政治", gb::u8("新\r\n内容"));
         QCOMPARE(TempLibrary::readFile(path), changed + copyEntry("乙", "政治", "keep") + changed);
 
-        click(window, "deleteButton"); // no entry clicked since the reload: nothing changes
+        clickButton(window, "deleteButton"); // no entry clicked since the reload: nothing changes
         QCOMPARE(TempLibrary::readFile(path), changed + copyEntry("乙", "政治", "keep") + changed);
-        clickItem(entries, 0);
+        clickRow(entries, 0);
         app.prompt.confirmAnswers.enqueue(false);
-        click(window, "deleteButton");
+        clickButton(window, "deleteButton");
         QCOMPARE(entries->count(), 3);
-        click(window, "deleteButton");
+        clickButton(window, "deleteButton");
         QCOMPARE(TempLibrary::readFile(path), copyEntry("乙", "政治", "keep"));
-        QCOMPARE(texts(entries), QStringList{"001 乙"});
+        QCOMPARE(itemTexts(entries), QStringList{"001 乙"});
     }
 };
 

@@ -1,7 +1,7 @@
 // Opens every window of the program on a small filled library, under a real X server with a window
 // manager, and writes a PNG of each (frame and title included) into OUTDIR. Run by scripts/screenshots.
 // Usage: jcxh_screens OUTDIR
-#include "browse/CardFixture.h"
+#include "app/Navigator.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
@@ -10,9 +10,10 @@
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuMap.h"
-#include "app/Navigator.h"
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
+#include "support/CardFixture.h"
+#include "support/WidgetProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,10 +113,10 @@ void fillLibrary(const QString& folder)
     const char* titles[] = {"北京奥运会开幕", "神舟七号发射成功", "全球金融危机", "汶川地震救灾",
                             "改革开放三十年"};
     for (const char* title : titles)
-        fileCard(folder, g("政治.z"), g(title), g("2008"), g("北京"),
-                 g(title) + g("。\r\n北京新闻：这是一张信息卡片的内容，可以按关键词查到。"));
+        fileCard(folder, gb::u8("政治.z"), gb::u8(title), gb::u8("2008"), gb::u8("北京"),
+                 gb::u8(title) + gb::u8("。\r\n北京新闻：这是一张信息卡片的内容，可以按关键词查到。"));
     CustomCategoryTable table{InfoLibrary(folder)};
-    table.add(g("宠物"));
+    table.add(gb::u8("宠物"));
     table.assignCodes();
 }
 
@@ -156,17 +157,15 @@ int main(int argc, char** argv)
     shooter.shoot(window, QStringLiteral("mainWindow"));
 
     // Quick search with results, then the widened category list.
-    MainControls& c = window.controls();
+    MainControls& controls = window.controls();
     window.action(MenuMap::QuickSearchStart)->trigger();
-    QListWidgetItem* politics = c.categoryList()->item(0);
-    const QRect rect = c.categoryList()->visualItemRect(politics);
-    QTest::mouseClick(c.categoryList()->viewport(), Qt::LeftButton, {}, rect.center());
-    c.keyword1Edit()->setText(QStringLiteral("北京"));
-    c.yearEdit()->setText(QStringLiteral("2008"));
-    c.searchButton()->click();
+    clickRow(controls.categoryList(), 0);
+    controls.keyword1Edit()->setText(QStringLiteral("北京"));
+    controls.yearEdit()->setText(QStringLiteral("2008"));
+    controls.searchButton()->click();
     QTest::qWait(1500);
     shooter.shoot(window, QStringLiteral("mainWindow-quickSearch"));
-    c.resultPage(1)->setFocus();
+    controls.resultPage(1)->setFocus();
     window.action(MenuMap::Find)->trigger();
     if (auto* find = window.findChild<QWidget*>(QStringLiteral("findDialog"))) {
         shooter.shoot(*find, QStringLiteral("findDialog"));
@@ -192,12 +191,12 @@ int main(int argc, char** argv)
         click(entry, "yearBrowseRadio");
         shooter.shoot(entry, QStringLiteral("entryWindow-years"));
     };
-    state.currentCategoryKey = g("政治");
-    state.pendingCategory = g("政治");
-    state.pendingYear = g("2008");
-    state.pendingRegion = g("北京");
-    state.pendingTitle = g("北京奥运会开幕");
-    state.pendingContent = g("北京奥运会开幕。\r\n内容。");
+    state.currentCategoryKey = gb::u8("政治");
+    state.pendingCategory = gb::u8("政治");
+    state.pendingYear = gb::u8("2008");
+    state.pendingRegion = gb::u8("北京");
+    state.pendingTitle = gb::u8("北京奥运会开幕");
+    state.pendingContent = gb::u8("北京奥运会开幕。\r\n内容。");
     for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
         if (WindowId(id) == WindowId::Backup) {
             state.backupMode = BackupMode::Backup;

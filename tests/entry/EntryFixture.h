@@ -3,6 +3,7 @@
 #include "entry/EntryRegistration.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,28 +28,6 @@ struct EntryFixture
         mainWindow.show();
     }
 };
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-inline QString text(QWidget& window, const char* name)
-{
-    if (auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name)))
-        return edit->text();
-    if (auto* box = window.findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
-        return box->toPlainText();
-    return child<QLabel>(window, name)->text();
-}
-
-inline void clickButton(QWidget& window, const char* name)
-{
-    QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
-}
 
 // Clicks the entry's text (not its check box), as a user highlights a category.
 inline void clickEntry(QWidget& window, const QString& entry, const char* list = "categoryList")

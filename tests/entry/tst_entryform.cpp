@@ -32,15 +32,15 @@ class TestEntryForm final : public QObject
 private Q_SLOTS:
     void startsEmptyWithCatalogueAndCustomEntries()
     {
-        EntryFixture f;
+        EntryFixture fixture;
         {
             RecordFile custom;
-            QVERIFY(custom.open(f.lib.library().customTablePath()));
-            QVERIFY(custom.append({g("宠物.vvv01"), g("vv01")}) != 0);
+            QVERIFY(custom.open(fixture.lib.library().customTablePath()));
+            QVERIFY(custom.append({gb::u8("宠物.vvv01"), gb::u8("vv01")}) != 0);
         }
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
-        QVERIFY(f.mainWindow.isHidden());
+        QVERIFY(fixture.mainWindow.isHidden());
         QCOMPARE(window.windowTitle(), QStringLiteral("信息录入"));
         QCOMPARE(window.size(), QSize(860, 552));
         auto* list = child<QListWidget>(window, "categoryList");
@@ -55,8 +55,8 @@ private Q_SLOTS:
         list->item(75)->setCheckState(Qt::Checked);
         clickEntry(window, "宠物.v");
         QCOMPARE(list->item(75)->checkState(), Qt::Unchecked);
-        QCOMPARE(text(window, "numberLabel"), QStringLiteral("00000001"));
-        QCOMPARE(text(window, "categoryNameEdit"), QStringLiteral("宠物"));
+        QCOMPARE(textOf(window, "numberLabel"), QStringLiteral("00000001"));
+        QCOMPARE(textOf(window, "categoryNameEdit"), QStringLiteral("宠物"));
     }
 
     void byteLimits_data()
@@ -67,58 +67,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         const QString title29 = QString(29, QChar(0x4E2D));
-        QTest::newRow("title typed, 29 hanzi") << "titleEdit"
-                                               << "type" << title29 << QString(28, QChar(0x4E2D));
-        QTest::newRow("title mixed, odd byte left") << "titleEdit"
-                                                    << "type"
-                                                    << "a" + title29 << "a" + QString(27, QChar(0x4E2D));
-        QTest::newRow("title pasted") << "titleEdit"
-                                      << "paste" << title29 << QString(28, QChar(0x4E2D));
-        QTest::newRow("region typed") << "regionEdit"
-                                      << "type"
-                                      << "北京市海淀区"
-                                      << "北京市海淀";
-        QTest::newRow("region mixed") << "regionEdit"
-                                      << "type"
-                                      << "ab北京市海淀"
-                                      << "ab北京市海";
-        QTest::newRow("region pasted") << "regionEdit"
-                                       << "paste"
-                                       << "12345北京市"
-                                       << "12345北京";
-        QTest::newRow("region input method") << "regionEdit"
-                                             << "ime"
-                                             << "中华人民共和国"
-                                             << "中华人民共";
-        QTest::newRow("region rare character") << "regionEdit"
-                                               << "paste"
-                                               << "北京😀上海"
-                                               << "北京😀上";
-        QTest::newRow("year hanzi") << "yearEdit"
-                                    << "type"
-                                    << "近代史"
-                                    << "近代";
-        QTest::newRow("year digits") << "yearEdit"
-                                     << "type"
-                                     << "20089"
-                                     << "2008";
-        QTest::newRow("year odd byte") << "yearEdit"
-                                       << "paste"
-                                       << "200近"
-                                       << "200";
+        // clang-format off
+        QTest::newRow("title typed, 29 hanzi")                 << "titleEdit" << "type" << title29 << QString(28, QChar(0x4E2D));
+        QTest::newRow("title mixed, odd byte left")            << "titleEdit" << "type" << "a" + title29 << "a" + QString(27, QChar(0x4E2D));
+        QTest::newRow("title pasted")                          << "titleEdit" << "paste" << title29 << QString(28, QChar(0x4E2D));
+        QTest::newRow("region typed")                          << "regionEdit" << "type" << "北京市海淀区" << "北京市海淀";
+        QTest::newRow("region mixed")                          << "regionEdit" << "type" << "ab北京市海淀" << "ab北京市海";
+        QTest::newRow("region pasted")                         << "regionEdit" << "paste" << "12345北京市" << "12345北京";
+        QTest::newRow("region input method")                   << "regionEdit" << "ime" << "中华人民共和国" << "中华人民共";
+        QTest::newRow("region rare character")                 << "regionEdit" << "paste" << "北京😀上海" << "北京😀上";
+        QTest::newRow("year hanzi")                            << "yearEdit" << "type" << "近代史" << "近代";
+        QTest::newRow("year digits")                           << "yearEdit" << "type" << "20089" << "2008";
+        QTest::newRow("year odd byte")                         << "yearEdit" << "paste" << "200近" << "200";
         // A one-line box never holds a control character: a pasted tab or line break is a space.
-        QTest::newRow("title pasted with tab and line breaks") << "titleEdit"
-                                                               << "paste"
-                                                               << "北京\t新闻\r\n发布会"
-                                                               << "北京 新闻  发布会";
-        QTest::newRow("region pasted with a line break") << "regionEdit"
-                                                         << "paste"
-                                                         << "北京\n上海"
-                                                         << "北京 上海";
-        QTest::newRow("year pasted with a tab") << "yearEdit"
-                                                << "paste"
-                                                << "19\t9"
-                                                << "19 9";
+        QTest::newRow("title pasted with tab and line breaks") << "titleEdit" << "paste" << "北京\t新闻\r\n发布会" << "北京 新闻  发布会";
+        QTest::newRow("region pasted with a line break")       << "regionEdit" << "paste" << "北京\n上海" << "北京 上海";
+        QTest::newRow("year pasted with a tab")                << "yearEdit" << "paste" << "19\t9" << "19 9";
+        // clang-format on
     }
 
     void byteLimits()
@@ -128,8 +93,8 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, expected);
 
-        EntryFixture f;
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryFixture fixture;
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
         auto* edit = child<QLineEdit>(window, qPrintable(box));
         edit->clear();
@@ -151,8 +116,8 @@ private Q_SLOTS:
 
     void pasteIntoTheMiddleKeepsTheTail()
     {
-        EntryFixture f;
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryFixture fixture;
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         auto* region = child<QLineEdit>(window, "regionEdit");
         region->setText("ab");
         region->setCursorPosition(1);
@@ -166,28 +131,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2008 up") << "2008"
-                                 << "yearUpButton"
-                                 << "2009";
-        QTest::newRow("2008 down") << "2008"
-                                   << "yearDownButton"
-                                   << "2007";
-        QTest::newRow("empty down") << ""
-                                    << "yearDownButton"
-                                    << "-1";
-        QTest::newRow("-1 down") << "-1"
-                                 << "yearDownButton"
-                                 << "-2";
-        QTest::newRow("近代 up") << "近代"
-                                 << "yearUpButton"
-                                 << "1";
+        // clang-format off
+        QTest::newRow("2008 up")    << "2008" << "yearUpButton" << "2009";
+        QTest::newRow("2008 down")  << "2008" << "yearDownButton" << "2007";
+        QTest::newRow("empty down") << "" << "yearDownButton" << "-1";
+        QTest::newRow("-1 down")    << "-1" << "yearDownButton" << "-2";
+        QTest::newRow("近代 up")    << "近代" << "yearUpButton" << "1";
         // The box holds 4 bytes: a step past them is refused, never shown cut to another year.
-        QTest::newRow("9999 up") << "9999"
-                                 << "yearUpButton"
-                                 << "9999";
-        QTest::newRow("-999 down") << "-999"
-                                   << "yearDownButton"
-                                   << "-999";
+        QTest::newRow("9999 up")    << "9999" << "yearUpButton" << "9999";
+        QTest::newRow("-999 down")  << "-999" << "yearDownButton" << "-999";
+        // clang-format on
     }
 
     void yearButtons()
@@ -195,21 +148,21 @@ private Q_SLOTS:
         QFETCH(QString, year);
         QFETCH(QString, button);
         QFETCH(QString, expected);
-        EntryFixture f;
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryFixture fixture;
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
         child<QLineEdit>(window, "yearEdit")->setText(year);
         clickButton(window, qPrintable(button));
-        QCOMPARE(text(window, "yearEdit"), expected);
-        QCOMPARE(f.app.prompt.texts(),
+        QCOMPARE(textOf(window, "yearEdit"), expected);
+        QCOMPARE(fixture.app.prompt.texts(),
                  expected == year ? QStringList{QStringLiteral("年限或年份必须为4个字符或2个中文字。")}
                                   : QStringList());
     }
 
     void listWidthToggle()
     {
-        EntryFixture f;
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryFixture fixture;
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
         auto* toggle = child<QCheckBox>(window, "listWidthToggle");
         auto* list = child<QListWidget>(window, "categoryList");
@@ -240,101 +193,101 @@ private Q_SLOTS:
 
     void cancelClearsTheCardButNotTheChoices()
     {
-        EntryFixture f;
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryFixture fixture;
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
         clickEntry(window, "政治.z");
         child<QCheckBox>(window, "copyCheck")->setChecked(false);
         fill(window, "题目", "1999", "北京", "内容");
         clickButton(window, "cancelButton");
         for (const char* name : {"titleEdit", "regionEdit", "contentEdit", "numberLabel", "recordCountLabel"})
-            QCOMPARE(text(window, name), QString());
-        QCOMPARE(text(window, "yearEdit"), QStringLiteral("2008"));
+            QCOMPARE(textOf(window, name), QString());
+        QCOMPARE(textOf(window, "yearEdit"), QStringLiteral("2008"));
         QCOMPARE(child<QListWidget>(window, "categoryList")->selectedItems().size(), 1);
         QVERIFY(!child<QCheckBox>(window, "copyCheck")->isChecked());
 
-        QuickRecordWindow quick(f.app.context, &f.mainWindow);
+        QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
         child<QLineEdit>(quick, "hintEdit")->setText("  提示：旧的");
         clickButton(quick, "cancelButton");
-        QCOMPARE(text(quick, "hintEdit"), QString());
+        QCOMPARE(textOf(quick, "hintEdit"), QString());
     }
 
     void copyChoiceIsSharedByBothWindows()
     {
-        EntryFixture f;
+        EntryFixture fixture;
         {
-            EntryWindow window(f.app.context, &f.mainWindow);
+            EntryWindow window(fixture.app.context, &fixture.mainWindow);
             QVERIFY(child<QCheckBox>(window, "copyCheck")->isChecked());
-            QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::Unset);
+            QCOMPARE(fixture.app.state.rememberedCopyChoice, CopyChoice::Unset);
             child<QCheckBox>(window, "copyCheck")->setChecked(false);
         }
-        QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::DontSave);
+        QCOMPARE(fixture.app.state.rememberedCopyChoice, CopyChoice::DontSave);
         {
-            QuickRecordWindow quick(f.app.context, &f.mainWindow);
+            QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
             QVERIFY(!child<QCheckBox>(quick, "copyCheck")->isChecked());
             child<QCheckBox>(quick, "copyCheck")->setChecked(true);
         }
-        QCOMPARE(f.app.state.rememberedCopyChoice, CopyChoice::Save);
-        EntryWindow again(f.app.context, &f.mainWindow);
+        QCOMPARE(fixture.app.state.rememberedCopyChoice, CopyChoice::Save);
+        EntryWindow again(fixture.app.context, &fixture.mainWindow);
         QVERIFY(child<QCheckBox>(again, "copyCheck")->isChecked());
     }
 
     void leavingShowsTheMainWindow()
     {
-        EntryFixture f;
+        EntryFixture fixture;
         {
-            EntryWindow window(f.app.context, &f.mainWindow);
+            EntryWindow window(fixture.app.context, &fixture.mainWindow);
             window.show();
-            QVERIFY(f.mainWindow.isHidden());
-            f.app.clipboard.content = "copied";
+            QVERIFY(fixture.mainWindow.isHidden());
+            fixture.app.clipboard.content = "copied";
             clickButton(window, "exitButton");
             QVERIFY(!window.isVisible());
-            QVERIFY(f.mainWindow.isVisible());
-            QVERIFY(!f.mainWindow.isMinimized());
-            QVERIFY(f.app.clipboard.content.isEmpty());
+            QVERIFY(fixture.mainWindow.isVisible());
+            QVERIFY(!fixture.mainWindow.isMinimized());
+            QVERIFY(fixture.app.clipboard.content.isEmpty());
         }
         {
-            EntryWindow window(f.app.context, &f.mainWindow);
+            EntryWindow window(fixture.app.context, &fixture.mainWindow);
             window.show();
-            f.app.clipboard.content = "copied";
+            fixture.app.clipboard.content = "copied";
             window.close(); // the title bar's close box
-            QVERIFY(f.mainWindow.isVisible());
-            QVERIFY(f.app.clipboard.content.isEmpty());
+            QVERIFY(fixture.mainWindow.isVisible());
+            QVERIFY(fixture.app.clipboard.content.isEmpty());
         }
         {
             // A window that ends without a close (a runner that stops on minimize) still gives it back.
-            auto window = std::make_unique<EntryWindow>(f.app.context, &f.mainWindow);
+            auto window = std::make_unique<EntryWindow>(fixture.app.context, &fixture.mainWindow);
             window->show();
-            QVERIFY(f.mainWindow.isHidden());
+            QVERIFY(fixture.mainWindow.isHidden());
             window.reset();
-            QVERIFY(f.mainWindow.isVisible());
+            QVERIFY(fixture.mainWindow.isVisible());
         }
         {
-            f.app.state.quickRecordArmed = true;
-            f.app.state.capturedClipboardText = g("抓到的\r\n文字");
-            QuickRecordWindow quick(f.app.context, &f.mainWindow);
-            QCOMPARE(text(quick, "contentEdit"), QStringLiteral("抓到的\n文字"));
-            QVERIFY(!f.app.state.quickRecordArmed);
+            fixture.app.state.quickRecordArmed = true;
+            fixture.app.state.capturedClipboardText = gb::u8("抓到的\r\n文字");
+            QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
+            QCOMPARE(textOf(quick, "contentEdit"), QStringLiteral("抓到的\n文字"));
+            QVERIFY(!fixture.app.state.quickRecordArmed);
             quick.show();
             clickButton(quick, "exitButton");
-            QVERIFY(f.mainWindow.isMinimized());
-            QVERIFY(f.app.state.capturedClipboardText.isEmpty());
-            QVERIFY(f.app.state.quickRecordArmed);
+            QVERIFY(fixture.mainWindow.isMinimized());
+            QVERIFY(fixture.app.state.capturedClipboardText.isEmpty());
+            QVERIFY(fixture.app.state.quickRecordArmed);
         }
     }
 
     void openedThroughTheNavigator()
     {
-        EntryFixture f;
+        EntryFixture fixture;
         bool mainHidden = false;
-        f.app.modal.handlers.enqueue([&](QWidget& window) {
-            mainHidden = f.mainWindow.isHidden();
+        fixture.app.modal.handlers.enqueue([&](QWidget& window) {
+            mainHidden = fixture.mainWindow.isHidden();
             QCOMPARE(window.windowTitle(), QStringLiteral("信息录入"));
         });
-        f.app.navigator.open(WindowId::Entry, f.app.context, &f.mainWindow);
-        QCOMPARE(f.app.modal.opened, QStringList{"entryWindow"});
+        fixture.app.navigator.open(WindowId::Entry, fixture.app.context, &fixture.mainWindow);
+        QCOMPARE(fixture.app.modal.opened, QStringList{"entryWindow"});
         QVERIFY(mainHidden);
-        QVERIFY(f.mainWindow.isVisible());
+        QVERIFY(fixture.mainWindow.isVisible());
     }
 };
 

@@ -14,16 +14,7 @@ void seedHistory(const TempLibrary& lib, const QList<QPair<const char*, const ch
     RecordFile file;
     QVERIFY(file.open(lib.library().historyPath()));
     for (const auto& [year, region] : records)
-        QVERIFY(file.append({g(year), g(region)}) != 0);
-}
-
-QStringList items(QWidget& window, const char* list)
-{
-    QStringList out;
-    auto* view = child<QListWidget>(window, list);
-    for (int i = 0; i < view->count(); ++i)
-        out.append(view->item(i)->text());
-    return out;
+        QVERIFY(file.append({gb::u8(year), gb::u8(region)}) != 0);
 }
 
 } // namespace
@@ -36,18 +27,18 @@ class TestHistoryWindows final : public QObject
 private Q_SLOTS:
     void overlayListsEachValueOnce()
     {
-        EntryFixture f;
+        EntryFixture fixture;
         seedHistory(
-            f.lib,
+            fixture.lib,
             {{"2008", ""}, {"", "北京"}, {"2008", ""}, {"", " 北 京"}, {"近代", ""}, {"", ""}, {"", "上海"}});
-        EntryWindow window(f.app.context, &f.mainWindow);
+        EntryWindow window(fixture.app.context, &fixture.mainWindow);
         window.show();
         auto* yearRadio = child<QRadioButton>(window, "yearBrowseRadio");
         auto* regionRadio = child<QRadioButton>(window, "regionBrowseRadio");
 
         yearRadio->click();
-        QCOMPARE(items(window, "historyList"), (QStringList{"2008", "近代"}));
-        QCOMPARE(text(window, "historyHeaderLabel"),
+        QCOMPARE(itemTexts(child<QListWidget>(window, "historyList")), (QStringList{"2008", "近代"}));
+        QCOMPARE(textOf(window, "historyHeaderLabel"),
                  QStringLiteral("     年限和年份列表（点击选中可自动输入）："));
         QVERIFY(child<QWidget>(window, "categoryList")->isHidden());
         QVERIFY(child<QWidget>(window, "contentEdit")->isHidden());
@@ -56,11 +47,11 @@ private Q_SLOTS:
 
         regionRadio->click();
         QVERIFY(!yearRadio->isChecked());
-        QCOMPARE(items(window, "historyList"), (QStringList{"北京", "上海"}));
-        QCOMPARE(text(window, "historyHeaderLabel"),
+        QCOMPARE(itemTexts(child<QListWidget>(window, "historyList")), (QStringList{"北京", "上海"}));
+        QCOMPARE(textOf(window, "historyHeaderLabel"),
                  QStringLiteral("     地区和范围列表（点击选中可自动输入）："));
         clickEntry(window, "上海", "historyList");
-        QCOMPARE(text(window, "regionEdit"), QStringLiteral("上海"));
+        QCOMPARE(textOf(window, "regionEdit"), QStringLiteral("上海"));
         QVERIFY(child<QWidget>(window, "historyList")->isHidden());
         QVERIFY(!child<QWidget>(window, "categoryList")->isHidden());
         QVERIFY(child<QWidget>(window, "saveButton")->isEnabled());
@@ -69,23 +60,24 @@ private Q_SLOTS:
         // "返回" changes neither box; the checked radio opens the list again.
         yearRadio->click();
         clickEntry(window, "近代", "historyList");
-        QCOMPARE(text(window, "yearEdit"), QStringLiteral("近代"));
+        QCOMPARE(textOf(window, "yearEdit"), QStringLiteral("近代"));
         yearRadio->click();
         QVERIFY(!child<QWidget>(window, "historyList")->isHidden());
         clickButton(window, "historyBackButton");
-        QCOMPARE(text(window, "yearEdit"), QStringLiteral("近代"));
+        QCOMPARE(textOf(window, "yearEdit"), QStringLiteral("近代"));
         QVERIFY(child<QWidget>(window, "historyList")->isHidden());
         QVERIFY(child<QWidget>(window, "cancelButton")->isEnabled());
     }
 
     void tidyListsAsStoredAndDeletesOnce()
     {
-        EntryFixture f;
-        seedHistory(f.lib, {{"2008", ""}, {"", "北京"}, {"2008", ""}, {"2009", ""}, {"", " 北京"}});
-        HistoryLists history(f.lib.library().historyPath());
+        EntryFixture fixture;
+        seedHistory(fixture.lib, {{"2008", ""}, {"", "北京"}, {"2008", ""}, {"2009", ""}, {"", " 北京"}});
+        HistoryLists history(fixture.lib.library().historyPath());
 
-        f.app.modal.handlers.enqueue([&](QWidget& tidy) {
-            QCOMPARE(items(tidy, "historyList"), (QStringList{"2008", "2008", "2009"}));
+        fixture.app.modal.handlers.enqueue([&](QWidget& tidy) {
+            QCOMPARE(itemTexts(child<QListWidget>(tidy, "historyList")),
+                     (QStringList{"2008", "2008", "2009"}));
             auto* list = child<QListWidget>(tidy, "historyList");
 
             clickButton(tidy, "deleteButton"); // nothing selected
@@ -94,26 +86,27 @@ private Q_SLOTS:
             clickEntry(tidy, "2009", "historyList");
             clickButton(tidy, "deleteButton");
             clickButton(tidy, "deleteButton");
-            QCOMPARE(items(tidy, "historyList"), (QStringList{"2008", "2008", "×"}));
-            QCOMPARE(history.stored(HistoryLists::Kind::Year), (QList<QByteArray>{g("2008"), g("2008")}));
+            QCOMPARE(itemTexts(child<QListWidget>(tidy, "historyList")), (QStringList{"2008", "2008", "×"}));
+            QCOMPARE(history.stored(HistoryLists::Kind::Year),
+                     (QList<QByteArray>{gb::u8("2008"), gb::u8("2008")}));
 
             child<QRadioButton>(tidy, "regionRadio")->click();
-            QCOMPARE(items(tidy, "historyList"), (QStringList{"北京", " 北京"}));
+            QCOMPARE(itemTexts(child<QListWidget>(tidy, "historyList")), (QStringList{"北京", " 北京"}));
             list->setCurrentRow(1);
             clickButton(tidy, "deleteButton");
-            QCOMPARE(items(tidy, "historyList"), (QStringList{"北京", "×"}));
-            QCOMPARE(history.stored(HistoryLists::Kind::Region), QList<QByteArray>{g(" 北京")});
+            QCOMPARE(itemTexts(child<QListWidget>(tidy, "historyList")), (QStringList{"北京", "×"}));
+            QCOMPARE(history.stored(HistoryLists::Kind::Region), QList<QByteArray>{gb::u8(" 北京")});
 
             // A value deleted by other means is not found, so nothing else goes.
-            QVERIFY(history.removeFirst(HistoryLists::Kind::Region, g("北京")));
+            QVERIFY(history.removeFirst(HistoryLists::Kind::Region, gb::u8("北京")));
             list->setCurrentRow(0);
             clickButton(tidy, "deleteButton");
             QCOMPARE(history.stored(HistoryLists::Kind::Year).size(), 2);
-            QCOMPARE(items(tidy, "historyList"), (QStringList{"北京", "×"}));
+            QCOMPARE(itemTexts(child<QListWidget>(tidy, "historyList")), (QStringList{"北京", "×"}));
             clickButton(tidy, "backButton");
         });
-        f.app.navigator.open(WindowId::Tidy, f.app.context, &f.mainWindow);
-        QCOMPARE(f.app.modal.opened, QStringList{"tidyWindow"});
+        fixture.app.navigator.open(WindowId::Tidy, fixture.app.context, &fixture.mainWindow);
+        QCOMPARE(fixture.app.modal.opened, QStringList{"tidyWindow"});
     }
 };
 

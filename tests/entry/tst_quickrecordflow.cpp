@@ -1,10 +1,11 @@
 #include "entry/QuickRecordFlow.h"
 #include "entry/QuickRecordWindow.h"
-#include <QPlainTextEdit>
 #include "library/GbText.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 // Clipboard captures handed to the quick-record window through the shared flags.
@@ -21,7 +22,7 @@ private Q_SLOTS:
         QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
         app.clipboard.setText(QStringLiteral("  新的一段  "));
         QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
-        QCOMPARE(app.state.capturedClipboardText, g("新的一段\r\n"));
+        QCOMPARE(app.state.capturedClipboardText, gb::u8("新的一段\r\n"));
     }
 
     void offModeAndSecretsCaptureNothing()
@@ -48,21 +49,21 @@ private Q_SLOTS:
         QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
         QuickRecordFlow::Content shown = QuickRecordFlow::take(app.state, app.clipboard);
         QVERIFY(shown.replace);
-        QCOMPARE(shown.text, g("第一段\r\n"));
+        QCOMPARE(shown.text, gb::u8("第一段\r\n"));
         QCOMPARE(app.clipboard.content, QString()); // taking the capture empties the clipboard
         // Copying inside the active window captures nothing.
         app.clipboard.setText(QStringLiteral("窗口里复制的"));
         QVERIFY(!QuickRecordFlow::tick(app.state, app.clipboard));
         QVERIFY(!QuickRecordFlow::take(app.state, app.clipboard).replace);
         // Away and back without copying: the same content; two copies while away: the second one.
-        QVERIFY(!QuickRecordFlow::deactivated(app.state, app.clipboard, g("改过的内容")));
-        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("改过的内容"));
-        QuickRecordFlow::deactivated(app.state, app.clipboard, g("改过的内容"));
+        QVERIFY(!QuickRecordFlow::deactivated(app.state, app.clipboard, gb::u8("改过的内容")));
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, gb::u8("改过的内容"));
+        QuickRecordFlow::deactivated(app.state, app.clipboard, gb::u8("改过的内容"));
         app.clipboard.setText(QStringLiteral("甲"));
         QuickRecordFlow::tick(app.state, app.clipboard);
         app.clipboard.setText(QStringLiteral("乙"));
         QuickRecordFlow::tick(app.state, app.clipboard);
-        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("乙\r\n"));
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, gb::u8("乙\r\n"));
     }
 
     void boardHandOverComesBackToTheBoard()
@@ -70,10 +71,10 @@ private Q_SLOTS:
         TestApp app;
         app.state.fromCaptureBoard = true;
         app.state.boardHandOver = true;
-        app.state.boardHandOverText = g("板上选中的");
-        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的"));
-        QVERIFY(QuickRecordFlow::deactivated(app.state, app.clipboard, g("板上选中的，改过")));
-        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, g("板上选中的，改过"));
+        app.state.boardHandOverText = gb::u8("板上选中的");
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, gb::u8("板上选中的"));
+        QVERIFY(QuickRecordFlow::deactivated(app.state, app.clipboard, gb::u8("板上选中的，改过")));
+        QCOMPARE(QuickRecordFlow::take(app.state, app.clipboard).text, gb::u8("板上选中的，改过"));
         QVERIFY(QuickRecordFlow::destroyed(app.state, app.clipboard));
         QVERIFY(!app.state.quickRecordArmed);
     }
@@ -87,7 +88,7 @@ private Q_SLOTS:
         app.clipboard.setText(QStringLiteral("第一段"));
         QVERIFY(QuickRecordFlow::tick(app.state, app.clipboard));
         QuickRecordWindow window(app.context, &mainWindow);
-        auto* content = window.findChild<QPlainTextEdit*>(QStringLiteral("contentEdit"));
+        auto* content = child<QPlainTextEdit>(window, QStringLiteral("contentEdit"));
         QVERIFY(content);
         QCOMPARE(content->toPlainText(), QStringLiteral("第一段\n"));
         // Copying while the window is active changes nothing, even when it is activated again.

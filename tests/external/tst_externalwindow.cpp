@@ -2,6 +2,7 @@
 #include "external/ExternalRegistration.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -19,16 +20,15 @@ private Q_SLOTS:
         TestApp app(lib.folder());
         registerExternalWindows(app.navigator);
         app.modal.handlers.enqueue([](QWidget& window) {
-            auto* grid = window.findChild<QTableView*>(QStringLiteral("grid"));
+            auto* grid = child<QTableView>(window, QStringLiteral("grid"));
             QVERIFY(grid);
             QCOMPARE(grid->model()->rowCount(), 50);
             QCOMPARE(window.geometry(), QRect(50, 50, 860, 552));
             QVERIFY(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("54321")));
-            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("addButton")), Qt::LeftButton);
+            clickButton(window, QStringLiteral("addButton"));
             QCOMPARE(grid->model()->rowCount(), 51);
             for (int i = 0; i < 3; ++i)
-                QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("removeButton")),
-                                  Qt::LeftButton);
+                clickButton(window, QStringLiteral("removeButton"));
             QCOMPARE(grid->model()->rowCount(), 48);
         });
         app.navigator.open(WindowId::ExternalNumbers, app.context);

@@ -90,7 +90,7 @@ Contents readContents(const QString& folder)
                 ++contents.merged;
         }
     }
-    for (const TitleRow& row : BrowseIndex::titles(InfoLibrary(folder), g("2006"), g("政治")))
+    for (const TitleRow& row : BrowseIndex::titles(InfoLibrary(folder), gb::u8("2006"), gb::u8("政治")))
         ++contents.listed[gb::decode(row.title)];
     return contents;
 }
@@ -98,9 +98,9 @@ Contents readContents(const QString& folder)
 bool foundBySearch(const QString& folder, const CategoryCatalog& catalog, const QString& title)
 {
     SearchForm form;
-    form.highlightedEntry = g("政治.z");
+    form.highlightedEntry = gb::u8("政治.z");
     form.keyword1 = gb::encode(marker(title));
-    form.years = g("2006");
+    form.years = gb::u8("2006");
     const SearchCheck check =
         checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
     if (!check.ok)
@@ -189,7 +189,8 @@ private Q_SLOTS:
                 QVERIFY(TempLibrary::writeFile(copyFile, copies));
                 process.start(QStringLiteral(JCXH_BINARY), {"--library", folder, "import", copyFile});
             } else {
-                const QList<TitleRow> rows = BrowseIndex::titles(InfoLibrary(folder), g("2006"), g("政治"));
+                const QList<TitleRow> rows =
+                    BrowseIndex::titles(InfoLibrary(folder), gb::u8("2006"), gb::u8("政治"));
                 if (rows.isEmpty())
                     continue;
                 const quint32 pick = random.generate() % 1000000;
@@ -318,7 +319,7 @@ private Q_SLOTS:
         }
         qDeleteAll(writers);
         RecordFile index;
-        QVERIFY(index.open(InfoLibrary(folder).indexDatabasePath(g("2006"), g("政治"))));
+        QVERIFY(index.open(InfoLibrary(folder).indexDatabasePath(gb::u8("2006"), gb::u8("政治"))));
         QSet<QByteArray> numbers;
         for (const RecordFile::Row& row : index.rows())
             numbers.insert(gb::split(row.value(0), "&").value(3));

@@ -6,10 +6,10 @@
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
 #include "library/RecordStore.h"
+#include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,32 +17,12 @@
 namespace {
 
 const QDate kDecember2008(2008, 12, 15);
+const QDir::Filters kWithHidden = QDir::Files | QDir::Hidden;
 
 CardForm form(const char* title, const char* year, const char* region, const QByteArray& content,
               const char* entry = "政治.z", bool copy = false)
 {
-    return {g(entry), g(title), g(year), g(region), content, copy};
-}
-
-QList<QByteArray> indexEntries(const TempLibrary& lib, const char* year, const char* key)
-{
-    QList<QByteArray> out;
-    RecordFile file;
-    if (file.open(lib.library().indexDatabasePath(g(year), g(key)))) {
-        for (const auto& row : file.rows())
-            out.append(row.value(0));
-    }
-    return out;
-}
-
-QStringList allFiles(const QString& root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
-    return files;
+    return {gb::u8(entry), gb::u8(title), gb::u8(year), gb::u8(region), content, copy};
 }
 
 } // namespace
@@ -64,42 +44,48 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         QVERIFY(lib.isValid());
-        const SaveOutcome outcome = save(lib, form("两会 召开", "2006", " 北京", g("第一行\r\n第二行"), "政治.z", true));
+        const SaveOutcome outcome =
+            save(lib, form("两会 召开", "2006", " 北京", gb::u8("第一行\r\n第二行"), "政治.z", true));
         QVERIFY(outcome.ok());
         const QString cardFile = lib.path("信息库/政治/2006/n 北京0000001.txt");
         QCOMPARE(outcome.cardFile, cardFile);
-        QCOMPARE(TempLibrary::readFile(cardFile), g("两会召开〃 北京〃政治〃2006〃00000001〃第一行\r\n第二行◇"));
+        QCOMPARE(TempLibrary::readFile(cardFile),
+                 gb::u8("两会召开〃 北京〃政治〃2006〃00000001〃第一行\r\n第二行◇"));
         QCOMPARE(indexEntries(lib, "2006", "政治"),
-                 QList<QByteArray>{g("两会召开& 北京&政治&00000001&") + gb::encode(cardFile)});
+                 QList<QByteArray>{gb::u8("两会召开& 北京&政治&00000001&") + gb::encode(cardFile)});
         const QByteArray stem = "0812" + lib.installationNumber() + "001";
         QCOMPARE(TempLibrary::readFile(lib.path("副本备存/n" + QString::fromLatin1(stem) + ".txt")),
-                 g("两会 召开¨ 北京¨政治¨2006¨00000001¨第一行\r\n第二行◆"));
+                 gb::u8("两会 召开¨ 北京¨政治¨2006¨00000001¨第一行\r\n第二行◆"));
         RecordFile stems;
         QVERIFY(stems.open(lib.library().copyStemPath()));
         QCOMPARE(stems.rows().size(), 1);
         QCOMPARE(stems.rows().first().value(0), stem);
-        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Year), QList<QByteArray>{g("2006")});
-        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Region), QList<QByteArray>{g("北京")});
-        QCOMPARE(outcome.report, g("  提示：标题为：两会召开……的信息已录入到信息库中，并已留存副本。"));
+        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Year),
+                 QList<QByteArray>{gb::u8("2006")});
+        QCOMPARE(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Region),
+                 QList<QByteArray>{gb::u8("北京")});
+        QCOMPARE(outcome.report, gb::u8("  提示：标题为：两会召开……的信息已录入到信息库中，并已留存副本。"));
     }
 
     void numbersArePerYearFolderAndKey()
     {
         TempLibrary lib;
         for (int i = 0; i < 3; ++i)
-            QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"))).ok());
-        QCOMPARE(save(lib, form("乙", "2007", "北京", g("内容"))).cardNumber, QByteArray("00000001"));
-        QCOMPARE(save(lib, form("丙", "2006", "北京", g("内容"), "新闻.x")).cardNumber, QByteArray("00000001"));
-        QCOMPARE(save(lib, form("丁", "2006", "上海", g("内容"))).cardNumber, QByteArray("00000004"));
+            QVERIFY(save(lib, form("甲", "2006", "北京", gb::u8("内容"))).ok());
+        QCOMPARE(save(lib, form("乙", "2007", "北京", gb::u8("内容"))).cardNumber, QByteArray("00000001"));
+        QCOMPARE(save(lib, form("丙", "2006", "北京", gb::u8("内容"), "新闻.x")).cardNumber,
+                 QByteArray("00000001"));
+        QCOMPARE(save(lib, form("丁", "2006", "上海", gb::u8("内容"))).cardNumber, QByteArray("00000004"));
         // Two regions, one file each, and the records follow each other without line breaks.
-        QCOMPARE(parseCardFile(TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt"))).size(), 3);
+        QCOMPARE(parseCardFile(TempLibrary::readFile(lib.path("信息库/政治/2006/n北京0000001.txt"))).size(),
+                 3);
         QVERIFY(QFile::exists(lib.path("信息库/政治/2006/n上海0000001.txt")));
     }
 
     void fileSizeRuleStartsTheNextFile()
     {
         TempLibrary lib;
-        QVERIFY(save(lib, form("甲", "2006", "北京", g("起"))).ok());
+        QVERIFY(save(lib, form("甲", "2006", "北京", gb::u8("起"))).ok());
         const QString first = lib.path("信息库/政治/2006/n北京0000001.txt");
         // Pad the file to 31000 bytes: 999 more bytes of content still fit (31999 < 32000), 1000 do not.
         QByteArray bytes = TempLibrary::readFile(first);
@@ -116,32 +102,32 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         for (const char* title : {"甲", "乙", "丙"})
-            QVERIFY(save(lib, form(title, "2006", "北京", g("内容"))).ok());
+            QVERIFY(save(lib, form(title, "2006", "北京", gb::u8("内容"))).ok());
         {
             RecordFile index;
-            QVERIFY(index.open(lib.library().indexDatabasePath(g("2006"), g("政治"))));
+            QVERIFY(index.open(lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治"))));
             QVERIFY(index.update(index.rows().at(2).id, 0, QByteArray())); // the last card's entry freed
         }
-        const SaveOutcome next = save(lib, form("丁", "2006", "北京", g("内容")));
+        const SaveOutcome next = save(lib, form("丁", "2006", "北京", gb::u8("内容")));
         QCOMPARE(next.cardNumber, QByteArray("00000003"));
         const QList<QByteArray> entries = indexEntries(lib, "2006", "政治");
         QCOMPARE(entries.size(), 3);
-        QVERIFY(entries.at(2).startsWith(g("丁&北京&政治&00000003&")));
+        QVERIFY(entries.at(2).startsWith(gb::u8("丁&北京&政治&00000003&")));
     }
 
     void existingCardFileIsNeverOverwritten()
     {
         TempLibrary lib;
-        QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"))).ok());
+        QVERIFY(save(lib, form("甲", "2006", "北京", gb::u8("内容"))).ok());
         // A full file 1 and a file 2 the index does not point at (older than the look-back).
         const QString first = lib.path("信息库/政治/2006/n北京0000001.txt");
         QByteArray full = TempLibrary::readFile(first);
         full.insert(full.size() - 2, QByteArray(32000, 'x'));
         QVERIFY(TempLibrary::writeFile(first, full));
         const QString second = lib.path("信息库/政治/2006/n北京0000002.txt");
-        const QByteArray foreign = g("外〃北京〃政治〃2006〃00000099〃旧◇");
+        const QByteArray foreign = gb::u8("外〃北京〃政治〃2006〃00000099〃旧◇");
         QVERIFY(TempLibrary::writeFile(second, foreign));
-        QVERIFY(save(lib, form("乙", "2006", "北京", g("新"))).ok());
+        QVERIFY(save(lib, form("乙", "2006", "北京", gb::u8("新"))).ok());
         QVERIFY(TempLibrary::readFile(second).startsWith(foreign));
         QCOMPARE(parseCardFile(TempLibrary::readFile(second)).size(), 2);
     }
@@ -151,8 +137,10 @@ private Q_SLOTS:
         TempLibrary lib;
         const QString folder = lib.library().copyFolder() + "/n";
         const QString number = QString::fromLatin1(lib.installationNumber());
-        QVERIFY(save(lib, form("甲", "2006", "北京", g("内容"), "政治.z", true), QDate(2008, 11, 3)).ok());
-        QVERIFY(save(lib, form("乙", "2006", "北京", g("内容"), "政治.z", true), QDate(2008, 12, 3)).ok());
+        QVERIFY(
+            save(lib, form("甲", "2006", "北京", gb::u8("内容"), "政治.z", true), QDate(2008, 11, 3)).ok());
+        QVERIFY(
+            save(lib, form("乙", "2006", "北京", gb::u8("内容"), "政治.z", true), QDate(2008, 12, 3)).ok());
         QVERIFY(QFile::exists(folder + "0811" + number + "001.txt"));
         QVERIFY(QFile::exists(folder + "0812" + number + "001.txt"));
         // A full file moves on to 002; a title 1 byte short of the limit still fits.
@@ -160,34 +148,36 @@ private Q_SLOTS:
         QByteArray bytes = TempLibrary::readFile(current);
         bytes.append(QByteArray(150000 - bytes.size() - 3, 'x'));
         QVERIFY(TempLibrary::writeFile(current, bytes));
-        QVERIFY(save(lib, form("ab", "2006", "北京", g("内容"), "政治.z", true)).ok()); // 149997 + 2 < 150000
+        QVERIFY(save(lib, form("ab", "2006", "北京", gb::u8("内容"), "政治.z", true))
+                    .ok()); // 149997 + 2 < 150000
         QVERIFY(!QFile::exists(folder + "0812" + number + "002.txt"));
-        QVERIFY(save(lib, form("abc", "2006", "北京", g("内容"), "政治.z", true)).ok());
+        QVERIFY(save(lib, form("abc", "2006", "北京", gb::u8("内容"), "政治.z", true)).ok());
         QVERIFY(QFile::exists(folder + "0812" + number + "002.txt"));
         // A copy file that disappeared is not made again under its name.
         QVERIFY(QFile::remove(folder + "0812" + number + "002.txt"));
-        QVERIFY(save(lib, form("丁", "2006", "北京", g("内容"), "政治.z", true)).ok());
+        QVERIFY(save(lib, form("丁", "2006", "北京", gb::u8("内容"), "政治.z", true)).ok());
         QVERIFY(!QFile::exists(folder + "0812" + number + "002.txt"));
         QVERIFY(QFile::exists(folder + "0812" + number + "003.txt"));
         // Without "存副本" nothing changes.
-        const QStringList before = allFiles(lib.library().copyFolder());
-        QVERIFY(save(lib, form("戊", "2006", "北京", g("内容"))).report.endsWith(g("没有留存副本。")));
-        QCOMPARE(allFiles(lib.library().copyFolder()), before);
+        const QStringList before = filesUnder(lib.library().copyFolder(), kWithHidden);
+        QVERIFY(
+            save(lib, form("戊", "2006", "北京", gb::u8("内容"))).report.endsWith(gb::u8("没有留存副本。")));
+        QCOMPARE(filesUnder(lib.library().copyFolder(), kWithHidden), before);
     }
 
     void historiesRememberEachValueOnce()
     {
         TempLibrary lib;
-        QVERIFY(save(lib, form("甲", "2006", " 北京 ", g("内容"))).ok());
-        QVERIFY(save(lib, form("乙", "2006", "北京", g("内容"))).ok());
-        QVERIFY(save(lib, form("丙", "2006", "上海", g("内容"))).ok());
+        QVERIFY(save(lib, form("甲", "2006", " 北京 ", gb::u8("内容"))).ok());
+        QVERIFY(save(lib, form("乙", "2006", "北京", gb::u8("内容"))).ok());
+        QVERIFY(save(lib, form("丙", "2006", "上海", gb::u8("内容"))).ok());
         RecordFile history;
         QVERIFY(history.open(lib.library().historyPath()));
         const auto rows = history.rows();
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].fields, (QList<QByteArray>{g("2006"), QByteArray()}));
-        QCOMPARE(rows[1].fields, (QList<QByteArray>{QByteArray(), g("北京")}));
-        QCOMPARE(rows[2].fields, (QList<QByteArray>{QByteArray(), g("上海")}));
+        QCOMPARE(rows[0].fields, (QList<QByteArray>{gb::u8("2006"), QByteArray()}));
+        QCOMPARE(rows[1].fields, (QList<QByteArray>{QByteArray(), gb::u8("北京")}));
+        QCOMPARE(rows[2].fields, (QList<QByteArray>{QByteArray(), gb::u8("上海")}));
     }
 
     void checksInOrder_data()
@@ -199,20 +189,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("region");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<SaveOutcome::Check>("check");
-        QTest::newRow("no category, all empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
-                                                << QByteArray() << Check::CategoryNotChosen;
-        QTest::newRow("title of spaces") << g("政治.z") << g(" 　 ") << g("2006") << g("北京") << g("内容") << Check::TitleMissing;
-        QTest::newRow("no year") << g("政治.z") << g("题") << g("  ") << g("北京") << g("内容") << Check::YearMissing;
-        QTest::newRow("short year") << g("政治.z") << g("题") << g("19 9") << g("北京") << g("内容") << Check::YearTooShort;
-        QTest::newRow("no region") << g("政治.z") << g("题") << g("近代") << g(" ") << g("内容") << Check::RegionMissing;
-        QTest::newRow("no content") << g("政治.z") << g("题") << g("近代") << g("北京") << g(" 　 ") << Check::ContentMissing;
-        QTest::newRow("mark in title") << g("政治.z") << g("题〃目") << g("2006") << g("北京") << g("内容") << Check::UnsafeInput;
-        QTest::newRow("ampersand in region") << g("政治.z") << g("题") << g("2006") << g("A&B") << g("内容") << Check::UnsafeInput;
-        QTest::newRow("end mark in content") << g("政治.z") << g("题") << g("2006") << g("北京") << g("内◇容") << Check::UnsafeInput;
-        QTest::newRow("year leaves its folder") << g("政治.z") << g("题") << g("../x") << g("北京") << g("内容") << Check::UnsafeInput;
-        QTest::newRow("region with a slash") << g("政治.z") << g("题") << g("2006") << g("a/../../b") << g("内容")
-                                             << Check::UnsafeInput;
-        QTest::newRow("region dot-dot") << g("政治.z") << g("题") << g("2006") << g("..") << g("内容") << Check::UnsafeInput;
+        // clang-format off
+        QTest::newRow("no category, all empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QByteArray() << Check::CategoryNotChosen;
+        QTest::newRow("title of spaces")        << gb::u8("政治.z") << gb::u8(" 　 ") << gb::u8("2006") << gb::u8("北京") << gb::u8("内容") << Check::TitleMissing;
+        QTest::newRow("no year")                << gb::u8("政治.z") << gb::u8("题") << gb::u8("  ") << gb::u8("北京") << gb::u8("内容") << Check::YearMissing;
+        QTest::newRow("short year")             << gb::u8("政治.z") << gb::u8("题") << gb::u8("19 9") << gb::u8("北京") << gb::u8("内容") << Check::YearTooShort;
+        QTest::newRow("no region")              << gb::u8("政治.z") << gb::u8("题") << gb::u8("近代") << gb::u8(" ") << gb::u8("内容") << Check::RegionMissing;
+        QTest::newRow("no content")             << gb::u8("政治.z") << gb::u8("题") << gb::u8("近代") << gb::u8("北京") << gb::u8(" 　 ") << Check::ContentMissing;
+        QTest::newRow("mark in title")          << gb::u8("政治.z") << gb::u8("题〃目") << gb::u8("2006") << gb::u8("北京") << gb::u8("内容") << Check::UnsafeInput;
+        QTest::newRow("ampersand in region")    << gb::u8("政治.z") << gb::u8("题") << gb::u8("2006") << gb::u8("A&B") << gb::u8("内容") << Check::UnsafeInput;
+        QTest::newRow("end mark in content")    << gb::u8("政治.z") << gb::u8("题") << gb::u8("2006") << gb::u8("北京") << gb::u8("内◇容") << Check::UnsafeInput;
+        QTest::newRow("year leaves its folder") << gb::u8("政治.z") << gb::u8("题") << gb::u8("../x") << gb::u8("北京") << gb::u8("内容") << Check::UnsafeInput;
+        QTest::newRow("region with a slash")    << gb::u8("政治.z") << gb::u8("题") << gb::u8("2006") << gb::u8("a/../../b") << gb::u8("内容") << Check::UnsafeInput;
+        QTest::newRow("region dot-dot")         << gb::u8("政治.z") << gb::u8("题") << gb::u8("2006") << gb::u8("..") << gb::u8("内容") << Check::UnsafeInput;
+        // clang-format on
     }
     void checksInOrder()
     {
@@ -223,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(SaveOutcome::Check, check);
         TempLibrary lib;
-        const QStringList before = allFiles(QFileInfo(lib.folder()).path());
+        const QStringList before = filesUnder(QFileInfo(lib.folder()).path(), kWithHidden);
         const SaveOutcome outcome = save(lib, {entry, title, year, region, content, true});
         QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
         QCOMPARE(outcome.check, check);
@@ -232,8 +222,10 @@ private Q_SLOTS:
         QVERIFY(!outcome.message.isEmpty());
         // No card, index entry, copy or history; only the empty folders and index database a category
         // click would also have made.
-        QStringList after = allFiles(QFileInfo(lib.folder()).path());
-        after.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".edb")) && f.contains(QStringLiteral("索引数据")); });
+        QStringList after = filesUnder(QFileInfo(lib.folder()).path(), kWithHidden);
+        after.removeIf([](const QString& path) {
+            return path.endsWith(QLatin1String(".edb")) && path.contains(QStringLiteral("索引数据"));
+        });
         QCOMPARE(after, before);
         QVERIFY(HistoryLists(lib.library().historyPath()).stored(HistoryLists::Kind::Year).isEmpty());
     }
@@ -241,7 +233,8 @@ private Q_SLOTS:
     void unknownCustomEntryDoesNothing()
     {
         TempLibrary lib;
-        QCOMPARE(save(lib, form("题", "2006", "北京", g("内容"), "宠物.v")).status, SaveOutcome::Status::NoCategory);
+        QCOMPARE(save(lib, form("题", "2006", "北京", gb::u8("内容"), "宠物.v")).status,
+                 SaveOutcome::Status::NoCategory);
     }
 
     void customCategoryFilesUnderItsCode()
@@ -250,16 +243,17 @@ private Q_SLOTS:
         {
             RecordFile table;
             QVERIFY(table.open(lib.library().customTablePath()));
-            QVERIFY(table.append({g("宠物.vvv01"), g("vv01")}));
-            QVERIFY(table.append({g("摄影.vvv02"), g("vv02")}));
+            QVERIFY(table.append({gb::u8("宠物.vvv01"), gb::u8("vv01")}));
+            QVERIFY(table.append({gb::u8("摄影.vvv02"), gb::u8("vv02")}));
         }
         QVERIFY(QDir().mkpath(lib.path("信息库/vv02")));
         const CategoryCatalog catalog = CategoryCatalog::load(lib.folder());
-        QCOMPARE(catalog.allEntries().mid(74), (QList<QByteArray>{g("股票.g"), g("宠物.v"), g("摄影.v")}));
-        const SaveOutcome outcome = save(lib, form("题", "唐朝", "北京", g("内容"), "摄影.v"));
+        QCOMPARE(catalog.allEntries().mid(74),
+                 (QList<QByteArray>{gb::u8("股票.g"), gb::u8("宠物.v"), gb::u8("摄影.v")}));
+        const SaveOutcome outcome = save(lib, form("题", "唐朝", "北京", gb::u8("内容"), "摄影.v"));
         QVERIFY(outcome.ok());
         QCOMPARE(outcome.cardFile, lib.path("信息库/vv02/唐朝/n北京0000001.txt"));
-        QVERIFY(TempLibrary::readFile(outcome.cardFile).contains(g("〃摄影〃")));
+        QVERIFY(TempLibrary::readFile(outcome.cardFile).contains(gb::u8("〃摄影〃")));
         QCOMPARE(indexEntries(lib, "唐朝", "vv02").size(), 1);
     }
 
@@ -282,12 +276,13 @@ private Q_SLOTS:
             QSKIP("root writes into read-only folders");
         QVERIFY(QDir().mkpath(lib.path("信息库/政治/2006")));
         QFile::setPermissions(lib.path("信息库/政治/2006"), QFile::ReadOwner | QFile::ExeOwner);
-        const SaveOutcome outcome = save(lib, form("题", "2006", "北京", g("内容"), "政治.z", true));
-        QFile::setPermissions(lib.path("信息库/政治/2006"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const SaveOutcome outcome = save(lib, form("题", "2006", "北京", gb::u8("内容"), "政治.z", true));
+        QFile::setPermissions(lib.path("信息库/政治/2006"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QVERIFY(outcome.message.startsWith(g("信息未能存入信息库（卡片文件未能写入：")));
+        QVERIFY(outcome.message.startsWith(gb::u8("信息未能存入信息库（卡片文件未能写入：")));
         QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
-        QVERIFY(allFiles(lib.library().copyFolder()).isEmpty());
+        QVERIFY(filesUnder(lib.library().copyFolder(), kWithHidden).isEmpty());
     }
 
     // A folder or file of the library that is a link to elsewhere: neither a typed card, nor its copy,
@@ -314,12 +309,12 @@ private Q_SLOTS:
         QDir(lib.path(link)).removeRecursively();
         QVERIFY(QFile::link(isFile ? victim : outside.path(), lib.path(link)));
 
-        const SaveOutcome saved = save(lib, form("题", "2006", "北京", g("内容"), "政治.z", true));
-        const QByteArray entry = g("题¨北京¨政治¨2006¨00000001¨c◆");
+        const SaveOutcome saved = save(lib, form("题", "2006", "北京", gb::u8("内容"), "政治.z", true));
+        const QByteArray entry = gb::u8("题¨北京¨政治¨2006¨00000001¨c◆");
         const QList<ImportedEntry> imported =
             CopyImporter(lib.folder(), lib.installationNumber()).import(CopyEntries(entry), {1});
 
-        QCOMPARE(allFiles(outside.path()), QStringList{"victim.txt"});
+        QCOMPARE(filesUnder(outside.path(), kWithHidden), QStringList{"victim.txt"});
         QCOMPARE(TempLibrary::readFile(victim), QByteArray("untouched"));
         if (isFile) {
             // A linked card file never ends whole, so a typed card passes on to the region's next file;
@@ -336,14 +331,15 @@ private Q_SLOTS:
 
     void parsersKeepMarksInsideContent()
     {
-        const QList<ParsedRecord> cards = parseCardFile(g("甲〃北京〃政治〃2006〃00000001〃a〃b◇乙〃上海〃政治〃2006〃00000002〃c◇"));
+        const QList<ParsedRecord> cards =
+            parseCardFile(gb::u8("甲〃北京〃政治〃2006〃00000001〃a〃b◇乙〃上海〃政治〃2006〃00000002〃c◇"));
         QCOMPARE(cards.size(), 2);
-        QCOMPARE(cards[0].card().content, g("a〃b"));
-        QCOMPARE(displayCardRecord(cards[0].raw), g("甲/北京/政治/2006/00000001/a〃b"));
-        const QList<ParsedRecord> copies = parseCopyFile(g("甲 乙¨北京¨政治¨2006¨00000001¨a¨b◆"));
+        QCOMPARE(cards[0].card().content, gb::u8("a〃b"));
+        QCOMPARE(displayCardRecord(cards[0].raw), gb::u8("甲/北京/政治/2006/00000001/a〃b"));
+        const QList<ParsedRecord> copies = parseCopyFile(gb::u8("甲 乙¨北京¨政治¨2006¨00000001¨a¨b◆"));
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(copies[0].card().title, g("甲 乙"));
-        QCOMPARE(copies[0].card().content, g("a¨b"));
+        QCOMPARE(copies[0].card().title, gb::u8("甲 乙"));
+        QCOMPARE(copies[0].card().content, gb::u8("a¨b"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "capture/BoardFile.h"
 #include "copies/CopyEntries.h"
 #include "library/FileCopy.h"
+#include "library/GbText.h"
 #include "library/OutsideFile.h"
 #include "support/TempLibrary.h"
 
@@ -26,7 +27,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(TempLibrary::writeFile(path("n081212345001.txt"), g("题¨北京¨政治¨2006¨1¨内容◆")));
+        QVERIFY(TempLibrary::writeFile(path("n081212345001.txt"), gb::u8("题¨北京¨政治¨2006¨1¨内容◆")));
         QVERIFY(TempLibrary::writeFile(path("big.txt"), QByteArray(11, 'x')));
         QCOMPARE(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
         QVERIFY(QFile::link(path("fifo"), path("n-fifo.txt")));

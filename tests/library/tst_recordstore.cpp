@@ -41,8 +41,8 @@ private Q_SLOTS:
         QVERIFY(index.open(path));
         QVERIFY(index.hasNumberCache());
         QCOMPARE(index.maxCardNumber(), std::nullopt);
-        const qint64 first = index.append({g("甲&北京&政治&00000007&/p/n北京0000001.txt")});
-        index.append({g("乙&北京&政治&00000003&/p/n北京0000001.txt")});
+        const qint64 first = index.append({gb::u8("甲&北京&政治&00000007&/p/n北京0000001.txt")});
+        index.append({gb::u8("乙&北京&政治&00000003&/p/n北京0000001.txt")});
         QCOMPARE(index.maxCardNumber(), 7);
         QVERIFY(index.update(first, 0, QByteArray()));
         QCOMPARE(index.maxCardNumber(), 3);

@@ -8,6 +8,7 @@
 #include "library/LibrarySetup.h"
 #include "library/RecordStore.h"
 #include "library/WriteIntent.h"
+#include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ const QDate kDay(2008, 12, 15);
 
 CardForm form(const char* title, const char* year, const char* region, const char* content, bool copy = false)
 {
-    return {g("政治.z"), g(title), g(year), g(region), g(content), copy};
+    return {gb::u8("政治.z"), gb::u8(title), gb::u8(year), gb::u8(region), gb::u8(content), copy};
 }
 
 SaveOutcome save(const TempLibrary& lib, const CardForm& card)
@@ -40,17 +41,6 @@ bool runSql(const QString& database, const char* sql)
     const bool ok = opened && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
-}
-
-QList<QByteArray> entries(const TempLibrary& lib, const char* year = "2006")
-{
-    QList<QByteArray> out;
-    RecordFile index;
-    if (index.open(lib.library().indexDatabasePath(g(year), g("政治")))) {
-        for (const RecordFile::Row& row : index.rows())
-            out.append(row.value(0));
-    }
-    return out;
 }
 
 bool appendBytes(const QString& path, const QByteArray& bytes)
@@ -73,7 +63,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
         const QString first = lib.path("信息库/政治/2006/n北京0000001.txt");
-        const QByteArray torn = g("半截〃北京〃政治〃2006〃00000002〃半截内容");
+        const QByteArray torn = gb::u8("半截〃北京〃政治〃2006〃00000002〃半截内容");
         QVERIFY(appendBytes(first, torn));
         const QByteArray before = TempLibrary::readFile(first);
 
@@ -82,14 +72,15 @@ private Q_SLOTS:
         // The second card goes to a file of its own; the torn file is left for check to rescue.
         QCOMPARE(second.cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
         QCOMPARE(TempLibrary::readFile(first), before);
-        QCOMPARE(TempLibrary::readFile(second.cardFile), g("第二〃北京〃政治〃2006〃00000002〃第二内容◇"));
+        QCOMPARE(TempLibrary::readFile(second.cardFile),
+                 gb::u8("第二〃北京〃政治〃2006〃00000002〃第二内容◇"));
 
         const LibraryCheck::Report found = LibraryCheck::run(lib.library(), false);
         QCOMPARE(found.count(LibraryCheck::Kind::TornRecord), 1);
         QCOMPARE(found.remaining(), 1);
         const LibraryCheck::Report repaired = LibraryCheck::run(lib.library(), true);
         QCOMPARE(repaired.remaining(), 0);
-        QCOMPARE(TempLibrary::readFile(first), g("第一〃北京〃政治〃2006〃00000001〃第一内容◇"));
+        QCOMPARE(TempLibrary::readFile(first), gb::u8("第一〃北京〃政治〃2006〃00000001〃第一内容◇"));
         const QStringList rescued = QDir(lib.path("残缺记录")).entryList(QDir::Files);
         QCOMPARE(rescued.size(), 1);
         QCOMPARE(TempLibrary::readFile(lib.path("残缺记录/") + rescued.first()), torn);
@@ -104,7 +95,7 @@ private Q_SLOTS:
         const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
         const QByteArray before = TempLibrary::readFile(cardFile);
         QVERIFY(runSql(
-            lib.library().indexDatabasePath(g("2006"), g("政治")),
+            lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治")),
             "CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(FAIL, 'disk full'); END;"));
 
         const SaveOutcome outcome = save(lib, form("第二", "2006", "北京", "第二内容"));
@@ -117,7 +108,7 @@ private Q_SLOTS:
         // An import on the same failing index files nothing and leaves no card behind either.
         const QString copyFile = lib.path("import.txt");
         QVERIFY(TempLibrary::writeFile(
-            copyFile, g("甲¨北京¨政治¨2006¨00000009¨甲内容◆乙¨上海¨政治¨2006¨00000010¨乙内容◆")));
+            copyFile, gb::u8("甲¨北京¨政治¨2006¨00000009¨甲内容◆乙¨上海¨政治¨2006¨00000010¨乙内容◆")));
         const QList<ImportedEntry> imported =
             CopyImporter(lib.folder(), lib.installationNumber()).import(CopyEntries::read(copyFile), {1, 2});
         QCOMPARE(imported.size(), 2);
@@ -141,16 +132,16 @@ private Q_SLOTS:
         QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
         const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
         const QString newFile = lib.path("信息库/政治/2006/n上海0000001.txt");
-        const QString indexPath = lib.library().indexDatabasePath(g("2006"), g("政治"));
+        const QString indexPath = lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治"));
         const QByteArray before = TempLibrary::readFile(cardFile);
-        const QByteArray record = g("第二〃北京〃政治〃2006〃00000002〃第二内容◇");
-        const QByteArray entry = g("第二&北京&政治&00000002&") + InfoLibrary::storedPath(cardFile);
+        const QByteArray record = gb::u8("第二〃北京〃政治〃2006〃00000002〃第二内容◇");
+        const QByteArray entry = gb::u8("第二&北京&政治&00000002&") + InfoLibrary::storedPath(cardFile);
         WriteIntent intent(lib.library());
         QVERIFY(intent.record({{cardFile, before.size(), indexPath, entry, {}},
-                               {newFile, -1, indexPath, g("第三&上海&政治&00000003&x"), {}}},
+                               {newFile, -1, indexPath, gb::u8("第三&上海&政治&00000003&x"), {}}},
                               nullptr));
         QVERIFY(appendBytes(cardFile, record.left(indexed ? record.size() : 7)));
-        QVERIFY(TempLibrary::writeFile(newFile, g("第三〃上海")));
+        QVERIFY(TempLibrary::writeFile(newFile, gb::u8("第三〃上海")));
         if (indexed) {
             RecordFile index;
             QVERIFY(index.open(indexPath));
@@ -174,11 +165,12 @@ private Q_SLOTS:
         QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
         QVERIFY(save(lib, form("第二", "2006", "北京", "第二内容")).ok());
         const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
-        const QString indexPath = lib.library().indexDatabasePath(g("2006"), g("政治"));
-        const QByteArray entry = entries(lib).at(1);
+        const QString indexPath = lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治"));
+        const QByteArray entry = indexEntries(lib, "2006", "政治").at(1);
         WriteIntent intent(lib.library());
         QVERIFY(intent.record(
-            {{cardFile, -1, indexPath, entry, g("第二〃北京〃政治〃2006〃00000002〃第二内容")}}, nullptr));
+            {{cardFile, -1, indexPath, entry, gb::u8("第二〃北京〃政治〃2006〃00000002〃第二内容")}},
+            nullptr));
         {
             RecordFile index;
             QVERIFY(index.open(indexPath));
@@ -188,7 +180,7 @@ private Q_SLOTS:
             const LibraryLock lock(lib.folder());
             QVERIFY(lock.isHeld());
         }
-        QCOMPARE(TempLibrary::readFile(cardFile), g("第一〃北京〃政治〃2006〃00000001〃第一内容◇"));
+        QCOMPARE(TempLibrary::readFile(cardFile), gb::u8("第一〃北京〃政治〃2006〃00000001〃第一内容◇"));
         QCOMPARE(LibraryCheck::run(lib.library(), false).remaining(), 0);
     }
 
@@ -196,17 +188,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("damage"); // SQL, or "empty" / "truncated"
         QTest::addColumn<QString>("says");
-        QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("已损坏");
-        QTest::newRow("truncated") << QByteArray("truncated") << QStringLiteral("已损坏");
-        QTest::newRow("no table") << QByteArray("DROP TABLE records;") << QStringLiteral("已损坏");
-        QTest::newRow("no deleted column")
-            << QByteArray("DROP TABLE records; CREATE TABLE records (id INTEGER PRIMARY KEY, \"索引\" TEXT, "
-                          "_number INTEGER);")
-            << QStringLiteral("已损坏");
-        QTest::newRow("number at INT64_MAX")
-            << QByteArray("INSERT INTO records (\"索引\", _number) VALUES ('x&y&z&9223372036854775807&p', "
-                          "9223372036854775807);")
-            << QStringLiteral("编号已超出8位数字");
+        // clang-format off
+        QTest::newRow("empty file")          << QByteArray("empty") << QStringLiteral("已损坏");
+        QTest::newRow("truncated")           << QByteArray("truncated") << QStringLiteral("已损坏");
+        QTest::newRow("no table")            << QByteArray("DROP TABLE records;") << QStringLiteral("已损坏");
+        QTest::newRow("no deleted column")   << QByteArray("DROP TABLE records; CREATE TABLE records (id INTEGER PRIMARY KEY, \"索引\" TEXT, " "_number INTEGER);") << QStringLiteral("已损坏");
+        QTest::newRow("number at INT64_MAX") << QByteArray("INSERT INTO records (\"索引\", _number) VALUES ('x&y&z&9223372036854775807&p', " "9223372036854775807);") << QStringLiteral("编号已超出8位数字");
+        // clang-format on
     }
     void damagedIndexSaysSo()
     {
@@ -214,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QString, says);
         TempLibrary lib;
         QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
-        const QString indexPath = lib.library().indexDatabasePath(g("2006"), g("政治"));
+        const QString indexPath = lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治"));
         const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
         const QByteArray before = TempLibrary::readFile(cardFile);
         if (damage == "empty")
@@ -237,7 +225,7 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         QVERIFY(save(lib, form("第一", "2006", "北京", "第一内容")).ok());
-        QVERIFY(runSql(lib.library().indexDatabasePath(g("2006"), g("政治")),
+        QVERIFY(runSql(lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治")),
                        "UPDATE _stats SET records = 9223372036854775807;"));
         const SaveOutcome outcome = save(lib, form("第二", "2006", "北京", "第二内容"));
         QVERIFY(outcome.ok());
@@ -251,13 +239,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("year");
         QTest::addColumn<QByteArray>("region");
         QTest::addColumn<QString>("says");
-        QTest::newRow("year 19 9") << g("19 9") << g("北京") << QStringLiteral("请填足4位");
-        QTest::newRow("year 唐") << g("唐") << g("北京") << QStringLiteral("请填足4位");
-        QTest::newRow("year .. .") << g(".. .") << g("北京") << QStringLiteral("请填足4位");
-        QTest::newRow("year of 300 bytes")
-            << QByteArray(300, '1') << g("北京") << QStringLiteral("年限或年份太长");
-        QTest::newRow("region of 250 bytes")
-            << g("2006") << QByteArray(250, 'a') << QStringLiteral("地区或范围太长");
+        // clang-format off
+        QTest::newRow("year 19 9")           << gb::u8("19 9") << gb::u8("北京") << QStringLiteral("请填足4位");
+        QTest::newRow("year 唐")             << gb::u8("唐") << gb::u8("北京") << QStringLiteral("请填足4位");
+        QTest::newRow("year .. .")           << gb::u8(".. .") << gb::u8("北京") << QStringLiteral("请填足4位");
+        QTest::newRow("year of 300 bytes")   << QByteArray(300, '1') << gb::u8("北京") << QStringLiteral("年限或年份太长");
+        QTest::newRow("region of 250 bytes") << gb::u8("2006") << QByteArray(250, 'a') << QStringLiteral("地区或范围太长");
+        // clang-format on
     }
     void refusedSaveLeavesNothing()
     {
@@ -265,7 +253,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, region);
         QFETCH(QString, says);
         TempLibrary lib;
-        const SaveOutcome outcome = save(lib, {g("政治.z"), g("题"), year, region, g("内容"), false});
+        const SaveOutcome outcome =
+            save(lib, {gb::u8("政治.z"), gb::u8("题"), year, region, gb::u8("内容"), false});
         QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
         QVERIFY2(gb::decode(outcome.message).contains(says), qPrintable(gb::decode(outcome.message)));
         QCOMPARE(QDir(lib.path("信息库/政治")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -282,9 +271,9 @@ private Q_SLOTS:
         const SaveOutcome outcome = save(lib, form("题", "2006", "北京", "内容", true));
         QVERIFY(outcome.ok());
         QVERIFY(outcome.copyFailed);
-        QVERIFY(!outcome.report.contains(g("并已留存副本")));
-        QVERIFY2(outcome.report.contains(g("副本未能留存")), qPrintable(gb::decode(outcome.report)));
-        QCOMPARE(entries(lib).size(), 1);
+        QVERIFY(!outcome.report.contains(gb::u8("并已留存副本")));
+        QVERIFY2(outcome.report.contains(gb::u8("副本未能留存")), qPrintable(gb::decode(outcome.report)));
+        QCOMPARE(indexEntries(lib, "2006", "政治").size(), 1);
         QVERIFY(!QFile::exists(lib.library().intentPath()));
     }
 
@@ -292,8 +281,8 @@ private Q_SLOTS:
     void busyLibraryRefusesAndWritesNothing()
     {
         TempLibrary lib;
-        const int other = ::open(QFile::encodeName(lib.library().lockPath()).constData(),
-                                 O_RDWR | O_CREAT, 0644);
+        const int other =
+            ::open(QFile::encodeName(lib.library().lockPath()).constData(), O_RDWR | O_CREAT, 0644);
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX), 0);
         qputenv("JCXH_LOCK_WAIT_MS", "100");
@@ -315,7 +304,8 @@ private Q_SLOTS:
         const QString cardFile = lib.path("信息库/政治/2006/n北京0000001.txt");
         QVERIFY(appendBytes(
             cardFile,
-            g("孤一〃北京〃政治〃2006〃00000001〃孤一内容◇孤二〃北京〃政治〃2006〃00000007〃孤二内容◇")));
+            gb::u8(
+                "孤一〃北京〃政治〃2006〃00000001〃孤一内容◇孤二〃北京〃政治〃2006〃00000007〃孤二内容◇")));
         QVERIFY(TempLibrary::writeFile(lib.path("索引数据/2006/kp2006政治.edb.Ab3dE9.tmp"), "x"));
         const LibraryCheck::Report found = LibraryCheck::run(lib.library(), false);
         QCOMPARE(found.count(LibraryCheck::Kind::UnindexedCard), 2);
@@ -323,10 +313,11 @@ private Q_SLOTS:
 
         QCOMPARE(LibraryCheck::run(lib.library(), true).remaining(), 0);
         QCOMPARE(LibraryCheck::run(lib.library(), false).problems.size(), 0);
-        QCOMPARE(TempLibrary::readFile(cardFile),
-                 g("第一〃北京〃政治〃2006〃00000001〃第一内容◇孤一〃北京〃政治〃2006〃00000002〃孤一内容◇"
+        QCOMPARE(
+            TempLibrary::readFile(cardFile),
+            gb::u8("第一〃北京〃政治〃2006〃00000001〃第一内容◇孤一〃北京〃政治〃2006〃00000002〃孤一内容◇"
                    "孤二〃北京〃政治〃2006〃00000007〃孤二内容◇"));
-        QCOMPARE(entries(lib).size(), 3);
+        QCOMPARE(indexEntries(lib, "2006", "政治").size(), 3);
         QCOMPARE(save(lib, form("第四", "2006", "北京", "内容")).cardNumber, QByteArray("00000008"));
     }
 

@@ -1,6 +1,7 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtModalRunner.h"
 #include "platform/QtPrompt.h"
+#include "support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,11 +21,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pair") << QStringLiteral("文本文档（*.txt)|*.txt")
-                              << QStringLiteral("文本文档（*.txt) (*.txt)");
-        QTest::newRow("two pairs") << QStringLiteral("文本|*.txt;*.text|全部|*.*")
-                                   << QStringLiteral("文本 (*.txt *.text);;全部 (*.*)");
-        QTest::newRow("qt form") << QStringLiteral("文本文档 (*.txt)") << QStringLiteral("文本文档 (*.txt)");
+        // clang-format off
+        QTest::newRow("pair")      << QStringLiteral("文本文档（*.txt)|*.txt") << QStringLiteral("文本文档（*.txt) (*.txt)");
+        QTest::newRow("two pairs") << QStringLiteral("文本|*.txt;*.text|全部|*.*") << QStringLiteral("文本 (*.txt *.text);;全部 (*.*)");
+        QTest::newRow("qt form")   << QStringLiteral("文本文档 (*.txt)") << QStringLiteral("文本文档 (*.txt)");
+        // clang-format on
     }
     void filterConversion()
     {
@@ -38,13 +39,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("description names its pattern")
-            << QStringLiteral("文本文档（*.txt)|*.txt") << QStringList{QStringLiteral("文本文档（*.txt)")};
-        QTest::newRow("qt form naming its pattern")
-            << QStringLiteral("文本文档（*.txt) (*.txt)") << QStringList{QStringLiteral("文本文档（*.txt)")};
-        QTest::newRow("plain description keeps its pattern")
-            << QStringLiteral("文本|*.txt;*.text|全部|*.*")
-            << QStringList{QStringLiteral("文本 (*.txt *.text)"), QStringLiteral("全部 (*.*)")};
+        // clang-format off
+        QTest::newRow("description names its pattern")       << QStringLiteral("文本文档（*.txt)|*.txt") << QStringList{QStringLiteral("文本文档（*.txt)")};
+        QTest::newRow("qt form naming its pattern")          << QStringLiteral("文本文档（*.txt) (*.txt)") << QStringList{QStringLiteral("文本文档（*.txt)")};
+        QTest::newRow("plain description keeps its pattern") << QStringLiteral("文本|*.txt;*.text|全部|*.*") << QStringList{QStringLiteral("文本 (*.txt *.text)"), QStringLiteral("全部 (*.*)")};
+        // clang-format on
     }
     void fileDialogShowsEachPatternOnce()
     {
@@ -53,12 +52,9 @@ private Q_SLOTS:
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         QtPrompt::setFilter(dialog, filter);
-        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const auto* types = child<QComboBox>(dialog, QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
-        QStringList texts;
-        for (int i = 0; i < types->count(); ++i)
-            texts.append(types->itemText(i));
-        QCOMPARE(texts, shown);
+        QCOMPARE(itemTexts(types), shown);
     }
 
     void modalRunReturnsWhenTheWindowCloses()
@@ -107,10 +103,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("utf-8 variant") << "text/plain;charset=utf-8" << QByteArray("北京 新闻");
+        // clang-format off
+        QTest::newRow("utf-8 variant")  << "text/plain;charset=utf-8" << QByteArray("北京 新闻");
         QTest::newRow("spaced charset") << "text/plain; charset=UTF-8" << QByteArray("北京 新闻");
-        QTest::newRow("gb18030") << "text/plain;charset=GB18030"
-                                 << QByteArray("\xb1\xb1\xbe\xa9 \xd0\xc2\xce\xc5");
+        QTest::newRow("gb18030")        << "text/plain;charset=GB18030" << QByteArray("\xb1\xb1\xbe\xa9 \xd0\xc2\xce\xc5");
+        // clang-format on
     }
 
     void everyPlainTextOfferIsText()

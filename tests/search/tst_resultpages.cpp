@@ -33,15 +33,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<qsizetype>>("hits");
         QTest::addColumn<QList<qsizetype>>("pageLengths");
-        QTest::newRow("earlier page takes a shorter later hit")
-            << QList<qsizetype>{20000, 20000, 10000} << QList<qsizetype>{30008, 20004, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("31999 fits an empty page")
-            << QList<qsizetype>{31999} << QList<qsizetype>{32003, 0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("32000 fits no page")
-            << QList<qsizetype>{32000} << QList<qsizetype>{0, 0, 0, 0, 0, 0, 0, 0, 0};
+        // clang-format off
+        QTest::newRow("earlier page takes a shorter later hit") << QList<qsizetype>{20000, 20000, 10000} << QList<qsizetype>{30008, 20004, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("31999 fits an empty page")               << QList<qsizetype>{31999} << QList<qsizetype>{32003, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("32000 fits no page")                     << QList<qsizetype>{32000} << QList<qsizetype>{0, 0, 0, 0, 0, 0, 0, 0, 0};
         // Page 1 holds 31,999 bytes: a 1-byte hit would make 32,000, which is not below the limit.
-        QTest::newRow("limit counts the page as it stands")
-            << QList<qsizetype>{31995, 1} << QList<qsizetype>{31999, 5, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("limit counts the page as it stands")     << QList<qsizetype>{31995, 1} << QList<qsizetype>{31999, 5, 0, 0, 0, 0, 0, 0, 0};
+        // clang-format on
     }
     void firstFit()
     {
@@ -85,17 +83,17 @@ private Q_SLOTS:
         QVERIFY(pages.endsSearch());
         QCOMPARE(pages.page(8), hit(25001) + "\r\n" + ResultPages::notice());
         QCOMPARE(ResultPages::notice(),
-                 g("\r\n ………… 搜索的范围太大，一些信息不能尽显示出来，可缩小查询范围再找。"));
+                 gb::u8("\r\n ………… 搜索的范围太大，一些信息不能尽显示出来，可缩小查询范围再找。"));
     }
 
     void captionsAndNotFound()
     {
-        QCOMPARE(ResultPages::tabCaption(0), g("查到有↑"));
-        QCOMPARE(ResultPages::tabCaption(1), g("续 2"));
-        QCOMPARE(ResultPages::tabCaption(8), g("到最后"));
+        QCOMPARE(ResultPages::tabCaption(0), gb::u8("查到有↑"));
+        QCOMPARE(ResultPages::tabCaption(1), gb::u8("续 2"));
+        QCOMPARE(ResultPages::tabCaption(8), gb::u8("到最后"));
         ResultPages pages;
         pages.finish();
-        QCOMPARE(pages.page(0), g("未找到相关内容，可调整关键词范围再找"));
+        QCOMPARE(pages.page(0), gb::u8("未找到相关内容，可调整关键词范围再找"));
     }
 
     void earlyEnd_data()
@@ -110,32 +108,33 @@ private Q_SLOTS:
         QFETCH(bool, multi);
         TempLibrary lib;
         QVERIFY(lib.isValid());
-        const QByteArray content = QByteArray(3000, 'c') + g("甲乙");
+        const QByteArray content = QByteArray(3000, 'c') + gb::u8("甲乙");
         for (const char* key : {"政治", "经济"}) {
-            const QString folder = lib.library().cardFolder(g(key), "2006");
+            const QString folder = lib.library().cardFolder(gb::u8(key), "2006");
             QVERIFY(QDir().mkpath(folder));
             for (int file = 1; file <= 5; ++file) {
                 QByteArray text;
                 for (int i = 0; i < 20; ++i)
                     text += formatCardRecord(
-                        {g(key), "r", g(key), "2006", QByteArray::number(file * 100 + i), content});
+                        {gb::u8(key), "r", gb::u8(key), "2006", QByteArray::number(file * 100 + i), content});
                 QVERIFY(TempLibrary::writeFile(
                     folder + QStringLiteral("/n北京%1.txt").arg(file, 7, 10, QChar('0')), text));
             }
         }
         SearchRequest request;
         request.multi = multi;
-        request.categoryKeys = multi ? QList<QByteArray>{g("政治"), g("经济")} : QList<QByteArray>{g("政治")};
+        request.categoryKeys =
+            multi ? QList<QByteArray>{gb::u8("政治"), gb::u8("经济")} : QList<QByteArray>{gb::u8("政治")};
         request.yearItems = {"2006"};
-        request.keyword1 = g("甲");
-        request.keyword2 = g("乙");
+        request.keyword1 = gb::u8("甲");
+        request.keyword2 = gb::u8("乙");
         ResultPages pages;
         SearchProgress progress;
         SearchEngine(lib.library()).run(request, pages, progress);
 
         const QByteArray& last = pages.page(8);
         QVERIFY(last.endsWith(QByteArray("\r\n") + ResultPages::notice()));
-        QCOMPARE(count(last, g("经济/")), 0);
+        QCOMPARE(count(last, gb::u8("经济/")), 0);
         const QByteArray stars(60, '*');
         const int perPage = count(pages.page(0), stars);
         const qsizetype placed = pages.page(0).size() / perPage;

@@ -35,16 +35,21 @@ private Q_SLOTS:
         QVERIFY(lib.isValid());
         const CategoryCatalog catalog = CategoryCatalog::load(lib.folder());
         const CardSaver saver(lib.folder(), lib.installationNumber(), catalog);
-        const CardForm form{g("政治.z"), g("两会 召开"), g("2006"), g("北京"), g("人大〃代表\r\nQt 议案"),
+        const CardForm form{gb::u8("政治.z"),
+                            gb::u8("两会 召开"),
+                            gb::u8("2006"),
+                            gb::u8("北京"),
+                            gb::u8("人大〃代表\r\nQt 议案"),
                             false};
         const SaveOutcome saved = saver.save(form, QDate(2006, 3, 5), {});
         QVERIFY(saved.ok());
-        const CardForm other{g("经济.j"), g("股市"), g("2006"), g("北京市"), g("议案无关"), false};
+        const CardForm other{gb::u8("经济.j"), gb::u8("股市"),     gb::u8("2006"),
+                             gb::u8("北京市"), gb::u8("议案无关"), false};
         QVERIFY(saver.save(other, QDate(2006, 3, 5), {}).ok());
 
-        const QByteArray hit = g("两会召开/北京/政治/2006/") + saved.cardNumber +
-                               g("/人大〃代表\r\nQt 议案\r\n") + QByteArray(60, '*');
-        const QByteArray expected = "==== " + g("查到有↑") + "\n\r\n" + hit + "\r\n";
+        const QByteArray hit = gb::u8("两会召开/北京/政治/2006/") + saved.cardNumber +
+                               gb::u8("/人大〃代表\r\nQt 议案\r\n") + QByteArray(60, '*');
+        const QByteArray expected = "==== " + gb::u8("查到有↑") + "\n\r\n" + hit + "\r\n";
 
         const Run single = jcxh(lib.folder(), {"--category", "政治", "--keyword", "q T", "--year", "2006"});
         QCOMPARE(single.code, 0);
@@ -58,7 +63,8 @@ private Q_SLOTS:
 
         const Run none =
             jcxh(lib.folder(), {"--category", "政治", "--keyword", "无此词", "--year", "2006，2007"});
-        QCOMPARE(none.out, "==== " + g("查到有↑") + "\n" + g("未找到相关内容，可调整关键词范围再找") + "\n");
+        QCOMPARE(none.out,
+                 "==== " + gb::u8("查到有↑") + "\n" + gb::u8("未找到相关内容，可调整关键词范围再找") + "\n");
     }
 
     void refusesWithTheMessage_data()
@@ -66,16 +72,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no keyword") << QStringList{"--category", "政治"} << 1
-                                    << QStringLiteral("请在上方填妥查询关键词，2格中至少填1格。");
-        QTest::newRow("unsafe year") << QStringList{"--category", "政治", "--keyword", "x", "--year", ".."}
-                                     << 1 << QStringLiteral("年限或年份不可为“..”，请修改后再试。");
-        QTest::newRow("unknown category") << QStringList{"--category", "无类", "--keyword", "x"} << 1
-                                          << QStringLiteral("没有名为“无类”的分类目录。");
-        QTest::newRow("six categories")
-            << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d",
-                           "--category", "e", "--category", "f", "--keyword",  "x"}
-            << 2 << QStringLiteral("usage:");
+        // clang-format off
+        QTest::newRow("no keyword")       << QStringList{"--category", "政治"} << 1 << QStringLiteral("请在上方填妥查询关键词，2格中至少填1格。");
+        QTest::newRow("unsafe year")      << QStringList{"--category", "政治", "--keyword", "x", "--year", ".."} << 1 << QStringLiteral("年限或年份不可为“..”，请修改后再试。");
+        QTest::newRow("unknown category") << QStringList{"--category", "无类", "--keyword", "x"} << 1 << QStringLiteral("没有名为“无类”的分类目录。");
+        QTest::newRow("six categories")   << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d", "--category", "e", "--category", "f", "--keyword",  "x"} << 2 << QStringLiteral("usage:");
+        // clang-format on
     }
     void refusesWithTheMessage()
     {

@@ -12,7 +12,7 @@ namespace {
 
 CategoryCatalog catalog()
 {
-    return CategoryCatalog({{g("宠物.vvv01"), g("vv01")}, {g("摄影.vvv02"), g("vv02")}});
+    return CategoryCatalog({{gb::u8("宠物.vvv01"), gb::u8("vv01")}, {gb::u8("摄影.vvv02"), gb::u8("vv02")}});
 }
 
 } // namespace
@@ -37,36 +37,21 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("yearItems");
         const QByteArray noCategory = searchText::noCategoryMessage();
         const QByteArray noKeyword = searchText::noKeywordMessage();
-        using L = QList<QByteArray>;
-        QTest::newRow("single without entry") << false << QByteArray() << g("政治，") << g("甲")
-                                              << QByteArray() << g("2006") << noCategory << L() << L();
-        QTest::newRow("single without keyword") << false << g("政治.z") << QByteArray() << QByteArray()
-                                                << QByteArray() << g("2006") << noKeyword << L() << L();
-        QTest::newRow("spaces count as filled")
-            << false << g("政治.z") << QByteArray() << g("  ") << QByteArray() << g("2006") << QByteArray()
-            << L{g("政治")} << L{g("2006")};
-        QTest::newRow("custom entry") << false << g("摄影.v") << QByteArray() << g("甲") << QByteArray()
-                                      << g("2006") << QByteArray() << L{g("vv02")} << L{g("2006")};
-        QTest::newRow("custom entry gone") << false << g("旅游.v") << QByteArray() << g("甲") << QByteArray()
-                                           << g("2006") << QByteArray() << L() << L{g("2006")};
-        QTest::newRow("multi empty box") << true << g("政治.z") << QByteArray() << g("甲") << QByteArray()
-                                         << g("2006") << noCategory << L() << L();
-        QTest::newRow("multi short box") << true << QByteArray() << g(" 政 ") << g("甲") << QByteArray()
-                                         << g("2006") << noCategory << L() << L();
-        QTest::newRow("multi names") << true << QByteArray() << g("政治，宠物， 备01，") << QByteArray()
-                                     << g("乙") << g("2006，2007，") << QByteArray()
-                                     << L{g("政治"), g("vv01"), g("备01")} << L{g("2006"), g("2007")};
-        QTest::newRow("multi without keyword") << true << QByteArray() << g("政治，") << QByteArray()
-                                               << QByteArray() << g("2006") << noKeyword << L() << L();
-        QTest::newRow("empty year box takes the history")
-            << false << g("政治.z") << QByteArray() << g("甲") << QByteArray() << g(" ") << QByteArray()
-            << L{g("政治")} << L{g("2005"), g("2006"), g("2005")};
-        QTest::newRow("year leaving its folder")
-            << false << g("政治.z") << QByteArray() << g("甲") << QByteArray() << g("..")
-            << g("年限或年份不可为“..”，请修改后再试。") << L() << L();
-        QTest::newRow("year with a slash")
-            << false << g("政治.z") << QByteArray() << g("甲") << QByteArray() << g("2006/x")
-            << g("年限或年份中不可含有“/”字符，请删去后再试。") << L() << L();
+        using Items = QList<QByteArray>;
+        // clang-format off
+        QTest::newRow("single without entry")             << false << QByteArray() << gb::u8("政治，") << gb::u8("甲") << QByteArray() << gb::u8("2006") << noCategory << Items() << Items();
+        QTest::newRow("single without keyword")           << false << gb::u8("政治.z") << QByteArray() << QByteArray() << QByteArray() << gb::u8("2006") << noKeyword << Items() << Items();
+        QTest::newRow("spaces count as filled")           << false << gb::u8("政治.z") << QByteArray() << gb::u8("  ") << QByteArray() << gb::u8("2006") << QByteArray() << Items{gb::u8("政治")} << Items{gb::u8("2006")};
+        QTest::newRow("custom entry")                     << false << gb::u8("摄影.v") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8("2006") << QByteArray() << Items{gb::u8("vv02")} << Items{gb::u8("2006")};
+        QTest::newRow("custom entry gone")                << false << gb::u8("旅游.v") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8("2006") << QByteArray() << Items() << Items{gb::u8("2006")};
+        QTest::newRow("multi empty box")                  << true << gb::u8("政治.z") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8("2006") << noCategory << Items() << Items();
+        QTest::newRow("multi short box")                  << true << QByteArray() << gb::u8(" 政 ") << gb::u8("甲") << QByteArray() << gb::u8("2006") << noCategory << Items() << Items();
+        QTest::newRow("multi names")                      << true << QByteArray() << gb::u8("政治，宠物， 备01，") << QByteArray() << gb::u8("乙") << gb::u8("2006，2007，") << QByteArray() << Items{gb::u8("政治"), gb::u8("vv01"), gb::u8("备01")} << Items{gb::u8("2006"), gb::u8("2007")};
+        QTest::newRow("multi without keyword")            << true << QByteArray() << gb::u8("政治，") << QByteArray() << QByteArray() << gb::u8("2006") << noKeyword << Items() << Items();
+        QTest::newRow("empty year box takes the history") << false << gb::u8("政治.z") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8(" ") << QByteArray() << Items{gb::u8("政治")} << Items{gb::u8("2005"), gb::u8("2006"), gb::u8("2005")};
+        QTest::newRow("year leaving its folder")          << false << gb::u8("政治.z") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8("..") << gb::u8("年限或年份不可为“..”，请修改后再试。") << Items() << Items();
+        QTest::newRow("year with a slash")                << false << gb::u8("政治.z") << QByteArray() << gb::u8("甲") << QByteArray() << gb::u8("2006/x") << gb::u8("年限或年份中不可含有“/”字符，请删去后再试。") << Items() << Items();
+        // clang-format on
     }
     void checks()
     {
@@ -79,10 +64,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, message);
         QFETCH(QList<QByteArray>, keys);
         QFETCH(QList<QByteArray>, yearItems);
-        const SearchForm form{multi, entry, box, keyword1, keyword2, years, g("北京，，上海，")};
+        const SearchForm form{multi, entry, box, keyword1, keyword2, years, gb::u8("北京，，上海，")};
         const SearchCheck check = checkSearchRequest(form, catalog(), [] {
             // A damaged value is passed over.
-            return QList<QByteArray>{g("2005"), g("2006"), g("../x"), g("2005")};
+            return QList<QByteArray>{gb::u8("2005"), gb::u8("2006"), gb::u8("../x"), gb::u8("2005")};
         });
         QCOMPARE(check.message, message);
         QCOMPARE(check.ok, message.isEmpty());
@@ -91,19 +76,20 @@ private Q_SLOTS:
         QCOMPARE(check.request.multi, multi);
         QCOMPARE(check.request.categoryKeys, keys);
         QCOMPARE(check.request.yearItems, yearItems);
-        QCOMPARE(check.request.regionItems, QList<QByteArray>({g("北京"), g("上海")}));
+        QCOMPARE(check.request.regionItems, QList<QByteArray>({gb::u8("北京"), gb::u8("上海")}));
     }
 
     void keywordsLoseTheirSpaces()
     {
-        const SearchForm form{false, g("政治.z"), {}, g("new york"), g("　两 会"), g("2006"), {}};
+        const SearchForm form{
+            false, gb::u8("政治.z"), {}, gb::u8("new york"), gb::u8("　两 会"), gb::u8("2006"), {}};
         const SearchCheck check = checkSearchRequest(form, catalog(), {});
         QVERIFY(check.ok);
         QCOMPARE(check.request.keyword1, QByteArray("newyork"));
-        QCOMPARE(check.request.keyword2, g("两会"));
+        QCOMPARE(check.request.keyword2, gb::u8("两会"));
         QVERIFY(check.request.regionItems.isEmpty());
-        QVERIFY(splitItems(g("，")).isEmpty());
-        QCOMPARE(splitItems(g("a,b，c")), QList<QByteArray>({"a,b", "c"}));
+        QVERIFY(splitItems(gb::u8("，")).isEmpty());
+        QCOMPARE(splitItems(gb::u8("a,b，c")), QList<QByteArray>({"a,b", "c"}));
     }
 
     void historyYearsOfALibrary()
@@ -111,7 +97,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         QVERIFY(rememberedYears(lib.folder()).isEmpty());
-        const SearchForm form{false, g("政治.z"), {}, g("甲"), {}, {}, {}};
+        const SearchForm form{false, gb::u8("政治.z"), {}, gb::u8("甲"), {}, {}, {}};
         const SearchCheck check =
             checkSearchRequest(form, catalog(), [&] { return rememberedYears(lib.folder()); });
         QVERIFY(check.ok);
@@ -121,24 +107,25 @@ private Q_SLOTS:
     void categoryPicks()
     {
         CategoryBoxState state;
-        QVERIFY(CategoryBox::pick(state, false, g("政治.z")).isEmpty());
-        QCOMPARE(state.text, g("政治"));
+        QVERIFY(CategoryBox::pick(state, false, gb::u8("政治.z")).isEmpty());
+        QCOMPARE(state.text, gb::u8("政治"));
         QCOMPARE(state.maxLength, 4);
         CategoryBox::setMulti(state, true);
         QVERIFY(state.text.isEmpty());
         // Width from the length before each pick: 0, 6, 12, 18, 24 bytes; the sixth pick is refused.
         const QList<int> widths = {40, 75, 110, 150, 184};
-        const QList<QByteArray> entries = {g("政治.z"), g("经济.j"), g("宠物.v"), g("IT业.a"), g("备01.b")};
+        const QList<QByteArray> entries = {gb::u8("政治.z"), gb::u8("经济.j"), gb::u8("宠物.v"),
+                                           gb::u8("IT业.a"), gb::u8("备01.b")};
         for (int i = 0; i < 5; ++i) {
             QVERIFY(CategoryBox::pick(state, true, entries[i]).isEmpty());
             QCOMPARE(state.width, widths[i]);
             QCOMPARE(state.resultsCaptionVisible, i < 1);
         }
-        QCOMPARE(state.text, g("政治，经济，宠物，IT业，备01，"));
+        QCOMPARE(state.text, gb::u8("政治，经济，宠物，IT业，备01，"));
         QCOMPARE(state.maxLength, 25);
         QVERIFY(!state.centred);
-        QCOMPARE(CategoryBox::pick(state, true, g("文化.w")), searchText::tooManyCategoriesMessage());
-        QCOMPARE(state.text, g("政治，经济，宠物，IT业，备01，"));
+        QCOMPARE(CategoryBox::pick(state, true, gb::u8("文化.w")), searchText::tooManyCategoriesMessage());
+        QCOMPARE(state.text, gb::u8("政治，经济，宠物，IT业，备01，"));
         CategoryBox::setMulti(state, false);
         QVERIFY(state.text.isEmpty());
         QCOMPARE(state.width, 40);
@@ -150,15 +137,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("box");
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("four years") << g("2004") << QByteArray("4") << g("2004，2005，2006，2007");
-        QTest::newRow("ten years") << g("2006") << QByteArray("10")
-                                   << g("2006，2007，2008，2009，2010，2011，2012，2013，2014，2015");
-        QTest::newRow("list cut to its start") << g("2006，2007") << QByteArray("3") << g("2006，2007，2008");
-        QTest::newRow("period unchanged") << g("近代") << QByteArray("4") << g("近代");
-        QTest::newRow("period list cut") << g("近代，现代") << QByteArray("4") << g("近代");
-        QTest::newRow("three bytes unchanged") << g("200") << QByteArray("4") << g("200");
-        QTest::newRow("empty unchanged") << QByteArray() << QByteArray("4") << QByteArray();
-        QTest::newRow("empty item empties") << g("2006") << QByteArray() << QByteArray();
+        // clang-format off
+        QTest::newRow("four years")            << gb::u8("2004") << QByteArray("4") << gb::u8("2004，2005，2006，2007");
+        QTest::newRow("ten years")             << gb::u8("2006") << QByteArray("10") << gb::u8("2006，2007，2008，2009，2010，2011，2012，2013，2014，2015");
+        QTest::newRow("list cut to its start") << gb::u8("2006，2007") << QByteArray("3") << gb::u8("2006，2007，2008");
+        QTest::newRow("period unchanged")      << gb::u8("近代") << QByteArray("4") << gb::u8("近代");
+        QTest::newRow("period list cut")       << gb::u8("近代，现代") << QByteArray("4") << gb::u8("近代");
+        QTest::newRow("three bytes unchanged") << gb::u8("200") << QByteArray("4") << gb::u8("200");
+        QTest::newRow("empty unchanged")       << QByteArray() << QByteArray("4") << QByteArray();
+        QTest::newRow("empty item empties")    << gb::u8("2006") << QByteArray() << QByteArray();
+        // clang-format on
     }
     void yearRange()
     {
@@ -170,11 +158,11 @@ private Q_SLOTS:
 
     void historyPicks()
     {
-        QCOMPARE(HistoryPick::listValues({g("2006"), QByteArray(), g("2007"), g("2006")}),
-                 QList<QByteArray>({g("2006"), g("2007")}));
-        QCOMPARE(HistoryPick::take(g("2005"), g("2006"), false), g("2006"));
-        QCOMPARE(HistoryPick::take(HistoryPick::take({}, g("北京"), true), g("上海"), true),
-                 g("北京，上海，"));
+        QCOMPARE(HistoryPick::listValues({gb::u8("2006"), QByteArray(), gb::u8("2007"), gb::u8("2006")}),
+                 QList<QByteArray>({gb::u8("2006"), gb::u8("2007")}));
+        QCOMPARE(HistoryPick::take(gb::u8("2005"), gb::u8("2006"), false), gb::u8("2006"));
+        QCOMPARE(HistoryPick::take(HistoryPick::take({}, gb::u8("北京"), true), gb::u8("上海"), true),
+                 gb::u8("北京，上海，"));
     }
 
     void pageFileNames()
@@ -196,9 +184,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QList<QByteArray> pages(9);
-        pages[0] = g("第一页\r\n");
-        pages[1] = g("第二页");
-        pages[2] = g("第三页");
+        pages[0] = gb::u8("第一页\r\n");
+        pages[1] = gb::u8("第二页");
+        pages[2] = gb::u8("第三页");
         const QString first = dir.filePath(QStringLiteral("cx000.txt"));
         QVERIFY(PageCommands::savePages(pages, first).isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
@@ -219,14 +207,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("needle");
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("expected");
-        QTest::newRow("from the caret")
-            << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << -1 << 0;
-        QTest::newRow("one after the selection start")
-            << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << 0 << 3;
-        QTest::newRow("stays on the last")
-            << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << 3 << -1;
-        QTest::newRow("letters without case")
-            << QStringLiteral("xx Abcd") << QStringLiteral("abcd") << 0 << 3;
+        // clang-format off
+        QTest::newRow("from the caret")                << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << -1 << 0;
+        QTest::newRow("one after the selection start") << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << 0 << 3;
+        QTest::newRow("stays on the last")             << QStringLiteral("甲乙丙甲乙丙") << QStringLiteral("甲乙丙") << 3 << -1;
+        QTest::newRow("letters without case")          << QStringLiteral("xx Abcd") << QStringLiteral("abcd") << 0 << 3;
+        // clang-format on
     }
     void findNext()
     {

@@ -5,6 +5,7 @@
 #include "shell/WindowRegistry.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
+#include "support/WidgetProbe.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,18 +26,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("present");
-        QTest::newRow("help") << "helpAction"
-                              << "操作说明.txt"
-                              << "操作说明" << true;
-        QTest::newRow("about") << "aboutAction"
-                               << "自述文件.txt"
-                               << "关于本软件..." << true;
-        QTest::newRow("help, no file") << "helpAction"
-                                       << "操作说明.txt"
-                                       << "操作说明" << false;
-        QTest::newRow("about, no file") << "aboutAction"
-                                        << "自述文件.txt"
-                                        << "关于本软件..." << false;
+        // clang-format off
+        QTest::newRow("help")           << "helpAction" << "操作说明.txt" << "操作说明" << true;
+        QTest::newRow("about")          << "aboutAction" << "自述文件.txt" << "关于本软件..." << true;
+        QTest::newRow("help, no file")  << "helpAction" << "操作说明.txt" << "操作说明" << false;
+        QTest::newRow("about, no file") << "aboutAction" << "自述文件.txt" << "关于本软件..." << false;
+        // clang-format on
     }
     void helpAndAboutShowTheirFiles()
     {
@@ -47,7 +42,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         const QString path = lib.path(file);
-        QVERIFY(TempLibrary::writeFile(path, g("第一行\r\n说明文字")));
+        QVERIFY(TempLibrary::writeFile(path, gb::u8("第一行\r\n说明文字")));
         if (!present)
             QVERIFY(QFile::remove(path));
         TestApp app(lib.folder());
@@ -59,13 +54,13 @@ private Q_SLOTS:
         QRect inside;
         app.modal.handlers.enqueue([&](QWidget& window) {
             shownTitle = window.windowTitle();
-            shownText = window.findChild<QPlainTextEdit*>("textBox")->toPlainText();
-            box = window.findChild<QPlainTextEdit*>("textBox")->geometry();
-            back = window.findChild<QPushButton*>("backButton")->geometry();
+            shownText = child<QPlainTextEdit>(window, "textBox")->toPlainText();
+            box = child<QPlainTextEdit>(window, "textBox")->geometry();
+            back = child<QPushButton>(window, "backButton")->geometry();
             inside = window.rect();
         });
-        MainWindow w(app.context);
-        w.findChild<QAction*>(item)->trigger();
+        MainWindow window(app.context);
+        triggerAction(window, item);
         QCOMPARE(app.modal.opened.size(), 1);
         QCOMPARE(shownTitle, title);
         QCOMPARE(shownText, present ? QStringLiteral("第一行\n说明文字") : QString());
@@ -81,8 +76,8 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         TestApp app(lib.folder());
-        app.state.currentCategoryKey = g("政治");
-        app.state.pendingCategory = g("政治");
+        app.state.currentCategoryKey = gb::u8("政治");
+        app.state.pendingCategory = gb::u8("政治");
         registerAllWindows(app.navigator);
         for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
             QString title = QStringLiteral("(not opened)");
@@ -104,8 +99,8 @@ private Q_SLOTS:
         QTemporaryDir desktop;
         TestApp app(lib.folder());
         app.shell.desktop = desktop.path();
-        MainWindow w(app.context);
-        QAction* item = w.findChild<QAction*>("shortcutAction");
+        MainWindow window(app.context);
+        QAction* item = child<QAction>(window, "shortcutAction");
         item->trigger();
         const QString inFolder = lib.path(QStringLiteral("集萃星盒.desktop"));
         const QString onDesktop = desktop.filePath(QStringLiteral("集萃星盒.desktop"));
@@ -138,8 +133,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(tool).path()));
         QVERIFY(TempLibrary::writeFile(tool, "#!/bin/sh\n"));
         TestApp app(lib.folder());
-        MainWindow w(app.context);
-        QAction* item = w.findChild<QAction*>("siblingToolAction");
+        MainWindow window(app.context);
+        QAction* item = child<QAction>(window, "siblingToolAction");
         QVERIFY(item->isEnabled());
         item->trigger();
         QCOMPARE(app.shell.startedPrograms, QStringList{tool});

@@ -18,15 +18,17 @@ private:
     static QString makeIndex(const TempLibrary& lib, const char* year, const QList<QByteArray>& paths)
     {
         const InfoLibrary library = lib.library();
-        const QString path = library.indexDatabasePath(g(year), g("政治"));
-        if (!QDir().mkpath(library.indexFolder(g(year))) || !QFile::copy(library.indexTemplatePath(), path))
+        const QString path = library.indexDatabasePath(gb::u8(year), gb::u8("政治"));
+        if (!QDir().mkpath(library.indexFolder(gb::u8(year))) ||
+            !QFile::copy(library.indexTemplatePath(), path))
             return {};
         RecordFile file;
         if (!file.open(path))
             return {};
         int n = 0;
-        for (const QByteArray& p : paths)
-            file.append({IndexEntry::build(g("标题"), g("北京"), g("政治"), gb::zeroPadded(++n, 8), p)});
+        for (const QByteArray& stored : paths)
+            file.append({IndexEntry::build(gb::u8("标题"), gb::u8("北京"), gb::u8("政治"),
+                                           gb::zeroPadded(++n, 8), stored)});
         return path;
     }
     static QList<QByteArray> storedPaths(const QString& database)
@@ -46,11 +48,12 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         const QByteArray here = InfoLibrary::storedPath(lib.library().programFolder());
-        const QByteArray right = here + g("/信息库/政治/2006/n北京0000003.txt");
-        const QString index = makeIndex(lib, "2006",
-                                        {g("/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt"),
-                                         g("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000002.txt"), right});
-        const QByteArray outside = g("/home/old/集萃星舟/信息库/政治/1999/n北京0000001.txt");
+        const QByteArray right = here + gb::u8("/信息库/政治/2006/n北京0000003.txt");
+        const QString index =
+            makeIndex(lib, "2006",
+                      {gb::u8("/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt"),
+                       gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000002.txt"), right});
+        const QByteArray outside = gb::u8("/home/old/集萃星舟/信息库/政治/1999/n北京0000001.txt");
         const QString unvisited = makeIndex(lib, "1999", {outside});
         QVERIFY(!index.isEmpty() && !unvisited.isEmpty());
 
@@ -59,8 +62,8 @@ private Q_SLOTS:
         QVERIFY(result->complete);
         QCOMPARE(result->recordsRewritten, 2);
         QCOMPARE(storedPaths(index),
-                 (QList<QByteArray>{here + g("/信息库/政治/2006/n北京0000001.txt"),
-                                    here + g("/信息库/政治/2006/n北京0000002.txt"), right}));
+                 (QList<QByteArray>{here + gb::u8("/信息库/政治/2006/n北京0000001.txt"),
+                                    here + gb::u8("/信息库/政治/2006/n北京0000002.txt"), right}));
         // A year folder outside the usual eight is not visited.
         QCOMPARE(storedPaths(unvisited), QList<QByteArray>{outside});
         QVERIFY(LibrarySetup::pathFixupDone(lib.folder()));
@@ -71,7 +74,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         QVERIFY(StartupPathFixup::runOnce(lib.folder()).has_value());
-        const QByteArray old = g("/home/old/集萃星舟/信息库/政治/近代/n北京0000001.txt");
+        const QByteArray old = gb::u8("/home/old/集萃星舟/信息库/政治/近代/n北京0000001.txt");
         const QString index = makeIndex(lib, "近代", {old});
         QVERIFY(!StartupPathFixup::runOnce(lib.folder()).has_value());
         QCOMPARE(storedPaths(index), QList<QByteArray>{old});

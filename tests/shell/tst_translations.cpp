@@ -1,4 +1,5 @@
 #include "shell/Translations.h"
+#include "support/WidgetProbe.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -30,8 +31,8 @@ private Q_SLOTS:
         QFileDialog files;
         files.setOption(QFileDialog::DontUseNativeDialog);
         files.setAcceptMode(QFileDialog::AcceptSave);
-        QCOMPARE(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("查找范围："));
-        QCOMPARE(files.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(),
+        QCOMPARE(child<QLabel>(files, QStringLiteral("lookInLabel"))->text(), QStringLiteral("查找范围："));
+        QCOMPARE(child<QLabel>(files, QStringLiteral("fileNameLabel"))->text(),
                  QStringLiteral("文件名称(&N)："));
 
         QFontDialog fonts;

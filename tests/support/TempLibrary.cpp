@@ -1,6 +1,5 @@
 #include "support/TempLibrary.h"
 
-#include "library/GbText.h"
 #include "library/LibrarySetup.h"
 
 #include <QFile>
@@ -26,9 +25,4 @@ bool TempLibrary::writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray g(const char* utf8)
-{
-    return gb::u8(utf8);
 }

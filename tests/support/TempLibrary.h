@@ -25,6 +25,3 @@ private:
     QString m_folder;
     bool m_valid = false;
 };
-
-// Library text from a UTF-8 literal.
-QByteArray g(const char* utf8);
