@@ -1,6 +1,6 @@
 // Times `jcxh import` of copy files of 1,000 and 10,000 entries into fresh libraries.
-// Usage: build/bench/jcxh_import_bench [runs]   (default 5). Exit 1 when the larger import takes more than 12 times as
-// long as the smaller one or more than 5 seconds (medians).
+// Usage: build/bench/jcxh_import_bench [runs]   (default 5). Exit 1 when the larger import takes more than 12
+// times as long as the smaller one or more than 5 seconds (medians).
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 

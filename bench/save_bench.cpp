@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -42,7 +41,8 @@ double medianSaveMs(int existing, int saves)
     const CardSaver saver(folder, LibrarySetup::installationNumber(folder), catalog);
     std::vector<double> times;
     for (int i = 0; i < saves; ++i) {
-        const CardForm form{gb::u8("政治.z"), gb::u8("新题"), year, gb::u8("北京"), gb::u8("一条新的信息内容。"), true};
+        const CardForm form{
+            gb::u8("政治.z"), gb::u8("新题"), year, gb::u8("北京"), gb::u8("一条新的信息内容。"), true};
         QElapsedTimer timer;
         timer.start();
         const SaveOutcome outcome = saver.save(form, QDate(2008, 12, 1), {});

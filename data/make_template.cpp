@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
 #include <cstdio>
 
 namespace {
@@ -68,7 +67,8 @@ int main(int argc, char** argv)
     };
     for (const auto& database : databases) {
         QString error;
-        if (!RecordFile::create(out + '/' + QString::fromUtf8(database.file), database.fields, database.index, &error))
+        if (!RecordFile::create(out + '/' + QString::fromUtf8(database.file), database.fields, database.index,
+                                &error))
             return fail(error);
     }
     for (const char* text : {"操作说明.txt", "自述文件.txt"}) {

@@ -1,9 +1,9 @@
 #include "capture/CaptureBoardWindow.h"
 
-#include "library/SharedState.h"
-#include "platform/Platform.h"
 #include "app/Navigator.h"
 #include "app/WidgetHelpers.h"
+#include "library/SharedState.h"
+#include "platform/Platform.h"
 
 #include <QAction>
 #include <QCheckBox>

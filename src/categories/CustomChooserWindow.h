@@ -1,7 +1,7 @@
 #pragma once
 
-#include "categories/CustomCategoryEvents.h"
 #include "app/Navigator.h"
+#include "categories/CustomCategoryEvents.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "categories/CustomManagerWindow.h"
 
+#include "app/WidgetHelpers.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/WidgetHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/Navigator.h"
 #include "categories/CustomCategoryEvents.h"
 #include "categories/CustomCategoryTable.h"
-#include "app/Navigator.h"
 
 #include <QWidget>
 

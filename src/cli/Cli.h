@@ -4,21 +4,26 @@
 #include <QMultiHash>
 #include <QString>
 #include <QStringList>
-
 #include <cstdio>
 
 // Terminal commands: `jcxh [--library DIR] [--gbk] COMMAND ...`. Exit 0 on success, 1 on a refused
 // request, 2 on a usage error.
 namespace cli {
 
-enum Exit { Success = 0, Refused = 1, Usage = 2 };
+enum Exit
+{
+    Success = 0,
+    Refused = 1,
+    Usage = 2
+};
 
 // A command's own options: "--name value" pairs (repeatable), "--flag" switches and positional words.
 class Arguments final
 {
 public:
     // valueOptions take a value; any other "--x" is a switch. Returns false with error set on a bad word.
-    bool parse(const QStringList& words, const QStringList& valueOptions, const QStringList& switches, QString* error);
+    bool parse(const QStringList& words, const QStringList& valueOptions, const QStringList& switches,
+               QString* error);
     QStringList values(const QString& option) const { return m_values.value(option); }
     QString value(const QString& option) const { return m_values.value(option).value(0); }
     bool has(const QString& option) const { return m_values.contains(option) || m_switches.contains(option); }

@@ -7,12 +7,14 @@ const QList<Command>& commands()
 {
     static const QList<Command> list = {
         {"init", "init", &initCommand},
-        {"add", "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
-                "[--content TEXT | --content-file FILE]",
+        {"add",
+         "add --category ENTRY --title TEXT --year TEXT --region TEXT [--copy] "
+         "[--content TEXT | --content-file FILE]",
          &addCommand},
         {"import", "import FILE [--entry N ...]", &importCommand},
         {"check", "check [--repair]", &checkCommand},
-        {"search", "search --category NAME... --keyword TEXT [--keyword TEXT] [--year TEXT] [--region TEXT]", &searchCommand},
+        {"search", "search --category NAME... --keyword TEXT [--keyword TEXT] [--year TEXT] [--region TEXT]",
+         &searchCommand},
     };
     return list;
 }

@@ -1,5 +1,4 @@
 #include "cli/Cli.h"
-
 #include "library/GbText.h"
 #include "library/LibrarySetup.h"
 

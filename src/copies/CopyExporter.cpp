@@ -19,7 +19,6 @@ bool isStoreFile(const QString& copyFolder, const QString& name)
     return info.isFile() && !info.isSymLink();
 }
 
-
 } // namespace
 
 QString destinationFolder(const QString& pathBoxText)

@@ -5,7 +5,6 @@
 #include "library/LibraryLock.h"
 
 #include <QDir>
-
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>

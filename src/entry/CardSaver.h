@@ -52,8 +52,8 @@ struct SaveOutcome
     };
     Status status = Status::Refused;
     Check check = Check::None;
-    QByteArray message; // GB18030
-    QByteArray report;  // entry window's report (content box)
+    QByteArray message;     // GB18030
+    QByteArray report;      // entry window's report (content box)
     QByteArray quickReport; // quick-record window's report (hint line)
     QByteArray cardNumber;
     QByteArray recordCountLabel; // record count of the index database plus one, 8 digits

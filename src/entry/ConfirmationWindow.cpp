@@ -1,8 +1,8 @@
 #include "entry/ConfirmationWindow.h"
 
+#include "app/Navigator.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
-#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,5 +1,6 @@
 #include "entry/EntryWindow.h"
 
+#include "app/Navigator.h"
 #include "entry/EntryLogic.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -7,7 +8,6 @@
 #include "library/LibrarySetup.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/Navigator.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

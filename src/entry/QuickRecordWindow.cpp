@@ -1,10 +1,10 @@
 #include "entry/QuickRecordWindow.h"
 
+#include "app/Navigator.h"
 #include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/Navigator.h"
 
 #include <QApplication>
 #include <QEvent>

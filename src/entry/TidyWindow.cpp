@@ -1,9 +1,9 @@
 #include "entry/TidyWindow.h"
 
+#include "app/Navigator.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
-#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QListWidget>

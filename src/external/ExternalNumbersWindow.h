@@ -1,7 +1,7 @@
 #pragma once
 
-#include "external/ExternalTableModel.h"
 #include "app/Navigator.h"
+#include "external/ExternalTableModel.h"
 
 #include <QWidget>
 

@@ -47,7 +47,8 @@ QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, 
 
 InfoCard ParsedRecord::card() const
 {
-    return {fields.value(0), fields.value(1), fields.value(2), fields.value(3), fields.value(4), fields.value(5)};
+    return {fields.value(0), fields.value(1), fields.value(2),
+            fields.value(3), fields.value(4), fields.value(5)};
 }
 
 QByteArray formatCardRecord(const InfoCard& card)

@@ -6,6 +6,8 @@
 
 namespace {
 
+// One entry a line, in menu order.
+// clang-format off
 static const char* const kBuiltIn[] = {
     "政治.z",
     "新闻.x",
@@ -183,6 +185,7 @@ static const char* const kMenu4[] = {
     "宗教.z",
     "",
 };
+// clang-format on
 
 QList<QByteArray> encodeAll(const char* const* items, size_t count)
 {

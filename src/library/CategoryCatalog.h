@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The built-in category entries, their menu groups, and the rule that turns a list entry into the key

@@ -10,10 +10,10 @@
 namespace gb {
 
 // Separator marks of the card, copy and index formats.
-inline constexpr char kFieldMark[] = "\xA1\xA8";    // 〃
-inline constexpr char kCardEnd[] = "\xA1\xF3";      // ◇
+inline constexpr char kFieldMark[] = "\xA1\xA8";     // 〃
+inline constexpr char kCardEnd[] = "\xA1\xF3";       // ◇
 inline constexpr char kCopyFieldMark[] = "\xA1\xA7"; // ¨
-inline constexpr char kCopyEnd[] = "\xA1\xF4";      // ◆
+inline constexpr char kCopyEnd[] = "\xA1\xF4";       // ◆
 inline constexpr char kIdeographicSpace[] = "\xA1\xA1";
 inline constexpr char kFullWidthComma[] = "\xA3\xAC"; // ，
 inline constexpr char kCrLf[] = "\r\n";
@@ -22,17 +22,29 @@ QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 // Decodes bytes that may not be GB18030 at all (files from elsewhere); reports whether they were valid.
 QString decodeChecked(const QByteArray& bytes, bool* valid);
-inline QByteArray bytes(const char* literal) { return QByteArray(literal); }
+inline QByteArray bytes(const char* literal)
+{
+    return QByteArray(literal);
+}
 // UTF-8 source literal to library bytes, for captions and messages built in code.
-inline QByteArray u8(const char* utf8) { return encode(QString::fromUtf8(utf8)); }
+inline QByteArray u8(const char* utf8)
+{
+    return encode(QString::fromUtf8(utf8));
+}
 
 // Length in bytes of the character that starts at pos (1, 2 or 4; 1 for a stray byte).
 int charLength(const char* data, qsizetype size, qsizetype pos);
-inline int charLength(const QByteArray& text, qsizetype pos) { return charLength(text.constData(), text.size(), pos); }
+inline int charLength(const QByteArray& text, qsizetype pos)
+{
+    return charLength(text.constData(), text.size(), pos);
+}
 
 // Character-aware search: a hit always starts on a character boundary of text.
 qsizetype indexOf(const QByteArray& text, const QByteArray& needle, qsizetype from = 0);
-inline bool contains(const QByteArray& text, const QByteArray& needle) { return indexOf(text, needle) >= 0; }
+inline bool contains(const QByteArray& text, const QByteArray& needle)
+{
+    return indexOf(text, needle) >= 0;
+}
 QList<QByteArray> split(const QByteArray& text, const QByteArray& separator);
 // Replaces the first n occurrences only.
 QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const QByteArray& after, int n);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <optional>
 
 // The index entry `索引`: title&region&category&number&card file path.

@@ -5,8 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-InfoLibrary::InfoLibrary(QString programFolder)
-    : m_root(QDir::cleanPath(QDir(programFolder).absolutePath()))
+InfoLibrary::InfoLibrary(QString programFolder) : m_root(QDir::cleanPath(QDir(programFolder).absolutePath()))
 {
 }
 
@@ -106,7 +105,8 @@ std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char*
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return gb::encode(what + QStringLiteral("中不可含有控制字符，请删去后再试。"));
         if (QStringLiteral("/\\:*?\"<>|").contains(c))
-            return gb::encode(what + QStringLiteral("中不可含有“") + c + QStringLiteral("”字符，请删去后再试。"));
+            return gb::encode(what + QStringLiteral("中不可含有“") + c +
+                              QStringLiteral("”字符，请删去后再试。"));
     }
     return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // Every path of the library, formed from the program folder, a category key and a year folder.
@@ -16,13 +15,13 @@ public:
     // The prefix the program folder sits in: its parent folder with a trailing "/".
     QString programDrive() const;
 
-    QString cardRoot() const;                                            // 信息库
-    QString categoryFolder(const QByteArray& key) const;                 // 信息库/K
+    QString cardRoot() const;                                                      // 信息库
+    QString categoryFolder(const QByteArray& key) const;                           // 信息库/K
     QString cardFolder(const QByteArray& key, const QByteArray& yearFolder) const; // 信息库/K/Y
-    QString indexRoot() const;                                           // 索引数据
-    QString indexFolder(const QByteArray& yearFolder) const;            // 索引数据/Y
+    QString indexRoot() const;                                                     // 索引数据
+    QString indexFolder(const QByteArray& yearFolder) const;                       // 索引数据/Y
     QString indexDatabasePath(const QByteArray& yearFolder, const QByteArray& key) const;
-    QString copyFolder() const;                                          // 副本备存
+    QString copyFolder() const; // 副本备存
     QString indexTemplatePath() const { return file("kp0001.edb"); }
     QString historyPath() const { return file("kp0002.edb"); }
     QString customTablePath() const { return file("kp0003.edb"); }

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <sqlite3.h>
 
 namespace {
@@ -181,7 +180,8 @@ static QByteArray selectColumns(const QStringList& fields)
 
 void RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
 {
-    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
+    Statement statement(m_db,
+                        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
     Row row;
     while (statement.step()) {
         row.id = statement.integer(0);
@@ -205,7 +205,8 @@ QList<RecordFile::Row> RecordFile::rows() const
 
 std::optional<RecordFile::Row> RecordFile::row(qint64 id) const
 {
-    Statement statement(m_db, "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
+    Statement statement(m_db,
+                        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
     statement.bind(1, id);
     if (!statement.step())
         return std::nullopt;
@@ -341,7 +342,8 @@ std::optional<qint64> RecordFile::firstFreeId() const
 {
     if (m_fields.isEmpty())
         return std::nullopt;
-    const QByteArray sql = "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
+    const QByteArray sql =
+        "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
     return singleId(m_db, sql.constData());
 }
 
@@ -349,7 +351,8 @@ std::optional<qint64> RecordFile::idOf(const QByteArray& value) const
 {
     if (m_fields.isEmpty())
         return std::nullopt;
-    const QByteArray sql = "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ?";
+    const QByteArray sql =
+        "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ?";
     Statement statement(m_db, sql);
     statement.bindText(1, value);
     if (statement.step() && !statement.isNull(0))
@@ -362,7 +365,8 @@ QString RecordFile::integrityCheck() const
     Statement statement(m_db, "PRAGMA integrity_check");
     QStringList found;
     while (statement.step())
-        found.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0))));
+        found.append(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0))));
     return found.isEmpty() ? QStringLiteral("cannot be read") : found.join(QLatin1Char('\n'));
 }
 
@@ -386,7 +390,8 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     QFile::remove(path);
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -400,16 +405,19 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     sql += ");";
     if (indexDatabase) {
         sql += "CREATE INDEX card_numbers ON records (_number);";
-        sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) + " = '';";
+        sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) +
+               " = '';";
         // COUNT(*) reads every record; the index keeps its count up to date itself, whoever writes.
-        sql += "CREATE TABLE _stats (records INTEGER NOT NULL);"
-               "INSERT INTO _stats VALUES (0);"
-               "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
-               "BEGIN UPDATE _stats SET records = records + 1; END;"
-               "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
-               "BEGIN UPDATE _stats SET records = records - 1; END;"
-               "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> (NEW.deleted = 0) "
-               "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
+        sql +=
+            "CREATE TABLE _stats (records INTEGER NOT NULL);"
+            "INSERT INTO _stats VALUES (0);"
+            "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
+            "BEGIN UPDATE _stats SET records = records + 1; END;"
+            "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
+            "BEGIN UPDATE _stats SET records = records - 1; END;"
+            "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> "
+            "(NEW.deleted = 0) "
+            "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
     }
     char* message = nullptr;
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 class QObject;

@@ -3,14 +3,19 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <optional>
 
 // Message boxes and common dialogs. Windows ask through this so that tests can record and answer them.
 class Prompt
 {
 public:
-    enum class Icon { Information, Warning, Error, Question };
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Error,
+        Question
+    };
 
     virtual ~Prompt() = default;
 

@@ -11,6 +11,7 @@ public:
     // Opens a file or a web address with the desktop's associated program.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
     // Starts a program without waiting for it.
-    virtual bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder) = 0;
     virtual QString desktopFolder() const = 0;
 };

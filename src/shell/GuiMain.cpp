@@ -1,12 +1,12 @@
 #include "shell/GuiMain.h"
 
+#include "app/Navigator.h"
 #include "library/InfoLibrary.h"
 #include "library/LibrarySetup.h"
 #include "library/SharedState.h"
 #include "platform/QtPlatform.h"
 #include "shell/FontSetup.h"
 #include "shell/MainWindow.h"
-#include "app/Navigator.h"
 #include "shell/SplashWindow.h"
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"

@@ -1,11 +1,11 @@
 #include "shell/QuickRecordMode.h"
 
+#include "app/Navigator.h"
 #include "entry/QuickRecordFlow.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainControls.h"
 #include "shell/MenuMap.h"
-#include "app/Navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "backup/BackupWindow.h"
 #include "backup/BackupRegistration.h"
+#include "backup/BackupWindow.h"
 #include "backup/RelocationWindow.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"

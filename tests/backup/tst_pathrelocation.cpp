@@ -27,27 +27,16 @@ void TestPathRelocation::relocatesPath_data()
 
     const int posix = int(Style::Posix);
     const int windows = int(Style::Windows);
-    QTest::newRow("windows backup to linux")
-        << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << gb::u8("/home/u/集萃星舟") << posix
-        << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("linux prefix moved")
-        << gb::u8("/home/old/集萃星舟/信息库/vv07/近代/n上海0000012.txt") << gb::u8("/mnt/usb/集萃星舟")
-        << posix << gb::u8("/mnt/usb/集萃星舟/信息库/vv07/近代/n上海0000012.txt");
-    QTest::newRow("folder renamed") << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
-                                    << gb::u8("/tmp/lib/") << posix
-                                    << gb::u8("/tmp/lib/信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("already current") << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")
-                                     << gb::u8("/home/u/集萃星舟") << posix
-                                     << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
-    QTest::newRow("drive letter on windows")
-        << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt") << gb::u8("E:\\集萃星舟") << windows
-        << gb::u8("E:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
     // 0x5C as the trail byte of a GB18030 character is not a separator.
     const QByteArray region = QByteArray("\x81\x5C", 2);
-    QTest::newRow("trail byte 0x5C") << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n") + region + "0000001.txt"
-                                     << gb::u8("/home/u/集萃星舟") << posix
-                                     << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n") + region +
-                                            "0000001.txt";
+    // clang-format off
+    QTest::newRow("windows backup to linux") << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt")          << gb::u8("/home/u/集萃星舟")  << posix   << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("linux prefix moved")      << gb::u8("/home/old/集萃星舟/信息库/vv07/近代/n上海0000012.txt")   << gb::u8("/mnt/usb/集萃星舟") << posix   << gb::u8("/mnt/usb/集萃星舟/信息库/vv07/近代/n上海0000012.txt");
+    QTest::newRow("folder renamed")          << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")      << gb::u8("/tmp/lib/")         << posix   << gb::u8("/tmp/lib/信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("already current")         << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt")      << gb::u8("/home/u/集萃星舟")  << posix   << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n北京0000001.txt");
+    QTest::newRow("drive letter on windows") << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt")          << gb::u8("E:\\集萃星舟")      << windows << gb::u8("E:\\集萃星舟\\信息库\\政治\\2006\\n北京0000001.txt");
+    QTest::newRow("trail byte 0x5C")         << gb::u8("D:\\集萃星舟\\信息库\\政治\\2006\\n") + region + "0000001.txt" << gb::u8("/home/u/集萃星舟")  << posix   << gb::u8("/home/u/集萃星舟/信息库/政治/2006/n") + region + "0000001.txt";
+    // clang-format on
 }
 
 void TestPathRelocation::relocatesPath()

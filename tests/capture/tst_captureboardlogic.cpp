@@ -60,21 +60,16 @@ void TestCaptureBoardLogic::ticks_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("board");
 
-    QTest::newRow("text copied before the start") << QStringList{"copy:旧的", "start", "tick"} << QString();
-    QTest::newRow("one copy per tick, in order")
-        << QStringList{"start", "copy:第一条", "tick", "tick", "copy:second", "tick"}
-        << QStringLiteral("第一条\nsecond\n");
-    QTest::newRow("two copies between ticks")
-        << QStringList{"start", "copy:甲", "copy:乙", "tick"} << QStringLiteral("乙\n");
-    QTest::newRow("secret item") << QStringList{"start", "secret:hunter2", "tick", "copy:可见", "tick"}
-                                 << QStringLiteral("可见\n");
-    QTest::newRow("paused") << QStringList{"start", "pause", "copy:甲", "tick"} << QString();
-    QTest::newRow("menu restart keeps the waiting text")
-        << QStringList{"start", "pause", "copy:甲", "tick", "resume", "tick"} << QStringLiteral("甲\n");
-    QTest::newRow("restart button drops it")
-        << QStringList{"start", "pause", "copy:甲", "restart", "tick"} << QString();
-    QTest::newRow("CR LF from other programs")
-        << QStringList{"start", "copy:一\r\n二\r三", "tick"} << QStringLiteral("一\n二\n三\n");
+    // clang-format off
+    QTest::newRow("text copied before the start")        << QStringList{"copy:旧的", "start", "tick"}                                  << QString();
+    QTest::newRow("one copy per tick, in order")         << QStringList{"start", "copy:第一条", "tick", "tick", "copy:second", "tick"} << QStringLiteral("第一条\nsecond\n");
+    QTest::newRow("two copies between ticks")            << QStringList{"start", "copy:甲", "copy:乙", "tick"}                         << QStringLiteral("乙\n");
+    QTest::newRow("secret item")                         << QStringList{"start", "secret:hunter2", "tick", "copy:可见", "tick"}        << QStringLiteral("可见\n");
+    QTest::newRow("paused")                              << QStringList{"start", "pause", "copy:甲", "tick"}                           << QString();
+    QTest::newRow("menu restart keeps the waiting text") << QStringList{"start", "pause", "copy:甲", "tick", "resume", "tick"}          << QStringLiteral("甲\n");
+    QTest::newRow("restart button drops it")             << QStringList{"start", "pause", "copy:甲", "restart", "tick"}                << QString();
+    QTest::newRow("CR LF from other programs")           << QStringList{"start", "copy:一\r\n二\r三", "tick"}                         << QStringLiteral("一\n二\n三\n");
+    // clang-format on
 }
 
 void TestCaptureBoardLogic::ticks()
@@ -184,14 +179,15 @@ void TestCaptureBoardLogic::readIn_data()
     QTest::addColumn<QString>("text");
 
     const QString chinese = QStringLiteral("中文资料\n第二行");
-    QTest::newRow("GB18030 with CR LF") << gb::u8("中文资料\r\n第二行") << chinese;
-    QTest::newRow("GB18030 four-byte")
-        << gb::encode(QString::fromUtf8("表情😀")) << QString::fromUtf8("表情😀");
+    // clang-format off
+    QTest::newRow("GB18030 with CR LF")               << gb::u8("中文资料\r\n第二行")              << chinese;
+    QTest::newRow("GB18030 four-byte")                << gb::encode(QString::fromUtf8("表情😀")) << QString::fromUtf8("表情😀");
     // These UTF-8 bytes are valid GB18030 too ("涓枃" ...): trying GB18030 first would garble them.
-    QTest::newRow("UTF-8 that is also valid GB18030") << QByteArray("中文") << QStringLiteral("中文");
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF第一\r\n") << QStringLiteral("第一\n");
-    QTest::newRow("UTF-8 odd") << QByteArray("中\r\nabc") << QStringLiteral("中\nabc");
-    QTest::newRow("ASCII") << QByteArray("plain\rtext") << QStringLiteral("plain\ntext");
+    QTest::newRow("UTF-8 that is also valid GB18030") << QByteArray("中文")                      << QStringLiteral("中文");
+    QTest::newRow("UTF-8 with BOM")                   << QByteArray("\xEF\xBB\xBF第一\r\n")      << QStringLiteral("第一\n");
+    QTest::newRow("UTF-8 odd")                        << QByteArray("中\r\nabc")                 << QStringLiteral("中\nabc");
+    QTest::newRow("ASCII")                            << QByteArray("plain\rtext")               << QStringLiteral("plain\ntext");
+    // clang-format on
 }
 
 void TestCaptureBoardLogic::readIn()

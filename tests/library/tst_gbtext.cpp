@@ -35,12 +35,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("removed");
         QTest::addColumn<QByteArray>("trimmed");
-        QTest::newRow("ascii") << gb::u8(" a b ") << gb::u8("ab") << gb::u8("a b");
+        // clang-format off
+        QTest::newRow("ascii")       << gb::u8(" a b ")          << gb::u8("ab")       << gb::u8("a b");
         QTest::newRow("ideographic") << gb::u8("　两会　召开　") << gb::u8("两会召开") << gb::u8("两会　召开");
-        QTest::newRow("mixed") << gb::u8(" 　北京 ") << gb::u8("北京") << gb::u8("北京");
-        QTest::newRow("only spaces") << gb::u8(" 　 ") << QByteArray() << QByteArray();
+        QTest::newRow("mixed")       << gb::u8(" 　北京 ")       << gb::u8("北京")     << gb::u8("北京");
+        QTest::newRow("only spaces") << gb::u8(" 　 ")           << QByteArray()       << QByteArray();
         // "啊、" is B0 A1 A1 A2: the ideographic space's bytes (A1 A1) straddle the two characters.
-        QTest::newRow("no straddle") << gb::u8("啊、") << gb::u8("啊、") << gb::u8("啊、");
+        QTest::newRow("no straddle") << gb::u8("啊、")           << gb::u8("啊、")     << gb::u8("啊、");
+        // clang-format on
     }
     void spaces()
     {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/Navigator.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
-#include "app/Navigator.h"
 
 #include <QDate>
 #include <QList>
@@ -10,7 +10,6 @@
 #include <QQueue>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 
 // Scripted stand-ins for the desktop seams: they record what a window asked and answer from queues.
@@ -23,21 +22,27 @@ public:
         Icon icon;
         QString text;
     };
-    QList<Shown> shown;           // message boxes and confirmations, in order
-    QQueue<bool> confirmAnswers;  // default OK when empty
-    QQueue<QString> fileAnswers;  // open and save dialogs; empty string = cancelled
+    QList<Shown> shown;          // message boxes and confirmations, in order
+    QQueue<bool> confirmAnswers; // default OK when empty
+    QQueue<QString> fileAnswers; // open and save dialogs; empty string = cancelled
     QQueue<QString> folderAnswers;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<std::optional<QColor>> colorAnswers; // default: the initial colour, confirmed
 
-    void message(const QString& title, Icon icon, const QString& text) override { shown.append({title, icon, text}); }
+    void message(const QString& title, Icon icon, const QString& text) override
+    {
+        shown.append({title, icon, text});
+    }
     bool confirm(const QString& title, const QString& text) override
     {
         shown.append({title, Icon::Question, text});
         return confirmAnswers.isEmpty() ? true : confirmAnswers.dequeue();
     }
     QString openFile(const QString&, const QString&, const QString&) override { return take(fileAnswers); }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return take(fileAnswers); }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return take(fileAnswers);
+    }
     QString pickFolder(const QString&, const QString&) override { return take(folderAnswers); }
     std::optional<QFont> pickFont(const QFont&) override
     {
