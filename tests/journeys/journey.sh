@@ -111,13 +111,34 @@ shot() {
   import -window root "$shots/$journey_name-$1.png" 2>/dev/null
 }
 
+# The stand-in for another program, found by its instance name so that no title encoding matters.
+start_other() {
+  xmessage -name other -title "另一个程序" -geometry 300x120+960+620 "another program" &
+  pids+=($!)
+}
+other_window() { xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -1; }
+other_shown() { [ -n "$(other_window)" ]; }
+
+# What the desktop held when a stand-in did not show, for the log.
+describe_desktop() {
+  echo "-- desktop: openbox $(pgrep -x openbox >/dev/null && echo running || echo gone)," \
+    "xmessage $(pgrep -x xmessage >/dev/null && echo running || echo gone)"
+  xwininfo -root -children 2>/dev/null | sed -n '1,20p'
+  tail -5 "$work/openbox.log" 2>/dev/null
+}
+
 start_desktop() {
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-  xmessage -name other -title "另一个程序" -geometry 300x120+960+620 "another program" &
-  pids+=($!)
-  other="$(wait_window '^另一个程序$')" || fail "the other program did not appear"
+  start_other
+  if ! wait_until 20 other_shown; then
+    # The stand-in is test scaffolding: a start that stalled is retried once, and the log says so.
+    describe_desktop
+    start_other
+    wait_until 20 other_shown || fail "the other program did not appear"
+  fi
+  other="$(other_window)"
 }
 
 # start_jcxh: the program on a fresh library; sets $main to its main window.
