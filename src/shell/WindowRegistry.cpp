@@ -44,7 +44,5 @@ void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events
 // One line per subsystem.
 void attachToMainWindow(MainWindow& window, AppContext& context)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(context);
     SearchPanel::attach(window, context);
 }

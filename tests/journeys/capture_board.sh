@@ -66,13 +66,7 @@ step "file the card"
 activate "$qr" || fail "信息快录 did not take the focus again"
 read_box "$qr" 500 200; got="$box"
 [ "$got" = "$T2" ] || fail "back in 信息快录 the content is '$got'"
-click "$qr" 400 25 && type_text "board item"
-click "$qr" 60 82
-click "$qr" 430 477 && type_text "Tianjin"
-click "$qr" 644 523
-confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window"
-click "$confirm" 716 520
-wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
+file_in_quick_record "board item" "Tianjin"
 has_card_text "$T2" || fail "the card is not on disk"
 click "$qr" 812 523 # 退出
 wait_until 10 gone '^信息快录$' || fail "信息快录 did not close"

@@ -141,6 +141,19 @@ start_desktop() {
   other="$(other_window)"
 }
 
+# file_in_quick_record TITLE REGION: fills the open 信息快录 ($qr), files it under the first category
+# (政治) and confirms it in 请查对确认.
+file_in_quick_record() {
+  local confirm
+  click "$qr" 400 25 && type_text "$1"
+  click "$qr" 60 82
+  click "$qr" 430 477 && type_text "$2"
+  click "$qr" 644 523
+  confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
+  click "$confirm" 716 520
+  wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
+}
+
 # start_jcxh: the program on a fresh library; sets $main to its main window.
 start_jcxh() {
   "$jcxh" --library "$library" >"$work/jcxh.out" 2>"$work/jcxh.err" &

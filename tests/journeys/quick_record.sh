@@ -12,15 +12,9 @@ D="第四条：上海　博览会开幕"
 content_at=(500 200)
 hint_at=(500 440)
 
-# file_open_card TITLE REGION: fills the open 信息快录 and files it under the first category (政治).
+# file_open_card TITLE REGION: files the open 信息快录 and checks its report.
 file_open_card() {
-  click "$qr" 400 25 && type_text "$1"
-  click "$qr" 60 82
-  click "$qr" 430 477 && type_text "$2"
-  click "$qr" 644 523
-  confirm="$(wait_window '^请查对确认$')" || fail "no confirmation window for $1"
-  click "$confirm" 716 520
-  wait_until 10 gone '^请查对确认$' || fail "the confirmation window stayed"
+  file_in_quick_record "$1" "$2"
   activate "$qr" || fail "信息快录 did not come back after filing"
   read_box "$qr" "${hint_at[@]}"; hint="$box"
   case "$hint" in *"的信息已录入。"*) ;; *) fail "filing $1 reported: $hint" ;; esac
