@@ -1,5 +1,6 @@
 #include "backup/FolderCopy.h"
 
+#include "library/ConfinedFiles.h"
 #include "library/FileCopy.h"
 
 #include <QDir>
@@ -16,13 +17,10 @@ bool inside(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
 }
 
-bool copyFile(const QString& source, const QString& target, QString* error)
+bool copyFile(const confined::Root& from, const QString& source, const confined::Root& into,
+              const QString& target, QString* error)
 {
-    QString reason;
-    if (copyFileAtomically(source, target, &reason))
-        return true;
-    *error = target + QStringLiteral("：") + reason;
-    return false;
+    return copyFileConfined(from, source, into, target, error);
 }
 
 } // namespace
@@ -42,6 +40,10 @@ Outcome copyInto(const QString& source, const QString& destinationParent, const 
         return outcome;
     }
     const QString to = parent.canonicalPath() + '/' + sourceInfo.fileName();
+    // Both sides are opened beneath their folders: a link standing anywhere at the destination (or
+    // appearing in the source) is refused, never followed.
+    const confined::Root into(parent.canonicalPath());
+    const confined::Root fromRoot(from);
     if (inside(to, from) || inside(from, to)) {
         outcome.error = QStringLiteral("不能把目录复制到它自身之中：") + source;
         return outcome;
@@ -63,18 +65,11 @@ Outcome copyInto(const QString& source, const QString& destinationParent, const 
             files.append(path);
     }
     const QDir base(from);
-    // A link already standing at the destination would carry the copy elsewhere: every folder written
-    // into must really lie where its name says.
-    auto makeFolder = [&outcome, &to](const QString& target) {
-        if (!QDir().mkpath(target)) {
-            outcome.error = target + QStringLiteral("：无法建立目录");
-            return false;
-        }
-        if (QFileInfo(target).canonicalFilePath() != QDir::cleanPath(target) || !inside(target, to)) {
-            outcome.error = target + QStringLiteral("：目标处是链接");
-            return false;
-        }
-        return true;
+    auto makeFolder = [&outcome, &into](const QString& target) {
+        const confined::Opened made = confined::openFolder(into, target, true);
+        if (!made.ok())
+            outcome.error = made.problem;
+        return made.ok();
     };
     if (!makeFolder(to))
         return outcome;
@@ -85,11 +80,7 @@ Outcome copyInto(const QString& source, const QString& destinationParent, const 
     const qint64 total = files.size();
     for (const QString& file : std::as_const(files)) {
         const QString target = to + '/' + base.relativeFilePath(file);
-        if (QFileInfo(target).isSymLink() || QFileInfo(target).isDir()) {
-            outcome.error = target + QStringLiteral("：目标处已有同名的目录或链接");
-            return outcome;
-        }
-        if (!copyFile(file, target, &outcome.error))
+        if (!copyFile(fromRoot, file, into, target, &outcome.error))
             return outcome;
         ++outcome.files;
         if (progress)

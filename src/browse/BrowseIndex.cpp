@@ -1,11 +1,11 @@
 #include "browse/BrowseIndex.h"
 
+#include "library/ConfinedFiles.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
 #include "library/RecordStore.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -23,7 +23,7 @@ bool openIndex(RecordFile& index, const InfoLibrary& library, const QByteArray& 
                const QByteArray& key)
 {
     const QString path = library.indexDatabasePath(yearFolder, key);
-    return QFileInfo(path).isFile() && index.open(path);
+    return confined::kindOf(library.files(), path) == confined::Kind::File && index.open(path);
 }
 
 } // namespace

@@ -2,16 +2,12 @@
 
 #include "browse/BrowseIndex.h"
 #include "library/CardFormat.h"
+#include "library/ConfinedFiles.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
-#include "library/OutsideFile.h"
 #include "library/RecordStore.h"
 #include "library/WriteIntent.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,11 +15,16 @@ namespace {
 // a device or a huge file.
 constexpr qint64 kMaxCardFileBytes = 16 * 1024 * 1024;
 
-QByteArray readWhole(const QString& path, bool* ok)
+QByteArray readWhole(const InfoLibrary& library, const QString& path, bool* ok)
 {
-    outsidefile::Read file = outsidefile::read(path, kMaxCardFileBytes);
-    *ok = file.ok();
+    confined::Read file = confined::readWhole(library.files(), path, kMaxCardFileBytes);
+    *ok = file.ok;
     return std::move(file.bytes);
+}
+
+bool isCardFile(const InfoLibrary& library, const QString& path)
+{
+    return confined::kindOf(library.files(), path) == confined::Kind::File;
 }
 
 EditOutcome outcome(EditOutcome::Status status, const QByteArray& message = {})
@@ -143,7 +144,7 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
         return selection;
 
     bool read = false;
-    const QByteArray text = readWhole(selection.cardFile, &read);
+    const QByteArray text = readWhole(m_library, selection.cardFile, &read);
     if (!read)
         return selection;
     selection.snapshot = text;
@@ -163,25 +164,17 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
     return selection;
 }
 
-EditOutcome CardFileEditor::rewrite(const QString& path, const QByteArray& text)
+EditOutcome CardFileEditor::rewrite(const QString& path, const QByteArray& text) const
 {
     const QByteArray failed = gb::u8("卡片文件未能写入，原文件保持不变：");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return outcome(EditOutcome::Status::Failed, failed + gb::encode(file.errorString()));
     EditOutcome result;
+    QString problem;
+    if (!confined::writeWhole(m_library.files(), path, text, &problem)) {
+        result.status = EditOutcome::Status::Failed;
+        result.message = failed + gb::encode(problem);
+        return result;
+    }
     result.fileOpened = true;
-    if (file.write(text) != text.size() || !file.flush()) {
-        result.status = EditOutcome::Status::Failed;
-        result.message = failed + gb::encode(file.errorString());
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
-        result.status = EditOutcome::Status::Failed;
-        result.message = failed + gb::encode(file.errorString());
-        return result;
-    }
     result.status = EditOutcome::Status::Done;
     return result;
 }
@@ -196,10 +189,10 @@ EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray
     if (gb::contains(content, gb::kCardEnd))
         return outcome(EditOutcome::Status::Refused,
                        gb::u8("信息内容中不可含有“") + gb::kCardEnd + gb::u8("”字符，请删去后再确认修改。"));
-    if (!QFileInfo(selection.cardFile).isFile())
+    if (!isCardFile(m_library, selection.cardFile))
         return outcome(EditOutcome::Status::NoFile);
     bool read = false;
-    const QByteArray before = readWhole(selection.cardFile, &read);
+    const QByteArray before = readWhole(m_library, selection.cardFile, &read);
     if (!read)
         return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件无法读取，未作修改。"));
     // Work on the file as it is now, so that nothing written since the pick is lost.
@@ -225,7 +218,7 @@ EditOutcome CardFileEditor::undo(BrowserSelection& selection) const
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return outcome(EditOutcome::Status::Failed, lock.message());
-    if (!QFileInfo(selection.cardFile).isFile())
+    if (!isCardFile(m_library, selection.cardFile))
         return outcome(EditOutcome::Status::NoFile);
     EditOutcome result = rewrite(selection.cardFile, selection.snapshot);
     if (result.ok())
@@ -243,9 +236,9 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     // The card as the file holds it now, so the removal can be noted before anything changes.
     QList<QByteArray> cards;
     int found = -1;
-    if (selection.located && QFileInfo(selection.cardFile).isFile()) {
+    if (selection.located && isCardFile(m_library, selection.cardFile)) {
         bool read = false;
-        const QByteArray before = readWhole(selection.cardFile, &read);
+        const QByteArray before = readWhole(m_library, selection.cardFile, &read);
         if (read) {
             cards = splitCards(before);
             qsizetype headerLength = 0;
@@ -280,8 +273,9 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     cards.removeAt(found);
     const QByteArray after = joinCards(cards);
     if (after.isEmpty()) {
-        if (!QFile::remove(selection.cardFile))
-            return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件未能删除。"));
+        QString problem;
+        if (!confined::removeFile(m_library.files(), selection.cardFile, &problem))
+            return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件未能删除：") + gb::encode(problem));
         intent.clear();
         return done;
     }

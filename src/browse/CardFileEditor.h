@@ -61,8 +61,9 @@ public:
     // Removes the index record, then the card; a file left without cards is deleted.
     EditOutcome remove(const BrowserSelection& selection) const;
 
-    // Writes bytes over a file through a temporary file: write, flush, commit; cancel on any error.
-    static EditOutcome rewrite(const QString& path, const QByteArray& text);
+    // Writes bytes over a card file of the library through a temporary file beside it, opened confined;
+    // on any error the old file stays whole.
+    EditOutcome rewrite(const QString& path, const QByteArray& text) const;
 
     // Card pieces of a file text split at "◇"; joined back, every non-empty card gets its "◇".
     static QList<QByteArray> splitCards(const QByteArray& text);

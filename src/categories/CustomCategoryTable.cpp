@@ -1,6 +1,7 @@
 #include "categories/CustomCategoryTable.h"
 
 #include "library/CategoryCatalog.h"
+#include "library/ConfinedFiles.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 
@@ -203,13 +204,15 @@ QList<QByteArray> CustomCategoryTable::assignCodes()
         }
         used.append(number);
         const QByteArray code = "vv" + gb::zeroPadded(number, 2);
-        table.update(row.id, 1, code);
-        table.update(row.id, 0, gb::removeSpaces(row.value(0)) + code);
+        // A code that did not reach the table is not given: the whole assignment is rolled back.
+        if (!table.update(row.id, 1, code) || !table.update(row.id, 0, gb::removeSpaces(row.value(0)) + code))
+            return {};
         lastCode = code;
         given.append(code);
     }
-    transaction.commit();
+    if (!transaction.commit())
+        return {};
     for (const QByteArray& code : given)
-        QDir().mkpath(m_library.categoryFolder(code));
+        confined::openFolder(m_library.files(), m_library.categoryFolder(code), true);
     return given;
 }

@@ -2,8 +2,6 @@
 #include "library/GbText.h"
 #include "library/LibraryCheck.h"
 
-#include <QFileInfo>
-
 namespace cli {
 
 // Reads the whole library and reports what is wrong, per kind; with --repair fixes what it can.
@@ -16,7 +14,7 @@ int checkCommand(Context& context, const QStringList& args)
         return Usage;
     }
     const InfoLibrary library(context.programFolder());
-    if (!QFileInfo(library.cardRoot()).isDir()) {
+    if (confined::kindOf(library.files(), library.cardRoot()) != confined::Kind::Folder) {
         context.error(QStringLiteral("“%1”中没有信息库。").arg(library.programFolder()));
         return Refused;
     }
@@ -28,6 +26,8 @@ int checkCommand(Context& context, const QStringList& args)
     }
     auto line = [&context](const QString& text) { context.printLine(gb::encode(text)); };
     line(QStringLiteral("信息库：%1").arg(library.programFolder()));
+    if (!report.unlockedNote.isEmpty())
+        line(QStringLiteral("未加写入锁，只读检查（%1）").arg(report.unlockedNote));
     line(QStringLiteral("卡片文件 %1 个，卡片 %2 张；索引数据库 %3 个，索引 %4 条。")
              .arg(report.cardFiles)
              .arg(report.cards)

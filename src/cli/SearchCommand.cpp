@@ -62,7 +62,10 @@ int searchCommand(Context& context, const QStringList& args)
     }
     ResultPages pages;
     SearchProgress progress;
-    SearchEngine(InfoLibrary(folder)).run(check.request, pages, progress);
+    QStringList skipped;
+    SearchEngine(InfoLibrary(folder)).run(check.request, pages, progress, &skipped);
+    for (const QString& problem : std::as_const(skipped))
+        context.error(problem);
     for (int i = 0; i < ResultPages::kCount; ++i) {
         const QByteArray& page = pages.page(i);
         if (page.isEmpty())

@@ -1,13 +1,14 @@
 #include "copies/CardBatch.h"
 
 #include "library/CardStorage.h"
+#include "library/ConfinedFiles.h"
+#include "library/FailureText.h"
 #include "library/GbText.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <cerrno>
 
 QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QString& folder)
 {
@@ -19,7 +20,7 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
     } else {
         auto listing = m_listings.find(folder);
         if (listing == m_listings.end())
-            listing = m_listings.insert(folder, QDir(folder).entryList(QDir::Files));
+            listing = m_listings.insert(folder, m_storage.cardFileNames(folder));
         if (CardStorage::regionHasFiles(*listing, card.region))
             number = CardStorage::lookBackFileNumber(index, card.region);
     }
@@ -30,14 +31,16 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
         path = CardStorage::cardFilePath(folder, card.region, number);
         auto pending = m_files.find(path);
         if (pending == m_files.end()) {
-            const QFileInfo info(path);
-            if (info.exists() && !info.isFile())
+            // A link or special file at a card file's name is passed over, never written through.
+            qint64 size = 0;
+            const confined::Kind kind = confined::kindOf(m_storage.library().files(), path, &size);
+            if (kind != confined::Kind::Missing && kind != confined::Kind::File)
                 continue;
             Pending fresh;
-            fresh.createNew = !info.exists() && !info.isSymLink();
-            fresh.diskSize = fresh.createNew ? 0 : info.size();
+            fresh.createNew = kind == confined::Kind::Missing;
+            fresh.diskSize = fresh.createNew ? 0 : size;
             if (!fresh.createNew && (fresh.diskSize + card.content.size() >= CardStorage::kCardFileLimit ||
-                                     !CardStorage::endsWhole(path)))
+                                     !m_storage.endsWhole(path)))
                 continue;
             pending = m_files.insert(path, fresh);
             m_order.append(path);
@@ -89,9 +92,7 @@ CardBatch::Written CardBatch::write()
     const QStringList errors = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
         const Pending& pending = m_files.value(path);
         QString fileError;
-        if (!m_storage.library().contains(path))
-            return InfoLibrary::outsideReason();
-        if (CardStorage::appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
+        if (m_storage.appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
             return QString();
         return fileError.isEmpty() ? QStringLiteral("写入失败") : fileError;
     });
@@ -106,6 +107,6 @@ CardBatch::Written CardBatch::write()
     m_currentNumbers.clear();
     written.synced = m_storage.syncCardFiles();
     if (!written.synced)
-        written.syncError = QStringLiteral("信息卡文件未能写入磁盘");
+        written.syncError = QStringLiteral("信息卡文件未能写入磁盘：") + failure::ofErrno(errno);
     return written;
 }

@@ -1,13 +1,14 @@
 #include "copies/CopyFileEditor.h"
 
 #include "copies/CopyEntries.h"
+#include "library/ConfinedFiles.h"
 #include "library/GbText.h"
+#include "library/InfoLibrary.h"
 #include "library/LibraryLock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 namespace CopyFileEditor {
@@ -20,24 +21,31 @@ Outcome rewrite(const QString& path, const QByteArray& key,
                 const std::function<std::optional<QByteArray>(const QByteArray&)>& change)
 {
     Outcome outcome;
-    if (key.isEmpty() || !isEditable(path) || !QFileInfo(path).isFile())
+    if (key.isEmpty() || !isEditable(path))
         return outcome;
-    // A copy file of a library is rewritten by one writer at a time, as the library's other files are.
+    // A copy file of a library is rewritten by one writer at a time, as the library's other files are,
+    // and opened confined to it; one elsewhere is opened beneath its own folder, without following a link.
     const QDir folder = QFileInfo(path).absoluteDir();
     std::optional<LibraryLock> lock;
+    std::optional<confined::Root> root;
     if (folder.dirName() == QStringLiteral("副本备存")) {
-        lock.emplace(QFileInfo(folder.absolutePath()).path());
+        const InfoLibrary library(QFileInfo(folder.absolutePath()).path());
+        root = library.files();
+        lock.emplace(library.programFolder());
         if (!lock->isHeld()) {
             outcome.error = gb::decode(lock->message());
             return outcome;
         }
+    } else {
+        root.emplace(folder.absolutePath());
     }
-    QString problem;
-    const CopyEntries entries = CopyEntries::read(path, &problem);
-    if (!problem.isEmpty()) {
-        outcome.error = problem;
+    const confined::Read file = confined::readWhole(*root, path, CopyEntries::kMaxFileBytes);
+    if (!file.ok) {
+        if (file.found != confined::Kind::Missing || file.error != ENOENT)
+            outcome.error = file.problem;
         return outcome;
     }
+    const CopyEntries entries(file.bytes);
     QByteArray text;
     for (const QByteArray& entry : entries.entries()) {
         if (entry.isEmpty())
@@ -50,20 +58,8 @@ Outcome rewrite(const QString& path, const QByteArray& key,
         }
         text += entry + gb::kCopyEnd;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        outcome.error = file.errorString();
+    if (!confined::writeWhole(*root, path, text, &outcome.error))
         return outcome;
-    }
-    if (file.write(text) != text.size()) {
-        outcome.error = file.errorString();
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit()) {
-        outcome.error = file.errorString();
-        return outcome;
-    }
     outcome.ok = true;
     return outcome;
 }

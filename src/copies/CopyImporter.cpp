@@ -276,7 +276,7 @@ void ImportSession::commitIndexes(bool recorded)
             ImportedEntry& outcome = m_outcomes[waiting.outcome];
             if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
                 outcome.filed = false;
-                outcome.reason = gb::u8("索引未能写入。");
+                outcome.reason = gb::u8("索引未能写入：") + gb::encode(index->file.lastError());
             }
         }
     }
@@ -354,11 +354,13 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
             return p;
         }
     }
-    const QString cardFile = folder + '/' + cardName;
-    if (p.key.isEmpty() || !m_library.contains(cardFile) ||
-        !m_library.contains(m_library.indexDatabasePath(p.year, p.key))) {
-        p.reason = gb::u8("存放位置不在本程序的安装目录中。");
-        return p;
+    // The card file itself is chosen when the card is placed (past a link or special file at a name);
+    // its folder and the index database must be the library's own.
+    for (const QString& place : {folder, m_library.indexDatabasePath(p.year, p.key)}) {
+        if (p.key.isEmpty() || !m_library.contains(place)) {
+            p.reason = gb::u8("存放位置不在本程序的安装目录中，或其中有链接：") + gb::encode(place);
+            return p;
+        }
     }
     return p;
 }

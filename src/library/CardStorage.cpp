@@ -1,26 +1,22 @@
 #include "library/CardStorage.h"
 
+#include "library/FailureText.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/RecordStore.h"
 #include "library/WriteIntent.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 kCopyFileLimit = 150000;
 constexpr int kLookBack = 20;
-
-QString outsideMessage(const QString& path)
-{
-    return path + QStringLiteral("：") + InfoLibrary::outsideReason();
-}
+constexpr qint64 kLargestTemplate = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -55,12 +51,19 @@ qint64 CardStorage::lookBackFileNumber(const RecordFile& index, const QByteArray
 
 bool CardStorage::syncCardFiles() const
 {
-    const int folder = ::open(QFile::encodeName(m_library.cardRoot()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return false;
-    const bool ok = ::syncfs(folder) == 0;
-    ::close(folder);
-    return ok;
+    const confined::Opened folder = confined::openFolder(m_library.files(), m_library.cardRoot());
+    return folder.ok() && ::syncfs(folder.fd.get()) == 0;
+}
+
+QStringList CardStorage::cardFileNames(const QString& folder) const
+{
+    QStringList names;
+    for (const confined::Entry& entry :
+         confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
+        if (entry.kind == confined::Kind::File)
+            names.append(entry.name);
+    }
+    return names;
 }
 
 CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)
@@ -69,57 +72,75 @@ CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)
 }
 
 bool CardStorage::appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
-                               bool sync)
+                               bool sync) const
 {
-    QFile file(path);
-    const QIODevice::OpenMode mode =
-        createNew ? (QIODevice::WriteOnly | QIODevice::NewOnly) : (QIODevice::WriteOnly | QIODevice::Append);
-    if (!createNew && !file.exists()) {
-        *error = QStringLiteral("missing: ") + path;
-        return false;
-    }
-    if (!file.open(mode)) {
-        *error = file.errorString();
+    const confined::Opened file = confined::openFile(
+        m_library.files(), path, createNew ? confined::Access::CreateNew : confined::Access::Append);
+    if (!file.ok()) {
+        *error = file.problem;
         return false;
     }
     // One write, then down to the disk, so that a crash leaves either no record or the whole one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || (sync && ::fsync(file.handle()) != 0)) {
-        *error = file.errorString();
+    if (!confined::writeAll(file.fd.get(), bytes) || (sync && ::fsync(file.fd.get()) != 0)) {
+        *error = failure::ofErrno(errno);
         return false;
     }
     return true;
 }
 
-bool CardStorage::ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key) const
+bool CardStorage::ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key,
+                                      QString* problem) const
 {
+    const confined::Root& root = m_library.files();
     const QString path = m_library.indexDatabasePath(yearFolder, key);
-    if (!m_library.contains(path))
-        return false;
-    if (QFileInfo(path).isFile())
+    const confined::Kind kind = confined::kindOf(root, path);
+    if (kind == confined::Kind::File)
         return true;
-    if (!QFileInfo(m_library.indexFolder(yearFolder)).isDir())
+    if (kind != confined::Kind::Missing) {
+        *problem = confined::refusal(path, kind, 0);
         return false;
+    }
+    const confined::Opened folder = confined::openFolder(root, m_library.indexFolder(yearFolder));
+    if (!folder.ok()) {
+        *problem = folder.problem;
+        return false;
+    }
+    const confined::Read source = confined::readWhole(root, m_library.indexTemplatePath(), kLargestTemplate);
+    if (!source.ok) {
+        *problem = source.problem;
+        return false;
+    }
     // Copied aside, checked and linked into place: a reader never sees half a copy, and a racing
     // copy never replaces a database that already took records.
-    QTemporaryFile aside(path + QStringLiteral(".XXXXXX.tmp"));
-    if (!aside.open())
-        return false;
-    aside.close();
-    QFile::remove(aside.fileName());
-    if (!QFile::copy(m_library.indexTemplatePath(), aside.fileName()))
-        return false;
-    RecordFile check;
-    const bool whole = check.open(aside.fileName()) && check.hasNumberCache() && check.count() == 0;
-    check.close();
-    const bool linked = whole && ::link(QFile::encodeName(aside.fileName()).constData(),
-                                        QFile::encodeName(path).constData()) == 0;
-    QFile::remove(aside.fileName());
-    return linked || QFileInfo(path).isFile();
+    const QString aside = path + QStringLiteral(".") + QString::number(::getpid()) + QStringLiteral(".tmp");
+    const QByteArray asideName = QFile::encodeName(QFileInfo(aside).fileName());
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    confined::removeFile(root, aside, nullptr);
+    bool whole = false;
+    {
+        const confined::Opened copy = confined::openFile(root, aside, confined::Access::CreateNew);
+        whole = copy.ok() && confined::writeAll(copy.fd.get(), source.bytes) && ::fsync(copy.fd.get()) == 0;
+        if (!whole)
+            *problem = copy.ok() ? confined::refusal(aside, confined::Kind::Missing, errno) : copy.problem;
+    }
+    if (whole) {
+        RecordFile check;
+        whole = check.open(aside) && check.hasNumberCache() && check.count() == 0;
+        if (!whole)
+            *problem = QStringLiteral("索引模板“kp0001.edb”已损坏：") + check.lastError();
+    }
+    const bool linked =
+        whole && ::linkat(folder.fd.get(), asideName.constData(), folder.fd.get(), name.constData(), 0) == 0;
+    if (whole && !linked && errno != EEXIST)
+        *problem = confined::refusal(path, confined::Kind::Missing, errno);
+    confined::removeFile(root, aside, nullptr);
+    return linked || confined::kindOf(root, path) == confined::Kind::File;
 }
 
 QByteArray CardStorage::nextCardNumber(const QByteArray& yearFolder, const QByteArray& key) const
 {
-    ensureIndexDatabase(yearFolder, key);
+    QString problem;
+    ensureIndexDatabase(yearFolder, key, &problem);
     RecordFile index;
     if (!index.open(m_library.indexDatabasePath(yearFolder, key)))
         return gb::zeroPadded(1, 8);
@@ -167,44 +188,37 @@ std::optional<QByteArray> CardStorage::tooLongMessage(const QByteArray& yearFold
 bool CardStorage::prepareFolders(const QByteArray& yearFolder, const QByteArray& key,
                                  QByteArray* message) const
 {
-    for (const QString& path :
-         {m_library.cardFolder(key, yearFolder), m_library.indexDatabasePath(yearFolder, key)}) {
-        if (!m_library.contains(path)) {
-            if (message)
-                *message = gb::encode(outsideMessage(path));
-            return false;
-        }
-    }
-    QDir dir;
     for (const QString& folder : {m_library.cardFolder(key, yearFolder), m_library.indexFolder(yearFolder)}) {
-        if (!dir.mkpath(folder)) {
+        const confined::Opened made = confined::openFolder(m_library.files(), folder, true);
+        if (!made.ok()) {
             if (message)
-                *message = gb::encode(QStringLiteral("无法建立文件夹“%1”，信息未能存入。").arg(folder));
+                *message = gb::encode(QStringLiteral("无法建立文件夹：%1信息未能存入。").arg(made.problem));
             return false;
         }
     }
-    if (!ensureIndexDatabase(yearFolder, key)) {
+    QString problem;
+    if (!ensureIndexDatabase(yearFolder, key, &problem)) {
         if (message)
             *message =
-                gb::encode(QStringLiteral("无法由索引模板“kp0001.edb”建立索引数据库“%1”，信息未能存入。"
-                                          "请检查 kp0001.edb 是否完好，以及磁盘空间。")
-                               .arg(m_library.indexDatabasePath(yearFolder, key)));
+                gb::encode(QStringLiteral("无法由索引模板“kp0001.edb”建立索引数据库“%1”，信息未能存入：%2")
+                               .arg(m_library.indexDatabasePath(yearFolder, key), problem));
         return false;
     }
     return true;
 }
 
-bool CardStorage::endsWhole(const QString& path)
+bool CardStorage::endsWhole(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const confined::Opened file = confined::openFile(m_library.files(), path, confined::Access::Read);
+    struct stat info;
+    if (!file.ok() || ::fstat(file.fd.get(), &info) != 0)
         return false;
-    const qint64 size = file.size();
-    if (size == 0)
+    if (info.st_size == 0)
         return true;
-    if (size < 2 || !file.seek(size - 2))
+    char tail[2];
+    if (info.st_size < 2 || ::pread(file.fd.get(), tail, 2, info.st_size - 2) != 2)
         return false;
-    return file.read(2) == QByteArray(gb::kCardEnd);
+    return QByteArray(tail, 2) == QByteArray(gb::kCardEnd);
 }
 
 CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const QByteArray& key,
@@ -231,23 +245,20 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
     const QString folder = m_library.cardFolder(key, yearFolder);
     const QByteArray record = formatCardRecord(card);
     qint64 fileNumber = 1;
-    if (regionHasFiles(QDir(folder).entryList(QDir::Files), card.region))
+    if (regionHasFiles(cardFileNames(folder), card.region))
         fileNumber = lookBackFileNumber(index, card.region);
-    // The look-back can name an older file than the region's last one: walk on past full files and
-    // files with a torn tail, and never create a file over an existing one.
+    // The look-back can name an older file than the region's last one: walk on past full files, files
+    // with a torn tail and anything that is no regular file, and never create a file over an existing one.
     QString path;
+    bool createNew = false;
     for (;; ++fileNumber) {
         path = cardFilePath(folder, card.region, fileNumber);
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
+        qint64 size = 0;
+        const confined::Kind kind = confined::kindOf(m_library.files(), path, &size);
+        createNew = kind == confined::Kind::Missing;
+        if (createNew ||
+            (kind == confined::Kind::File && size + card.content.size() < kCardFileLimit && endsWhole(path)))
             break;
-        if (info.isFile() && info.size() + card.content.size() < kCardFileLimit && endsWhole(path))
-            break;
-    }
-    const bool createNew = !QFileInfo::exists(path);
-    if (!m_library.contains(path)) {
-        placement.message = gb::encode(outsideMessage(path));
-        return placement;
     }
     const QByteArray entry = IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category,
                                                card.number, InfoLibrary::storedPath(path));
@@ -256,7 +267,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
     const QByteArray unchanged = gb::u8("），信息库保持原样。");
     WriteIntent intent(m_library);
     QString error;
-    if (!intent.record({{path, createNew ? -1 : WriteIntent::sizeOf(path), indexPath, entry, {}}}, &error)) {
+    if (!intent.record({{path, createNew ? -1 : WriteIntent::sizeOf(m_library, path), indexPath, entry, {}}},
+                       &error)) {
         placement.message = notSaved + gb::u8("无法记录写入步骤：") + gb::encode(error) + unchanged;
         return placement;
     }
@@ -310,16 +322,17 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     qint64 number = 1;
     if (!stem.isEmpty() && stem.left(4) == month && stem.startsWith(prefix)) {
         number = gb::numericValue(stem.mid(prefix.size()));
-        const QFileInfo info(copyPath(stem));
-        if (info.isFile() && info.size() + card.title.size() < kCopyFileLimit)
-            path = info.filePath();
+        qint64 size = 0;
+        if (confined::kindOf(m_library.files(), copyPath(stem), &size) == confined::Kind::File &&
+            size + card.title.size() < kCopyFileLimit)
+            path = copyPath(stem);
         else
-            ++number; // full or gone: the next file, never the same name again
+            ++number; // full, gone or no regular file: the next file, never the same name again
     }
     if (path.isEmpty()) {
         for (;; ++number) {
             newStem = prefix + gb::zeroPadded(number, 3);
-            if (!QFileInfo::exists(copyPath(newStem)) && !QFileInfo(copyPath(newStem)).isSymLink())
+            if (confined::kindOf(m_library.files(), copyPath(newStem)) == confined::Kind::Missing)
                 break;
         }
         path = copyPath(newStem);
@@ -327,11 +340,8 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     // Nothing proves a copy but the end of this procedure: a kill before it undoes the append.
     WriteIntent intent(m_library);
     QString error;
-    if (!m_library.contains(path)) {
-        placement.error = outsideMessage(path);
-        return placement;
-    }
-    if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(path) : -1, {}, {}, {}}}, &error)) {
+    if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(m_library, path) : -1, {}, {}, {}}},
+                       &error)) {
         placement.error = error;
         return placement;
     }

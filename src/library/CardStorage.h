@@ -49,11 +49,16 @@ public:
     CardPlacement appendCard(const InfoCard& card, const QByteArray& key, const QByteArray& yearFolder) const;
 
     // Whether a card file ends with a whole record (or is empty): a torn tail takes no more cards.
-    static bool endsWhole(const QString& path);
+    bool endsWhole(const QString& path) const;
+    // The names of a card folder's regular files (none when it cannot be listed).
+    QStringList cardFileNames(const QString& folder) const;
 
     // The rules appendCard files by, for callers that file many cards at once (copy import), which
     // write the card files before they commit the index entries naming them.
     static constexpr qint64 kCardFileLimit = 32000;
+    // Card files are read whole by search, check and the write-ahead note; a file beyond this is not
+    // read but reported (it is no card file this program wrote).
+    static constexpr qint64 kCardFileReadLimit = 64 * 1024 * 1024;
     static QString cardFilePath(const QString& folder, const QByteArray& region, qint64 number);
     // Whether a card folder's file names hold one of the region: "n" + region + 7 characters + ".txt".
     static bool regionHasFiles(const QStringList& names, const QByteArray& region);
@@ -71,13 +76,13 @@ public:
     // The caller holds the library lock; a failure or a kill leaves the copy file as it was.
     CopyPlacement appendCopy(const InfoCard& card, QDate today) const;
 
-    // Writes bytes at the end of a file (creating it only when createNew), flushed to the disk.
-    // Without sync the caller brings the file down to the disk itself (syncCardFiles).
-    static bool appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
-                             bool sync = true);
+    // Writes bytes at the end of a file of the library (creating it only when createNew), flushed to the
+    // disk. Without sync the caller brings the file down to the disk itself (syncCardFiles).
+    bool appendToFile(const QString& path, const QByteArray& bytes, bool createNew, QString* error,
+                      bool sync = true) const;
 
 private:
-    bool ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key) const;
+    bool ensureIndexDatabase(const QByteArray& yearFolder, const QByteArray& key, QString* problem) const;
 
     InfoLibrary m_library;
     QByteArray m_installationNumber;

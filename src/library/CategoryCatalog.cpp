@@ -244,11 +244,21 @@ CategoryCatalog CategoryCatalog::load(const QString& programFolder)
 {
     QList<CustomCategory> custom;
     RecordFile table;
-    if (table.open(InfoLibrary(programFolder).customTablePath())) {
-        for (const RecordFile::Row& row : table.rows())
-            custom.append({row.value(0), row.value(1)});
+    const InfoLibrary library(programFolder);
+    QString problem;
+    if (table.open(library.customTablePath())) {
+        if (!table.forEach([&custom](const RecordFile::Row& row) {
+                custom.append({row.value(0), row.value(1)});
+                return true;
+            }))
+            problem = table.lastError();
+    } else if (confined::kindOf(library.files(), library.customTablePath()) != confined::Kind::Missing) {
+        problem = table.lastError();
     }
-    return CategoryCatalog(std::move(custom));
+    CategoryCatalog catalog(problem.isEmpty() ? std::move(custom) : QList<CustomCategory>());
+    if (!problem.isEmpty())
+        catalog.m_problem = QStringLiteral("自定义分类表“kp0003.edb”无法读取：") + problem;
+    return catalog;
 }
 
 QList<QByteArray> CategoryCatalog::customEntries() const

@@ -26,8 +26,10 @@ public:
     static bool isBuiltInKey(const QByteArray& key);
 
     explicit CategoryCatalog(QList<CustomCategory> custom = {});
-    // Reads the custom table of a library (missing table: no custom categories).
+    // Reads the custom table of a library (missing table: no custom categories). A table that exists
+    // but cannot be read gives no custom categories and says why in problem().
     static CategoryCatalog load(const QString& programFolder);
+    const QString& problem() const { return m_problem; }
 
     const QList<CustomCategory>& customCategories() const { return m_custom; }
     // Custom list entries: the first 6 bytes of field 1 of each record, in record order.
@@ -47,4 +49,5 @@ public:
 
 private:
     QList<CustomCategory> m_custom;
+    QString m_problem;
 };

@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-InfoLibrary::InfoLibrary(QString programFolder) : m_root(QDir::cleanPath(QDir(programFolder).absolutePath()))
+InfoLibrary::InfoLibrary(QString programFolder) : m_files(programFolder)
 {
+    m_files.registerAsLibrary();
 }
 
 QString InfoLibrary::programDrive() const
 {
-    QString parent = QFileInfo(m_root).path();
+    QString parent = QFileInfo(programFolder()).path();
     if (!parent.endsWith('/'))
         parent += '/';
     return parent;
@@ -19,7 +20,7 @@ QString InfoLibrary::programDrive() const
 
 QString InfoLibrary::file(const char* utf8Name) const
 {
-    return m_root + '/' + QString::fromUtf8(utf8Name);
+    return programFolder() + '/' + QString::fromUtf8(utf8Name);
 }
 
 QString InfoLibrary::hostName(const QByteArray& gbName)
@@ -68,31 +69,13 @@ QString InfoLibrary::copyFolder() const
     return file("副本备存");
 }
 
-QString InfoLibrary::resolvedPath(const QString& path)
-{
-    QString existing = QDir::cleanPath(QDir(path).absolutePath());
-    QStringList missing;
-    // A dangling link still names a place a write would create: it counts as present, and fails below.
-    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
-        const QFileInfo info(existing);
-        if (info.path() == existing)
-            return {};
-        missing.prepend(info.fileName());
-        existing = info.path();
-    }
-    const QString real = QFileInfo(existing).canonicalFilePath();
-    if (real.isEmpty())
-        return {};
-    return missing.isEmpty() ? real : QDir::cleanPath(real + '/' + missing.join('/'));
-}
-
 bool InfoLibrary::contains(const QString& path) const
 {
-    // Compared after following every link, so a folder or file in the library that is a link to
-    // elsewhere cannot carry a write out of the program folder.
-    const QString root = QFileInfo(m_root).canonicalFilePath();
-    const QString resolved = resolvedPath(QDir(m_root).absoluteFilePath(path));
-    return !root.isEmpty() && !resolved.isEmpty() && resolved.startsWith(root + '/');
+    const std::optional<QString> relative = m_files.relative(path);
+    if (!relative || relative->isEmpty())
+        return false;
+    const confined::Kind kind = confined::kindOf(m_files, *relative);
+    return kind != confined::Kind::Link && kind != confined::Kind::Special;
 }
 
 std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char* whatUtf8)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ConfinedFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -11,7 +13,9 @@ class InfoLibrary final
 public:
     explicit InfoLibrary(QString programFolder);
 
-    const QString& programFolder() const { return m_root; }
+    const QString& programFolder() const { return m_files.path(); }
+    // The program folder every library file is opened beneath (see ConfinedFiles.h).
+    const confined::Root& files() const { return m_files; }
     // The prefix the program folder sits in: its parent folder with a trailing "/".
     QString programDrive() const;
 
@@ -32,14 +36,13 @@ public:
     QString settingsPath() const { return file("集萃星盒.ini"); }
     QString lockPath() const { return file("集萃星盒.lock"); }     // the writers' advisory lock
     QString intentPath() const { return file("集萃星盒.intent"); } // the write-ahead note
+    QString rescueFolder() const { return file("残缺记录"); }      // torn tails and damaged databases
 
-    // Whether a path lies inside the program folder once every link on it is followed. Missing parts
-    // count as the plain folders and files a write would make; a dangling link is outside.
+    // Whether a path lies inside the program folder with no link or special file on the part of it
+    // that exists. A first look for callers that refuse early; the writes themselves are confined.
     bool contains(const QString& path) const;
-    // The path with every link of its existing part followed; empty when that part cannot be resolved.
-    static QString resolvedPath(const QString& path);
-    // Why a write that contains() refused was not made.
-    static QString outsideReason() { return QStringLiteral("存放位置经链接通往本程序的安装目录之外"); }
+    // Why a path that contains() refused is not used.
+    static QString outsideReason() { return QStringLiteral("存放位置不在本程序的安装目录中，或其中有链接"); }
 
     static QString hostName(const QByteArray& gbName);
     static QByteArray storedPath(const QString& hostPath);
@@ -47,7 +50,7 @@ public:
 private:
     QString file(const char* utf8Name) const;
 
-    QString m_root;
+    confined::Root m_files;
 };
 
 // A category key, year folder or region becomes part of a file or folder name. Returns the refusal

@@ -2,6 +2,7 @@
 
 #include "library/CardFormat.h"
 #include "library/CardStorage.h"
+#include "library/ConfinedFiles.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
@@ -10,12 +11,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace LibraryCheck {
@@ -63,7 +61,7 @@ QString cardPathPart(const QByteArray& storedPath)
 bool isTemporaryName(const QString& name)
 {
     static const QRegularExpression leftover(
-        QStringLiteral("(\\.tmp|\\.(txt|edb|intent)\\.[A-Za-z0-9]{6})$"));
+        QStringLiteral("(\\.tmp|\\.(txt|edb|intent|ini)\\.[A-Za-z0-9]{6})$"));
     return leftover.match(name).hasMatch();
 }
 
@@ -75,7 +73,7 @@ public:
     Report run()
     {
         checkPendingWrite();
-        checkTemporaryFiles();
+        walk({});
         readIndexes();
         readCardFiles();
         reportMissingCards();
@@ -105,45 +103,117 @@ private:
         }
     }
 
-    // Opens the database and runs its integrity check, reporting it as damaged when either fails.
-    bool openSound(RecordFile& database, const QString& path)
+    // Opens the database and runs its integrity check, reporting it as damaged when either fails; the
+    // problem is returned so that a rebuild can note itself on it.
+    Problem* openSound(RecordFile& database, const QString& path)
     {
         ++m_report.databases;
-        if (!database.open(path)) {
-            add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
-            return false;
-        }
+        if (!database.open(path, m_repair ? RecordFile::Mode::ReadWrite : RecordFile::Mode::ReadOnly))
+            return &add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
         const QString integrity = database.integrityCheck();
-        if (integrity != QLatin1String("ok")) {
-            add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
-            return false;
-        }
-        return true;
+        if (integrity != QLatin1String("ok"))
+            return &add(Kind::DamagedDatabase, path, QStringLiteral("完整性检查未通过：") + integrity);
+        return nullptr;
+    }
+
+    // The program's own passing files (the note and its temporary file) may be removed when a link or
+    // special file stands at their names: that touches only the name, never what it points to.
+    bool isTransientName(const QString& path) const
+    {
+        return path == m_library.intentPath() || path == m_library.intentPath() + QStringLiteral(".tmp");
     }
 
     void checkPendingWrite()
     {
         const QString note = m_library.intentPath();
-        if (!QFileInfo::exists(note))
+        if (confined::kindOf(m_library.files(), note) != confined::Kind::File)
             return;
         Problem& problem = add(Kind::PendingWrite, note, QStringLiteral("一次被中断的写入尚未了结"));
+        QString error;
         repair(
-            problem, [this] { return WriteIntent::settlePending(m_library); },
+            problem, [this, &error] { return WriteIntent::settlePending(m_library, &error); },
             QStringLiteral("（已了结：已提交的保留，未提交的撤回）"));
+        if (m_repair && !problem.repaired)
+            problem.detail += QStringLiteral("：") + error;
     }
 
-    void checkTemporaryFiles()
+    // Every folder of the program folder, without following a link: links and special files are
+    // reported as such, and leftovers of interrupted rewrites as temporary files.
+    void walk(const QString& folder)
     {
-        QDirIterator it(m_library.programFolder(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!isTemporaryName(it.fileName()))
-                continue;
-            Problem& problem = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
-            repair(
-                problem, [&path] { return QFile::remove(path); }, QStringLiteral("（已删除）"));
+        QString problem;
+        const std::optional<QList<confined::Entry>> entries =
+            confined::list(m_library.files(), folder, &problem);
+        if (!entries) {
+            add(Kind::Unreadable, m_library.files().absolute(folder), problem);
+            m_notOwn.append(folder);
+            return;
         }
+        for (const confined::Entry& entry : *entries) {
+            const QString relativePath = folder.isEmpty() ? entry.name : folder + '/' + entry.name;
+            const QString path = m_library.files().absolute(relativePath);
+            if (entry.kind == confined::Kind::Folder) {
+                walk(relativePath);
+            } else if (entry.kind == confined::Kind::Link || entry.kind == confined::Kind::Special) {
+                m_notOwn.append(relativePath);
+                Problem& found =
+                    add(Kind::NotOwnFile, path,
+                        entry.kind == confined::Kind::Link
+                            ? QStringLiteral("是符号链接，检查和修复都不经它读写")
+                            : QStringLiteral("是管道、设备或套接字，不是普通文件，检查和修复都不读写它"));
+                if (isTransientName(path))
+                    repair(
+                        found,
+                        [this, &path] { return confined::removeFile(m_library.files(), path, nullptr); },
+                        QStringLiteral("（已删除这个名字，未动它所指之处）"));
+            } else if (isTemporaryName(entry.name)) {
+                Problem& found = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
+                repair(
+                    found, [this, &path] { return confined::removeFile(m_library.files(), path, nullptr); },
+                    QStringLiteral("（已删除）"));
+            }
+        }
+    }
+
+    // Folder names of a library folder (links and special files were reported by walk).
+    QStringList folders(const QString& folder) const
+    {
+        QStringList names;
+        for (const confined::Entry& entry :
+             confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
+            if (entry.kind == confined::Kind::Folder)
+                names.append(entry.name);
+        }
+        return names;
+    }
+    // File names of a library folder with prefix and suffix; a folder standing at such a name is reported.
+    QStringList files(const QString& folder, const QString& prefix, const QString& suffix)
+    {
+        QStringList names;
+        for (const confined::Entry& entry :
+             confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
+            if (!entry.name.startsWith(prefix) || !entry.name.endsWith(suffix))
+                continue;
+            if (entry.kind == confined::Kind::File) {
+                names.append(entry.name);
+            } else if (entry.kind == confined::Kind::Folder) {
+                m_notOwn.append(folder + '/' + entry.name);
+                add(Kind::NotOwnFile, m_library.files().absolute(folder + '/' + entry.name),
+                    QStringLiteral("是文件夹，不是文件"));
+            }
+        }
+        return names;
+    }
+
+    // Whether a card path (relative to 信息库) lies in or below a link or special file of the library.
+    bool behindNotOwn(const QString& cardPath) const
+    {
+        const QString path = QStringLiteral("信息库/") + cardPath;
+        for (const QString& notOwn : m_notOwn) {
+            if (path == notOwn || path.startsWith(notOwn + '/'))
+                return true;
+        }
+        return m_unreadable.contains(cardPath);
     }
 
     // The installation's own databases: the index template and the lists.
@@ -158,8 +228,10 @@ private:
         };
         for (const auto& [name, fields] : shapes) {
             const QString path = m_library.programFolder() + '/' + QString::fromUtf8(name);
+            if (confined::kindOf(m_library.files(), path) != confined::Kind::File)
+                continue; // reported by walk, or missing
             RecordFile database;
-            if (openSound(database, path) && database.fieldNames() != fields)
+            if (!openSound(database, path) && database.fieldNames() != fields)
                 add(Kind::DamagedDatabase, path,
                     QStringLiteral("字段不对：") + database.fieldNames().join(','));
         }
@@ -168,16 +240,12 @@ private:
     void readIndexes()
     {
         checkListDatabases();
-        const QDir root(m_library.indexRoot());
-        for (const QString& year : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QDir folder(root.filePath(year));
-            for (const QString& name :
-                 folder.entryList({QStringLiteral("kp*.edb")}, QDir::Files, QDir::Name)) {
-                const QString prefix = QStringLiteral("kp") + year;
-                if (!name.startsWith(prefix))
-                    continue;
+        const QString root = QStringLiteral("索引数据");
+        for (const QString& year : folders(root)) {
+            const QString prefix = QStringLiteral("kp") + year;
+            for (const QString& name : files(root + '/' + year, prefix, QStringLiteral(".edb"))) {
                 const QString key = name.mid(prefix.size(), name.size() - prefix.size() - 4);
-                readIndex(folder.filePath(name), key + '/' + year);
+                readIndex(m_library.files().absolute(root + '/' + year + '/' + name), key + '/' + year);
             }
         }
     }
@@ -187,15 +255,20 @@ private:
         IndexInfo& info = m_indexes[keyAndYear];
         info.path = path;
         RecordFile index;
-        if (!openSound(index, path))
-            return;
-        if (index.fieldNames() != QStringList{QStringLiteral("索引")} || !index.hasNumberCache()) {
-            add(Kind::DamagedDatabase, path, QStringLiteral("不是索引数据库的结构"));
+        Problem* damaged = openSound(index, path);
+        if (!damaged &&
+            (index.fieldNames() != QStringList{QStringLiteral("索引")} || !index.hasNumberCache()))
+            damaged = &add(Kind::DamagedDatabase, path, QStringLiteral("不是索引数据库的结构"));
+        if (damaged) {
+            index.close();
+            // Rebuilt from its card files: the cards of its folder are all indexed again below.
+            if (m_repair && rebuildIndex(path, keyAndYear, *damaged))
+                info.readable = true;
             return;
         }
         info.readable = true;
         QHash<qint64, int> seen;
-        index.forEach([&](const RecordFile::Row& row) {
+        const bool read = index.forEach([&](const RecordFile::Row& row) {
             const QByteArray& entry = row.value(0);
             if (gb::removeSpaces(entry).isEmpty())
                 return true;
@@ -212,20 +285,64 @@ private:
             m_entries.append({card, path});
             return true;
         });
+        if (!read) {
+            info.readable = false;
+            add(Kind::DamagedDatabase, path, QStringLiteral("读取中途出错：") + index.lastError());
+        }
         if (info.largest > 99999999)
             add(Kind::DamagedDatabase, path, QStringLiteral("编号超出8位数字"));
     }
 
+    // The damaged database is moved into the rescue folder, and an empty one made from the template.
+    bool rebuildIndex(const QString& path, const QString& keyAndYear, Problem& problem)
+    {
+        const QString moved = rescueName(path, QStringLiteral(".edb"));
+        QString error;
+        if (moved.isEmpty() || !confined::rename(m_library.files(), path, moved, &error)) {
+            problem.detail += QStringLiteral("（未能重建：") + error + QStringLiteral("）");
+            return false;
+        }
+        // A journal left beside it belongs to the damaged file, never to the new one.
+        if (confined::kindOf(m_library.files(), path + QStringLiteral("-journal")) == confined::Kind::File)
+            confined::rename(m_library.files(), path + QStringLiteral("-journal"),
+                             moved + QStringLiteral("-journal"), nullptr);
+        const CardStorage storage(m_library, {});
+        QByteArray message;
+        if (!storage.prepareFolders(gb::encode(keyAndYear.section('/', 1)),
+                                    gb::encode(keyAndYear.section('/', 0, 0)), &message)) {
+            problem.detail +=
+                QStringLiteral("（已移到 %1，未能重建：%2）").arg(relative(moved), gb::decode(message));
+            return false;
+        }
+        problem.repaired = true;
+        problem.detail +=
+            QStringLiteral("（已移到 %1，并由卡片文件重建，卡片保留原编号）").arg(relative(moved));
+        return true;
+    }
+
+    // A new name in the rescue folder for a file of the library; empty (with a problem) when the folder
+    // cannot be made there (a link or a file at its name).
+    QString rescueName(const QString& path, const QString& suffix)
+    {
+        const confined::Opened folder =
+            confined::openFolder(m_library.files(), m_library.rescueFolder(), true);
+        if (!folder.ok()) {
+            m_rescueProblem = folder.problem;
+            return {};
+        }
+        return m_library.rescueFolder() + '/' + relative(path).replace('/', '_') + '.' +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
+    }
+
     void readCardFiles()
     {
-        const QDir root(m_library.cardRoot());
-        for (const QString& key : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QDir category(root.filePath(key));
-            for (const QString& year : category.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-                const QDir folder(category.filePath(year));
-                for (const QString& name :
-                     folder.entryList({QStringLiteral("n*.txt")}, QDir::Files, QDir::Name))
-                    readCardFile(folder.filePath(name), key + '/' + year, key + '/' + year + '/' + name);
+        const QString root = QStringLiteral("信息库");
+        for (const QString& key : folders(root)) {
+            for (const QString& year : folders(root + '/' + key)) {
+                const QString folder = root + '/' + key + '/' + year;
+                for (const QString& name : files(folder, QStringLiteral("n"), QStringLiteral(".txt")))
+                    readCardFile(m_library.files().absolute(folder + '/' + name), key + '/' + year,
+                                 key + '/' + year + '/' + name);
             }
         }
     }
@@ -233,11 +350,15 @@ private:
     void readCardFile(const QString& path, const QString& keyAndYear, const QString& cardPath)
     {
         ++m_report.cardFiles;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const confined::Read file =
+            confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
+        if (!file.ok) {
+            // Its cards are not judged: an entry naming it is not called missing.
+            add(Kind::Unreadable, path, file.problem);
+            m_unreadable.insert(cardPath);
             return;
-        const QByteArray text = file.readAll();
-        file.close();
+        }
+        const QByteArray& text = file.bytes;
         QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
         const QByteArray tail = pieces.takeLast();
         if (!gb::removeSpaces(gb::fromCrLf(tail)).trimmed().isEmpty())
@@ -268,16 +389,13 @@ private:
             return;
         // The torn bytes are kept for the user to read, in a file of their own, before the card file is
         // cut back to its last whole record.
-        const QString rescueFolder = m_library.programFolder() + QStringLiteral("/残缺记录");
-        QDir().mkpath(rescueFolder);
-        const QString rescue = rescueFolder + '/' + relative(path).replace('/', '_') + '.' +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
-                               QStringLiteral(".txt");
-        QSaveFile saved(rescue);
-        if (!saved.open(QIODevice::WriteOnly) || saved.write(tail) != tail.size() || !saved.commit())
+        const QString rescue = rescueName(path, QStringLiteral(".txt"));
+        QString error = m_rescueProblem;
+        if (rescue.isEmpty() || !confined::writeWhole(m_library.files(), rescue, tail, &error) ||
+            !WriteIntent::cutBack(m_library, path, text.size() - tail.size(), &error)) {
+            problem.detail += QStringLiteral("（未能修复：") + error + QStringLiteral("）");
             return;
-        if (!WriteIntent::cutBack(path, text.size() - tail.size()))
-            return;
+        }
         problem.repaired = true;
         problem.detail += QStringLiteral("（已移到 %1）").arg(relative(rescue));
     }
@@ -285,7 +403,7 @@ private:
     void reportMissingCards()
     {
         for (const auto& [card, database] : std::as_const(m_entries)) {
-            if (!m_cardsSeen.contains(card))
+            if (!m_cardsSeen.contains(card) && !behindNotOwn(card.file))
                 add(Kind::MissingCard, database,
                     QStringLiteral("编号 %1 的索引所指的卡片不在 %2 中")
                         .arg(QString::fromLatin1(card.number),
@@ -313,6 +431,8 @@ private:
             if (!index.open(m_library.indexDatabasePath(yearBytes, keyBytes)))
                 continue;
             info.largest = std::max(info.largest, index.maxCardNumber().value_or(0));
+            if (index.readFailed())
+                continue;
             for (auto file = byFile.constBegin(); file != byFile.constEnd(); ++file)
                 indexFile(index, info, file.key(), file.value());
         }
@@ -321,12 +441,11 @@ private:
     void indexFile(RecordFile& index, IndexInfo& info, const QString& path,
                    const QList<const UnindexedCard*>& cards)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const confined::Read file =
+            confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
+        if (!file.ok)
             return;
-        const QByteArray text = file.readAll();
-        file.close();
-        QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
+        QList<QByteArray> pieces = gb::split(file.bytes, gb::kCardEnd);
         QList<QByteArray> entries;
         bool renumbered = false;
         for (const UnindexedCard* card : cards) {
@@ -347,16 +466,14 @@ private:
         }
         // The record gets its new number before the index names it: a kill in between leaves a card
         // that the next check indexes, never an entry without its card.
-        if (renumbered) {
-            QSaveFile rewritten(path);
-            const QByteArray joined = pieces.join(QByteArray(gb::kCardEnd));
-            if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(joined) != joined.size() ||
-                !rewritten.commit())
-                return;
-        }
+        if (renumbered &&
+            !confined::writeWhole(m_library.files(), path, pieces.join(QByteArray(gb::kCardEnd)), nullptr))
+            return;
         RecordTransaction transaction(index);
-        for (const QByteArray& entry : std::as_const(entries))
-            index.append({entry});
+        for (const QByteArray& entry : std::as_const(entries)) {
+            if (index.append({entry}) == 0)
+                return; // rolled back: the cards stay unindexed, and say so
+        }
         if (!transaction.commit())
             return;
         for (Problem& problem : m_report.problems) {
@@ -374,6 +491,9 @@ private:
     QList<std::pair<CardKey, QString>> m_entries;
     QSet<CardKey> m_cardsSeen;
     QMap<QString, QList<UnindexedCard>> m_unindexed;
+    QStringList m_notOwn;       // links, special files and unlistable folders, relative to the program folder
+    QSet<QString> m_unreadable; // card files that could not be read, relative to 信息库
+    QString m_rescueProblem;    // why the rescue folder could not be made
 };
 
 } // namespace
@@ -411,6 +531,10 @@ QString kindName(Kind kind)
         return QStringLiteral("遗留的临时文件");
     case Kind::DamagedDatabase:
         return QStringLiteral("损坏的数据库");
+    case Kind::NotOwnFile:
+        return QStringLiteral("链接或特殊文件");
+    case Kind::Unreadable:
+        return QStringLiteral("无法读取的文件");
     }
     return {};
 }
@@ -419,12 +543,15 @@ Report run(const InfoLibrary& library, bool repair)
 {
     // Without repair nothing is settled, so a pending write is reported as it was found.
     const LibraryLock lock(library.programFolder(), false);
-    if (!lock.isHeld()) {
+    if (!lock.isHeld() && (repair || lock.busy())) {
         Report report;
         report.lockMessage = gb::decode(lock.message());
         return report;
     }
-    return Checker(library, repair).run();
+    Report report = Checker(library, repair).run();
+    if (!lock.isHeld())
+        report.unlockedNote = gb::decode(lock.message());
+    return report;
 }
 
 } // namespace LibraryCheck

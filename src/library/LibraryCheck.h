@@ -18,8 +18,10 @@ enum class Kind
     DuplicateNumber, // a card number held by more than one entry of one index database
     TemporaryFile,   // a leftover of an interrupted rewrite
     DamagedDatabase, // a database failing its integrity check or of the wrong shape
+    NotOwnFile,      // a link or special file (FIFO, device, socket) where the library keeps its own
+    Unreadable,      // a file that could not be read (no permission, too large, a read error)
 };
-inline constexpr int kKinds = 7;
+inline constexpr int kKinds = 9;
 
 struct Problem
 {
@@ -36,13 +38,16 @@ struct Report
     int databases = 0;
     int entries = 0;
     QList<Problem> problems;
-    QString lockMessage; // not checked: another writer held the library
+    QString lockMessage;  // not checked: another writer held the library
+    QString unlockedNote; // checked without the writer lock (a read-only library), and why
     int count(Kind kind, bool unrepairedOnly = false) const;
     int remaining() const; // problems not repaired
 };
 
 QString kindName(Kind kind);
-// Holds the library lock while it reads (and repairs), so no writer is caught half-way.
+// Holds the library lock while it reads (and repairs), so no writer is caught half-way. Without repair,
+// a library whose lock cannot be taken for any reason but another writer (a read-only library) is read
+// without it. Every file is opened confined; links and special files are reported and never followed.
 Report run(const InfoLibrary& library, bool repair);
 
 } // namespace LibraryCheck

@@ -55,10 +55,17 @@ LibraryLock::LibraryLock(const QString& programFolder, bool settle, int waitMs)
             return;
         }
     }
-    const QString path = InfoLibrary(m_key).lockPath();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const InfoLibrary library(m_key);
+    confined::Opened file =
+        confined::openFile(library.files(), library.lockPath(), confined::Access::ReadWriteCreate);
+    if (!file.ok()) {
+        m_message = gb::u8("无法建立信息库的写入锁文件：") + gb::encode(file.problem);
+        return;
+    }
+    const int fd = ::dup(file.fd.get());
+    file.fd = confined::Fd();
     if (fd < 0) {
-        m_message = gb::u8("无法建立信息库的写入锁文件：") + gb::encode(path);
+        m_message = gb::u8("无法锁定信息库以写入。");
         return;
     }
     QDeadlineTimer deadline(waitMs < 0 ? defaultWait() : waitMs);
@@ -71,6 +78,7 @@ LibraryLock::LibraryLock(const QString& programFolder, bool settle, int waitMs)
         if (deadline.hasExpired()) {
             ::close(fd);
             m_message = busyMessage();
+            m_busy = true;
             return;
         }
         QThread::msleep(10);
@@ -80,14 +88,21 @@ LibraryLock::LibraryLock(const QString& programFolder, bool settle, int waitMs)
         heldLocks().insert(m_key, Held{fd, 1});
     }
     m_held = true;
-    if (settle)
-        WriteIntent::settlePending(InfoLibrary(m_key));
+    // What a killed writer left is finished or undone first; while it cannot be, no writer goes on, so
+    // no new note replaces the old one before its appends are judged.
+    QString error;
+    if (settle && !WriteIntent::settlePending(library, &error)) {
+        release();
+        m_message = gb::u8("上次被中断的写入未能了结，信息库暂不能写入：") + gb::encode(error) +
+                    gb::u8("请用“jcxh check --repair”检查信息库。");
+    }
 }
 
-LibraryLock::~LibraryLock()
+void LibraryLock::release()
 {
     if (!m_held)
         return;
+    m_held = false;
     QMutexLocker locker(&heldMutex);
     auto it = heldLocks().find(m_key);
     if (it == heldLocks().end() || --it->depth > 0)
@@ -95,4 +110,9 @@ LibraryLock::~LibraryLock()
     ::flock(it->fd, LOCK_UN);
     ::close(it->fd);
     heldLocks().erase(it);
+}
+
+LibraryLock::~LibraryLock()
+{
+    release();
 }

@@ -17,13 +17,19 @@ public:
     LibraryLock& operator=(const LibraryLock&) = delete;
 
     bool isHeld() const { return m_held; }
-    // Why it is not held (GB18030): another writer is busy, or the lock file cannot be made.
+    // Why it is not held (GB18030): another writer is busy, the lock file cannot be made or opened (a
+    // read-only library, a link or special file at its name), or a killed writer's note cannot be settled.
     const QByteArray& message() const { return m_message; }
+    // Not held because another writer holds the library.
+    bool busy() const { return m_busy; }
 
     static QByteArray busyMessage();
 
 private:
+    void release();
+
     QString m_key;
     bool m_held = false;
+    bool m_busy = false;
     QByteArray m_message;
 };

@@ -1,5 +1,7 @@
 #include "library/LibrarySetup.h"
 
+#include "library/ConfinedFiles.h"
+#include "library/FailureText.h"
 #include "library/InfoLibrary.h"
 #include "library/RecordStore.h"
 
@@ -9,17 +11,131 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace LibrarySetup {
 
 namespace {
 
-constexpr char kNumberKey[] = "installation/number";
-constexpr char kFixupKey[] = "installation/pathFixupDone";
+constexpr char kSection[] = "[installation]";
+constexpr char kNumberKey[] = "number";
+constexpr char kFixupKey[] = "pathFixupDone";
+constexpr qint64 kLargestSettings = 1024 * 1024;
+
+// The settings file holds "[section]" headings and "key=value" lines; it is read and replaced whole
+// through the confined opener, so a link or FIFO at its name is refused, never followed or waited on.
+struct Settings
+{
+    QList<QByteArray> lines;
+    bool ok = false;
+    QString problem;
+};
+
+Settings readSettings(const InfoLibrary& library)
+{
+    Settings settings;
+    const confined::Read file =
+        confined::readWhole(library.files(), library.settingsPath(), kLargestSettings);
+    if (!file.ok && !(file.found == confined::Kind::Missing && file.error == ENOENT)) {
+        settings.problem = file.problem;
+        return settings;
+    }
+    for (QByteArray line : file.bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        settings.lines.append(line);
+    }
+    while (!settings.lines.isEmpty() && settings.lines.last().trimmed().isEmpty())
+        settings.lines.removeLast();
+    settings.ok = true;
+    return settings;
+}
+
+// The line of key in the installation section, or -1; section gets the heading's line (-1 when none).
+qsizetype findKey(const QList<QByteArray>& lines, const char* key, qsizetype* section)
+{
+    *section = -1;
+    bool inside = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            inside = line == kSection;
+            if (inside)
+                *section = i;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inside && equals > 0 && line.left(equals).trimmed() == key)
+            return i;
+    }
+    return -1;
+}
+
+QString setting(const Settings& settings, const char* key)
+{
+    qsizetype section = -1;
+    const qsizetype at = findKey(settings.lines, key, &section);
+    if (at < 0)
+        return {};
+    const QByteArray& line = settings.lines[at];
+    return QString::fromUtf8(line.mid(line.indexOf('=') + 1).trimmed());
+}
+
+bool storeSetting(const InfoLibrary& library, const char* key, const QString& value, QString* problem)
+{
+    Settings settings = readSettings(library);
+    if (!settings.ok) {
+        *problem = settings.problem;
+        return false;
+    }
+    qsizetype section = -1;
+    const qsizetype at = findKey(settings.lines, key, &section);
+    const QByteArray line = QByteArray(key) + '=' + value.toUtf8();
+    if (at >= 0) {
+        settings.lines[at] = line;
+    } else if (section >= 0) {
+        settings.lines.insert(section + 1, line);
+    } else {
+        if (!settings.lines.isEmpty())
+            settings.lines.append(QByteArray());
+        settings.lines += {QByteArray(kSection), line};
+    }
+    return confined::writeWhole(library.files(), library.settingsPath(), settings.lines.join('\n') + '\n',
+                                problem);
+}
+
+// A folder being built by init stays locked by its builder; one whose builder is gone is a leftover.
+bool lockFolder(const QString& folder, int* fd)
+{
+    *fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return *fd >= 0 && ::flock(*fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+QString buildingPrefix(const QString& target)
+{
+    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".init-");
+}
+
+// Removes the folders that killed inits left beside the program folder.
+void removeLeftoverBuilds(const QString& target)
+{
+    const confined::Root parent(QFileInfo(target).path());
+    const QString prefix = buildingPrefix(target);
+    for (const confined::Entry& entry : confined::list(parent, {}).value_or(QList<confined::Entry>())) {
+        if (entry.kind != confined::Kind::Folder || !entry.name.startsWith(prefix))
+            continue;
+        int fd = -1;
+        if (lockFolder(parent.absolute(entry.name), &fd))
+            confined::removeTree(parent, entry.name);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
 
 bool copyTree(const QString& from, const QString& to, QString* error)
 {
@@ -71,7 +187,8 @@ QString templateFolder()
 bool isLibrary(const QString& programFolder)
 {
     const InfoLibrary library(programFolder);
-    return QFileInfo(library.indexTemplatePath()).isFile() && QFileInfo(library.cardRoot()).isDir();
+    return confined::kindOf(library.files(), library.indexTemplatePath()) == confined::Kind::File &&
+           confined::kindOf(library.files(), library.cardRoot()) == confined::Kind::Folder;
 }
 
 Outcome create(const QString& programFolder)
@@ -86,28 +203,32 @@ Outcome create(const QString& programFolder)
     const QString parent = QFileInfo(target).path();
     if (!QDir().mkpath(parent))
         return {false, QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(parent)};
+    removeLeftoverBuilds(target);
     // Built beside its place and moved in whole, so a killed init leaves no half-made library, and of
     // two programs making it at once one wins and the other finds it made.
-    QTemporaryDir building(parent + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                           QStringLiteral(".init-XXXXXX"));
+    QTemporaryDir building(parent + '/' + buildingPrefix(target) + QStringLiteral("XXXXXX"));
     if (!building.isValid())
         return {false, QStringLiteral("无法在“%1”中建立信息库：%2").arg(parent, building.errorString())};
     const QString made = building.path();
+    // Locked while it is built: the next init or first use removes it only once its builder is gone.
+    int lock = -1;
+    lockFolder(made, &lock);
+    const auto unlock = qScopeGuard([lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
     QString error;
     if (!copyTree(source, made, &error))
         return {false, error};
+    const InfoLibrary madeLibrary(made);
     // The writers' lock file comes with the library, so a first save adds nothing but its card.
-    QFile lockFile(InfoLibrary(made).lockPath());
-    if (!lockFile.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”。")};
-    lockFile.close();
-    {
-        QSettings settings(InfoLibrary(made).settingsPath(), QSettings::IniFormat);
-        settings.setValue(kNumberKey, QString::number(QRandomGenerator::system()->bounded(10000, 100000)));
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return {false, QStringLiteral("信息库未能建立：无法写入“集萃星盒.ini”。")};
-    }
+    if (const confined::Opened lockFile =
+            confined::openFile(madeLibrary.files(), madeLibrary.lockPath(), confined::Access::CreateNew);
+        !lockFile.ok())
+        return {false, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”：") + lockFile.problem};
+    if (!storeSetting(madeLibrary, kNumberKey,
+                      QString::number(QRandomGenerator::system()->bounded(10000, 100000)), &error))
+        return {false, QStringLiteral("信息库未能建立：无法写入“集萃星盒.ini”：") + error};
     QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     // rename() replaces an empty folder and refuses one that holds anything.
@@ -124,13 +245,15 @@ Outcome create(const QString& programFolder)
 Outcome ensure(const QString& programFolder)
 {
     const InfoLibrary library(programFolder);
+    removeLeftoverBuilds(library.programFolder());
     // A folder with the card root but no usable index template is a damaged library, not a stranger's
     // folder: say what is missing instead of refusing to build over it.
     const Outcome damaged{false, QStringLiteral("“%1”中的信息库不完整：索引模板“kp0001.edb”缺失或已损坏。"
                                                 "请从备份中取回它，或用“jcxh check”检查信息库。")
                                      .arg(library.programFolder())};
     if (!isLibrary(programFolder)) {
-        if (QFileInfo(library.cardRoot()).isDir() || QFileInfo(library.indexRoot()).isDir())
+        if (confined::kindOf(library.files(), library.cardRoot()) == confined::Kind::Folder ||
+            confined::kindOf(library.files(), library.indexRoot()) == confined::Kind::Folder)
             return damaged;
         const Outcome made = create(programFolder);
         if (!made.ok)
@@ -147,18 +270,23 @@ Outcome ensure(const QString& programFolder)
 
 QByteArray storedInstallationNumber(const QString& programFolder, QString* error)
 {
-    QSettings settings(InfoLibrary(programFolder).settingsPath(), QSettings::IniFormat);
-    QString number = settings.value(kNumberKey).toString();
+    const InfoLibrary library(programFolder);
+    const Settings settings = readSettings(library);
+    if (!settings.ok) {
+        if (error)
+            *error = QStringLiteral("无法读取本机的安装号：") + settings.problem;
+        return {};
+    }
+    QString number = setting(settings, kNumberKey);
     if (number.size() == 5 && number.toInt() >= 10000)
         return number.toLatin1();
     // A library from elsewhere (a restored backup) gets its own number once; one that cannot be kept
     // would change with every start and name copy files of many installations.
     number = QString::number(QRandomGenerator::system()->bounded(10000, 100000));
-    settings.setValue(kNumberKey, number);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    QString problem;
+    if (!storeSetting(library, kNumberKey, number, &problem)) {
         if (error)
-            *error = QStringLiteral("无法在“%1”中保存本机的安装号，请检查该文件。").arg(settings.fileName());
+            *error = QStringLiteral("无法保存本机的安装号：") + problem;
         return {};
     }
     return number.toLatin1();
@@ -172,14 +300,14 @@ QByteArray installationNumber(const QString& programFolder)
 
 bool pathFixupDone(const QString& programFolder)
 {
-    QSettings settings(InfoLibrary(programFolder).settingsPath(), QSettings::IniFormat);
-    return settings.value(kFixupKey, false).toBool();
+    const QString value = setting(readSettings(InfoLibrary(programFolder)), kFixupKey);
+    return value == QLatin1String("true") || value == QLatin1String("1");
 }
 
 void setPathFixupDone(const QString& programFolder)
 {
-    QSettings settings(InfoLibrary(programFolder).settingsPath(), QSettings::IniFormat);
-    settings.setValue(kFixupKey, true);
+    QString problem;
+    storeSetting(InfoLibrary(programFolder), kFixupKey, QStringLiteral("true"), &problem);
 }
 
 QString defaultProgramFolder()

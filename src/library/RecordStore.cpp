@@ -1,30 +1,58 @@
 #include "library/RecordStore.h"
 
+#include "library/ConfinedFiles.h"
+#include "library/FailureText.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
+#include "library/OutsideFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
-namespace {
+namespace recordstore {
 
 // RAII prepared statement.
 class Statement final
 {
 public:
-    Statement(sqlite3* db, const QByteArray& sql)
+    Statement(sqlite3* db, const QByteArray& sql) : m_db(db)
     {
         if (db)
-            sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
+            m_result = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return m_statement != nullptr; }
     sqlite3_stmt* get() const { return m_statement; }
-    bool step() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
-    bool run() { return m_statement && sqlite3_step(m_statement) == SQLITE_DONE; }
+    bool step()
+    {
+        if (!m_statement)
+            return false;
+        m_result = sqlite3_step(m_statement);
+        return m_result == SQLITE_ROW;
+    }
+    bool run()
+    {
+        if (!m_statement)
+            return false;
+        m_result = sqlite3_step(m_statement);
+        return m_result == SQLITE_DONE;
+    }
+    // Whether preparing or the last step failed: a read that ended so did not reach the end of its rows.
+    bool failed() const
+    {
+        return !m_statement || (m_result != SQLITE_OK && m_result != SQLITE_ROW && m_result != SQLITE_DONE);
+    }
+    QString error() const
+    {
+        if (!m_db)
+            return QStringLiteral("数据库未打开");
+        return failure::ofSqlite(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
     void bind(int position, qint64 value) { sqlite3_bind_int64(m_statement, position, value); }
     void bindText(int position, const QByteArray& gbText)
     {
@@ -43,8 +71,16 @@ public:
     }
 
 private:
+    sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    int m_result = SQLITE_OK;
 };
+
+} // namespace recordstore
+
+using recordstore::Statement;
+
+namespace {
 
 QByteArray quoted(const QString& name)
 {
@@ -80,17 +116,44 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
     return *this;
 }
 
-bool RecordFile::open(const QString& path)
+bool RecordFile::open(const QString& path, Mode mode)
 {
     close();
     m_path = path;
-    if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("找不到数据库文件：") + path;
-        return false;
+    QString target = path;
+    int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (const std::optional<confined::Root> root = confined::Root::libraryOf(path)) {
+        // A library's database is checked as every library file is, then handed to SQLite by its resolved
+        // path, which SQLite refuses to open when a link has appeared on it since.
+        const confined::Opened file = confined::openFile(*root, path, confined::Access::Read);
+        if (!file.ok()) {
+            m_error = file.problem;
+            return false;
+        }
+        // SQLite writes its journal beside the database: never through a link standing there.
+        for (const char* sidecar : {"-journal", "-wal"}) {
+            const QString name = path + QLatin1String(sidecar);
+            const confined::Kind kind = confined::kindOf(*root, name);
+            if (kind != confined::Kind::Missing && kind != confined::Kind::File) {
+                m_error = confined::refusal(name, kind, 0);
+                return false;
+            }
+        }
+        target = root->resolved() + '/' + root->relative(path).value_or(QString());
+        flags |= SQLITE_OPEN_NOFOLLOW;
+    } else {
+        QString problem;
+        const int fd = outsidefile::openRegular(path, &problem);
+        if (fd < 0) {
+            m_error = path + QStringLiteral("：") + problem;
+            return false;
+        }
+        ::close(fd);
     }
-    const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const QByteArray file = target.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         setError();
+        m_error = path + QStringLiteral("：") + m_error;
         close();
         return false;
     }
@@ -140,9 +203,19 @@ bool RecordFile::readSchema()
     return id && deleted;
 }
 
-void RecordFile::setError()
+void RecordFile::setError() const
 {
-    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
+    m_error = m_db
+                  ? failure::ofSqlite(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)))
+                  : QStringLiteral("数据库未打开");
+}
+
+bool RecordFile::finished(const Statement& statement) const
+{
+    m_readFailed = statement.failed();
+    if (m_readFailed)
+        m_error = statement.error();
+    return !m_readFailed;
 }
 
 bool RecordFile::exec(const char* sql)
@@ -167,7 +240,9 @@ qint64 RecordFile::count() const
             return statement.integer(0);
     }
     Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
-    return statement.step() ? statement.integer(0) : 0;
+    const qint64 records = statement.step() ? statement.integer(0) : 0;
+    finished(statement);
+    return records;
 }
 
 static QByteArray selectColumns(const QStringList& fields)
@@ -178,7 +253,7 @@ static QByteArray selectColumns(const QStringList& fields)
     return columns;
 }
 
-void RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
+bool RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
 {
     Statement statement(m_db,
                         "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
@@ -188,9 +263,12 @@ void RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
         row.fields.resize(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i)
             row.fields[i] = statement.text(i + 1);
-        if (!visit(row))
-            break;
+        if (!visit(row)) {
+            m_readFailed = false;
+            return true;
+        }
     }
+    return finished(statement);
 }
 
 QList<RecordFile::Row> RecordFile::rows() const
@@ -208,8 +286,11 @@ std::optional<RecordFile::Row> RecordFile::row(qint64 id) const
     Statement statement(m_db,
                         "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND id = ?");
     statement.bind(1, id);
-    if (!statement.step())
+    if (!statement.step()) {
+        finished(statement);
         return std::nullopt;
+    }
+    m_readFailed = false;
     Row row{id, {}};
     for (int i = 0; i < m_fields.size(); ++i)
         row.fields.append(statement.text(i + 1));
@@ -228,27 +309,29 @@ QList<RecordFile::Row> RecordFile::lastRows(int n) const
             row.fields.append(statement.text(i + 1));
         out.append(row);
     }
+    finished(statement);
     return out;
 }
 
-static std::optional<qint64> singleId(sqlite3* db, const char* sql, std::optional<qint64> argument = {})
+std::optional<qint64> RecordFile::singleId(const char* sql) const
 {
-    Statement statement(db, sql);
-    if (argument)
-        statement.bind(1, *argument);
+    Statement statement(m_db, sql);
+    std::optional<qint64> found;
     if (statement.step() && !statement.isNull(0))
-        return statement.integer(0);
-    return std::nullopt;
+        found = statement.integer(0);
+    else
+        finished(statement);
+    return found;
 }
 
 std::optional<qint64> RecordFile::firstId() const
 {
-    return singleId(m_db, "SELECT MIN(id) FROM records WHERE deleted = 0");
+    return singleId("SELECT MIN(id) FROM records WHERE deleted = 0");
 }
 
 std::optional<qint64> RecordFile::lastId() const
 {
-    return singleId(m_db, "SELECT MAX(id) FROM records WHERE deleted = 0");
+    return singleId("SELECT MAX(id) FROM records WHERE deleted = 0");
 }
 
 void RecordFile::bindNumber(sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const
@@ -312,7 +395,11 @@ bool RecordFile::markDeleted(qint64 id)
     Statement statement(m_db, m_hasNumberCache ? "UPDATE records SET deleted = 1, _number = NULL WHERE id = ?"
                                                : "UPDATE records SET deleted = 1 WHERE id = ?");
     statement.bind(1, id);
-    return statement.run();
+    if (!statement.run()) {
+        setError();
+        return false;
+    }
+    return true;
 }
 
 bool RecordFile::pack()
@@ -328,7 +415,7 @@ bool RecordFile::removeAll()
 std::optional<qint64> RecordFile::maxCardNumber() const
 {
     if (m_hasNumberCache)
-        return singleId(m_db, "SELECT MAX(_number) FROM records");
+        return singleId("SELECT MAX(_number) FROM records");
     std::optional<qint64> best;
     forEach([&best](const Row& row) {
         if (const auto number = IndexEntry::cardNumberOf(row.value(0)))
@@ -344,7 +431,7 @@ std::optional<qint64> RecordFile::firstFreeId() const
         return std::nullopt;
     const QByteArray sql =
         "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
-    return singleId(m_db, sql.constData());
+    return singleId(sql.constData());
 }
 
 std::optional<qint64> RecordFile::idOf(const QByteArray& value) const
@@ -357,6 +444,7 @@ std::optional<qint64> RecordFile::idOf(const QByteArray& value) const
     statement.bindText(1, value);
     if (statement.step() && !statement.isNull(0))
         return statement.integer(0);
+    finished(statement);
     return std::nullopt;
 }
 

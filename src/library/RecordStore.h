@@ -10,6 +10,9 @@
 #include <optional>
 
 struct sqlite3;
+namespace recordstore {
+class Statement;
+}
 
 // One record database (".edb"): an SQLite file with a table `records` of an integer key `id` (record
 // order), a `deleted` mark and one text column per field. Field values are GB18030 bytes here and UTF-8
@@ -31,19 +34,29 @@ public:
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
 
-    // Opens an existing database; never creates one.
-    bool open(const QString& path);
+    enum class Mode
+    {
+        ReadWrite,
+        ReadOnly
+    };
+    // Opens an existing database; never creates one. A database of a library (see InfoLibrary) is
+    // opened only when the confined opener finds a regular file there, reached without a link.
+    bool open(const QString& path, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
     QString lastError() const { return m_error; }
+    // Whether the last read stopped on an error rather than at the end of its rows (lastError says why):
+    // an empty result of a failed read is not an empty table.
+    bool readFailed() const { return m_readFailed; }
 
     const QStringList& fieldNames() const { return m_fields; }
 
     qint64 count() const;
     QList<Row> rows() const;
     // Calls visit for each record in order, without holding them all; stops when visit returns false.
-    void forEach(const std::function<bool(const Row&)>& visit) const;
+    // False when the read failed.
+    bool forEach(const std::function<bool(const Row&)>& visit) const;
     std::optional<Row> row(qint64 id) const;
     std::optional<qint64> firstId() const;
     std::optional<qint64> lastId() const;
@@ -77,13 +90,17 @@ public:
 
 private:
     bool exec(const char* sql);
-    void setError();
+    void setError() const;
+    // Notes how a read statement ended; false when it failed.
+    bool finished(const recordstore::Statement& statement) const;
+    std::optional<qint64> singleId(const char* sql) const;
     bool readSchema();
     void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    QString m_error;
+    mutable QString m_error;
+    mutable bool m_readFailed = false;
     QStringList m_fields;
     bool m_hasNumberCache = false;
 };

@@ -1,95 +1,100 @@
 #include "library/WriteIntent.h"
 
+#include "library/CardStorage.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kEnd[] = "end";
+// A note names a few files per writer; an import's names its planned card files.
+constexpr qint64 kLargestNote = 64 * 1024 * 1024;
 
-QByteArray encodeItem(const WriteIntent::Item& item)
+// Paths are kept relative to the program folder.
+QByteArray storedName(const InfoLibrary& library, const QString& path)
 {
-    return "A\t" + QByteArray::number(item.sizeBefore) + '\t' + item.file.toUtf8().toBase64() + '\t' +
-           item.indexDatabase.toUtf8().toBase64() + '\t' + item.entry.toBase64() + '\t' +
-           item.dropRecord.toBase64() + '\n';
+    if (path.isEmpty())
+        return {};
+    return library.files().relative(path).value_or(path).toUtf8().toBase64();
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+// A note of an older version holds absolute paths: one under the program folder is taken as it is, one
+// of a library since moved is taken from its top folder on.
+QString hostPath(const InfoLibrary& library, const QByteArray& stored)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
+    const QString path = QString::fromUtf8(QByteArray::fromBase64(stored));
+    if (path.isEmpty() || !path.startsWith('/'))
+        return path.isEmpty() ? path : library.files().absolute(path);
+    if (library.files().relative(path))
+        return path;
+    for (const QString& top :
+         {QStringLiteral("/信息库/"), QStringLiteral("/索引数据/"), QStringLiteral("/副本备存/")}) {
+        const qsizetype at = path.lastIndexOf(top);
+        if (at >= 0)
+            return library.files().absolute(path.mid(at + 1));
     }
-    return true;
+    return {};
+}
+
+QByteArray encodeItem(const InfoLibrary& library, const WriteIntent::Item& item)
+{
+    return "A\t" + QByteArray::number(item.sizeBefore) + '\t' + storedName(library, item.file) + '\t' +
+           storedName(library, item.indexDatabase) + '\t' + item.entry.toBase64() + '\t' +
+           item.dropRecord.toBase64() + '\n';
 }
 
 } // namespace
 
-qint64 WriteIntent::sizeOf(const QString& file)
+qint64 WriteIntent::sizeOf(const InfoLibrary& library, const QString& file)
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
-        return -1;
-    return qint64(info.st_size);
+    qint64 size = 0;
+    return confined::kindOf(library.files(), file, &size) == confined::Kind::File ? size : -1;
 }
 
-bool WriteIntent::syncFolder(const QString& folder)
+bool WriteIntent::cutBack(const InfoLibrary& library, const QString& file, qint64 size, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (size < 0)
+        return confined::removeFile(library.files(), file, error);
+    confined::Opened opened = confined::openFile(library.files(), file, confined::Access::Write);
+    if (!opened.ok()) {
+        if (opened.error == ENOENT)
+            return true;
+        if (error)
+            *error = opened.problem;
         return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool WriteIntent::cutBack(const QString& file, qint64 size)
-{
-    const QByteArray name = QFile::encodeName(file);
-    if (size < 0) {
-        if (::unlink(name.constData()) != 0 && errno != ENOENT)
-            return false;
-        return syncFolder(QFileInfo(file).path());
     }
-    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return errno == ENOENT;
-    const bool ok = ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    if (::ftruncate(opened.fd.get(), off_t(size)) != 0 || ::fsync(opened.fd.get()) != 0) {
+        if (error)
+            *error = confined::refusal(file, confined::Kind::Missing, errno);
+        return false;
+    }
+    return true;
 }
 
-bool WriteIntent::dropRecord(const QString& file, const QByteArray& record)
+bool WriteIntent::dropRecord(const InfoLibrary& library, const QString& file, const QByteArray& record,
+                             QString* error)
 {
-    QFile current(file);
-    if (!current.exists())
-        return true;
-    if (!current.open(QIODevice::ReadOnly))
+    const confined::Read current =
+        confined::readWhole(library.files(), file, CardStorage::kCardFileReadLimit);
+    if (!current.ok) {
+        if (current.found == confined::Kind::Missing && current.error == ENOENT)
+            return true;
+        if (error)
+            *error = current.problem;
         return false;
-    QList<QByteArray> pieces = gb::split(current.readAll(), gb::kCardEnd);
-    current.close();
+    }
+    QList<QByteArray> pieces = gb::split(current.bytes, gb::kCardEnd);
     const qsizetype at = pieces.indexOf(record);
     if (at < 0 || at == pieces.size() - 1)
         return true; // already gone (or never whole): nothing to take out
     pieces.removeAt(at);
     const QByteArray text = pieces.join(QByteArray(gb::kCardEnd));
     if (text.trimmed().isEmpty())
-        return QFile::remove(file) && syncFolder(QFileInfo(file).path());
-    QSaveFile rewritten(file);
-    return rewritten.open(QIODevice::WriteOnly) && rewritten.write(text) == text.size() && rewritten.commit();
+        return confined::removeFile(library.files(), file, error);
+    return confined::writeWhole(library.files(), file, text, error);
 }
 
 bool WriteIntent::record(const QList<Item>& items, QString* error)
@@ -97,21 +102,30 @@ bool WriteIntent::record(const QList<Item>& items, QString* error)
     m_items = items;
     QByteArray note;
     for (const Item& item : items)
-        note += encodeItem(item);
+        note += encodeItem(m_library, item);
     note += QByteArray(kEnd) + '\n';
-    // Written aside and renamed into place, so the note read back is always whole.
+    // Written aside and renamed into place, so the note read back is always whole. Whatever stands at
+    // the temporary name (a killed writer's leftover, or a link) is removed first, never written through.
+    const confined::Root& root = m_library.files();
     const QString path = m_library.intentPath();
-    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".tmp"));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, note) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    ok = ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0 &&
-         syncFolder(m_library.programFolder());
+    const QString temporary = path + QStringLiteral(".tmp");
+    QString problem;
+    bool ok = confined::removeFile(root, temporary, &problem);
+    if (ok) {
+        confined::Opened file = confined::openFile(root, temporary, confined::Access::CreateNew);
+        ok = file.ok();
+        if (!ok)
+            problem = file.problem;
+        else if (!confined::writeAll(file.fd.get(), note) || ::fsync(file.fd.get()) != 0)
+            problem = confined::refusal(temporary, confined::Kind::Missing, errno), ok = false;
+    }
+    ok = ok && confined::rename(root, temporary, path, &problem);
+    ok = ok && (confined::syncFolder(root, {}) ||
+                (problem = confined::refusal(root.path(), confined::Kind::Missing, errno), false));
     if (!ok) {
         if (error)
-            *error = QString::fromLocal8Bit(strerror(errno));
-        ::unlink(temporary.constData());
+            *error = problem;
+        confined::removeFile(root, temporary, nullptr);
         m_items.clear();
     }
     return ok;
@@ -119,7 +133,8 @@ bool WriteIntent::record(const QList<Item>& items, QString* error)
 
 bool WriteIntent::settle(QString* error)
 {
-    if (m_items.isEmpty() && !QFileInfo::exists(m_library.intentPath()))
+    if (m_items.isEmpty() &&
+        confined::kindOf(m_library.files(), m_library.intentPath()) == confined::Kind::Missing)
         return true;
     const bool ok = settleItems(m_items, m_library, error);
     m_items.clear();
@@ -129,18 +144,20 @@ bool WriteIntent::settle(QString* error)
 bool WriteIntent::clear()
 {
     m_items.clear();
-    const QString path = m_library.intentPath();
-    return !QFile::exists(path) || (QFile::remove(path) && syncFolder(m_library.programFolder()));
+    return confined::removeFile(m_library.files(), m_library.intentPath(), nullptr);
 }
 
-std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary& library)
+std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary& library, QString* problem)
 {
-    QFile file(library.intentPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const confined::Read file = confined::readWhole(library.files(), library.intentPath(), kLargestNote);
+    if (!file.ok) {
+        if (problem && !(file.found == confined::Kind::Missing && file.error == ENOENT))
+            *problem = file.problem;
         return std::nullopt;
+    }
     QList<Item> items;
     bool ended = false;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : file.bytes.split('\n')) {
         if (line == kEnd) {
             ended = true;
             break;
@@ -150,11 +167,12 @@ std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary&
             continue;
         Item item;
         item.sizeBefore = parts[1].toLongLong();
-        item.file = QString::fromUtf8(QByteArray::fromBase64(parts[2]));
-        item.indexDatabase = QString::fromUtf8(QByteArray::fromBase64(parts[3]));
+        item.file = hostPath(library, parts[2]);
+        item.indexDatabase = hostPath(library, parts[3]);
         item.entry = QByteArray::fromBase64(parts[4]);
         item.dropRecord = QByteArray::fromBase64(parts[5]);
-        items.append(item);
+        if (!item.file.isEmpty())
+            items.append(item);
     }
     // A note without its end mark never reached its place whole: nothing was appended after it.
     return ended ? items : QList<Item>();
@@ -162,9 +180,13 @@ std::optional<QList<WriteIntent::Item>> WriteIntent::readNote(const InfoLibrary&
 
 bool WriteIntent::settlePending(const InfoLibrary& library, QString* error)
 {
-    const std::optional<QList<Item>> items = readNote(library);
-    if (!items)
-        return true;
+    QString problem;
+    const std::optional<QList<Item>> items = readNote(library, &problem);
+    if (!items) {
+        if (error)
+            *error = problem;
+        return problem.isEmpty();
+    }
     return settleItems(*items, library, error);
 }
 
@@ -186,33 +208,36 @@ bool WriteIntent::settleItems(const QList<Item>& items, const InfoLibrary& libra
             if (!index->isOpen())
                 continue;
             committed = index->idOf(item.entry).has_value();
+            if (index->readFailed())
+                continue;
         }
+        QString problem;
         if (!item.dropRecord.isEmpty()) {
             // A removal whose entry left the index is finished; one whose entry is still there never began.
-            if (!committed && !dropRecord(item.file, item.dropRecord)) {
+            if (!committed && !dropRecord(library, item.file, item.dropRecord, &problem)) {
                 ok = false;
                 if (error)
-                    *error = QStringLiteral("cannot rewrite ") + item.file;
+                    *error = problem;
             }
             continue;
         }
         if (committed)
             continue;
-        const qint64 size = sizeOf(item.file);
+        const qint64 size = sizeOf(library, item.file);
         if (size >= 0 && size != item.sizeBefore && (item.sizeBefore < 0 || size > item.sizeBefore) &&
-            !cutBack(item.file, item.sizeBefore)) {
+            !cutBack(library, item.file, item.sizeBefore, &problem)) {
             ok = false;
             if (error)
-                *error = QStringLiteral("cannot cut back ") + item.file;
+                *error = problem;
         }
     }
     // The note stays while a file could not be cut back, so the next writer tries again.
     if (ok) {
-        const QString path = library.intentPath();
-        if (QFile::exists(path) && (!QFile::remove(path) || !syncFolder(library.programFolder()))) {
+        QString problem;
+        if (!confined::removeFile(library.files(), library.intentPath(), &problem)) {
             ok = false;
             if (error)
-                *error = QStringLiteral("cannot remove ") + path;
+                *error = problem;
         }
     }
     return ok;

@@ -7,7 +7,8 @@
 #include <QString>
 #include <optional>
 
-// A durable note of the appends in progress, kept in the program folder while the library lock is held:
+// A durable note of the appends in progress, kept in the program folder while the library lock is held
+// (its paths relative to the program folder, so a moved or copied library keeps its meaning):
 // for each file its size before and the index entry that proves the append was committed. It reaches
 // the disk before the first byte is appended; settling it keeps every append whose entry the index
 // holds, cuts the others back to their size before, and removes the note. A writer killed at any
@@ -36,15 +37,16 @@ public:
 
     // Settles a note that a killed writer left; true when there was none or it was settled.
     static bool settlePending(const InfoLibrary& library, QString* error = nullptr);
-    static std::optional<QList<Item>> readNote(const InfoLibrary& library);
-    // The size a file has (-1 when it does not exist).
-    static qint64 sizeOf(const QString& file);
+    // The pending note; nothing when there is none, or (with problem set) when it cannot be read.
+    static std::optional<QList<Item>> readNote(const InfoLibrary& library, QString* problem = nullptr);
+    // The size a regular file of the library has (-1 when there is none).
+    static qint64 sizeOf(const InfoLibrary& library, const QString& file);
     // Cuts a file back to size (removes it for -1), down to the disk.
-    static bool cutBack(const QString& file, qint64 size);
-    // Brings a folder's entries (a rename, a removal) to the disk.
-    static bool syncFolder(const QString& folder);
+    static bool cutBack(const InfoLibrary& library, const QString& file, qint64 size,
+                        QString* error = nullptr);
     // Takes one card record (without "◇") out of a card file; a file left without cards is removed.
-    static bool dropRecord(const QString& file, const QByteArray& record);
+    static bool dropRecord(const InfoLibrary& library, const QString& file, const QByteArray& record,
+                           QString* error = nullptr);
 
 private:
     static bool settleItems(const QList<Item>& items, const InfoLibrary& library, QString* error);

@@ -2,6 +2,8 @@
 list(APPEND JCXH_CORE_SOURCES
   library/CardFormat.cpp
   library/CardStorage.cpp
+  library/ConfinedFiles.cpp
+  library/FailureText.cpp
   library/CategoryCatalog.cpp
   library/FileCopy.cpp
   library/OutsideFile.cpp

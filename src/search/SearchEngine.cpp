@@ -1,5 +1,8 @@
 #include "search/SearchEngine.h"
 
+#include "library/CardStorage.h"
+#include "library/ConfinedFiles.h"
+#include "library/FailureText.h"
 #include "library/GbText.h"
 #include "search/CardScanner.h"
 
@@ -30,6 +33,7 @@ struct ScanFile
 struct FileResult
 {
     std::vector<QByteArray> hits;
+    QString problem; // why the file could not be read
     bool done = false;
 };
 
@@ -46,26 +50,34 @@ int utf8Length(unsigned char lead)
     return 1;
 }
 
+// A link is never followed: only what is a regular file itself is a card file.
 bool isRegularFile(int dirFd, const dirent* entry)
 {
     if (entry->d_type == DT_REG)
         return true;
-    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+    if (entry->d_type != DT_UNKNOWN)
         return false;
     struct stat info;
-    return fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    return fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// Reads a whole file with one read into a buffer reused by the thread; -1 when it cannot be read.
+// Reads a whole file with one read into a buffer reused by the thread; -1 (with errno) when it cannot be
+// read: ENXIO for what is no regular file, EFBIG for a file over the read limit.
 qsizetype readWhole(int folder, const QByteArray& name, std::vector<char>& buffer)
 {
-    // Never waits on a FIFO planted among the card files; only regular files are read below.
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Never waits on a FIFO planted among the card files, never follows a link; only regular files are
+    // read below.
+    const int fd =
+        ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info;
     qsizetype got = -1;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errno = ENXIO;
+    } else if (info.st_size > CardStorage::kCardFileReadLimit) {
+        errno = EFBIG;
+    } else {
         // The buffer only grows, so it is never filled with zeros again for the next file.
         if (buffer.size() < size_t(info.st_size))
             buffer.resize(size_t(info.st_size));
@@ -74,12 +86,18 @@ qsizetype readWhole(int folder, const QByteArray& name, std::vector<char>& buffe
             const ssize_t n = ::read(fd, buffer.data() + got, size_t(info.st_size - got));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n < 0) {
+                got = -1;
+                break;
+            }
+            if (n == 0)
                 break;
             got += n;
         }
     }
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return got;
 }
 
@@ -88,8 +106,15 @@ FileResult scanFile(const ScanFile& file, const CardScanner& scanner)
     thread_local std::vector<char> buffer;
     FileResult result;
     const qsizetype size = readWhole(file.folder, file.name, buffer);
-    if (size < 0)
+    if (size < 0) {
+        const int error = errno;
+        const QString name = QFile::decodeName(file.name);
+        result.problem = error == ENXIO || error == ELOOP
+                             ? name + QStringLiteral("”不是普通文件（链接、管道或设备），未读取。")
+                         : error == EFBIG ? name + QStringLiteral("”过大，未读取。")
+                                          : name + QStringLiteral("”未能读取：") + failure::ofErrno(error);
         return result;
+    }
     scanner.scan(buffer.data(), size, [&](const char* begin, const char* end) {
         result.hits.push_back(CardScanner::hitText(begin, end));
         return true;
@@ -219,11 +244,25 @@ SearchEngine::SearchEngine(InfoLibrary library, int threads)
 
 QList<QByteArray> SearchEngine::listCardFiles(const QString& folder, const QByteArray& region)
 {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const QList<QByteArray> names = listCardFiles(fd, region);
+    ::close(fd);
+    return names;
+}
+
+QList<QByteArray> SearchEngine::listCardFiles(int folder, const QByteArray& region,
+                                              QList<QByteArray>* notRegular)
+{
     QList<QByteArray> names;
-    const QByteArray folderPath = QFile::encodeName(folder);
-    DIR* dir = opendir(folderPath.constData());
-    if (!dir)
+    const int listing = ::dup(folder);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
         return names;
+    }
     const QByteArray prefix = QFile::encodeName(gb::decode(region));
     static const QByteArray suffix(".txt");
     while (const dirent* entry = readdir(dir)) {
@@ -239,13 +278,16 @@ QList<QByteArray> SearchEngine::listCardFiles(const QString& folder, const QByte
         }
         if (isRegularFile(dirfd(dir), entry))
             names.append(QByteArray(entry->d_name));
+        else if (notRegular)
+            notRegular->append(QByteArray(entry->d_name));
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress) const
+void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress,
+                       QStringList* skipped) const
 {
     const int keyCount = int(request.categoryKeys.size());
     progress.start();
@@ -254,6 +296,7 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
     // The scope in walk order: keys, then year items, then region items, then the sorted listing.
     std::vector<ScanFile> files;
     FolderDescriptors folders;
+    QHash<int, QString> folderPaths;
     if (!scanner.matchesNothing()) {
         QHash<QString, QList<QByteArray>> listings;
         QHash<QString, int> folderFds;
@@ -262,11 +305,18 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
                 const QString folder = m_library.cardFolder(request.categoryKeys[key], year);
                 auto fd = folderFds.constFind(folder);
                 if (fd == folderFds.constEnd()) {
-                    const int opened =
-                        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                    if (opened >= 0)
-                        folders.push_back(opened);
-                    fd = folderFds.insert(folder, opened);
+                    // A year or category folder that is a link or no folder is skipped and named.
+                    confined::Opened opened = confined::openFolder(m_library.files(), folder);
+                    int descriptor = -1;
+                    if (opened.ok()) {
+                        descriptor = ::dup(opened.fd.get());
+                        folders.push_back(descriptor);
+                        folderPaths.insert(descriptor, folder);
+                    } else if (skipped &&
+                               (opened.found != confined::Kind::Missing || opened.error != ENOENT)) {
+                        skipped->append(opened.problem);
+                    }
+                    fd = folderFds.insert(folder, descriptor);
                 }
                 if (*fd < 0)
                     continue;
@@ -275,8 +325,18 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
                 for (const QByteArray& region : regions) {
                     const QString cacheKey = folder + QChar(0) + gb::decode(region);
                     auto listing = listings.constFind(cacheKey);
-                    if (listing == listings.constEnd())
-                        listing = listings.insert(cacheKey, listCardFiles(folder, region));
+                    if (listing == listings.constEnd()) {
+                        QList<QByteArray> notRegular;
+                        listing = listings.insert(cacheKey, listCardFiles(*fd, region, &notRegular));
+                        if (skipped) {
+                            for (const QByteArray& name : std::as_const(notRegular))
+                                skipped->append(confined::refusal(
+                                    folder + '/' + QFile::decodeName(name),
+                                    confined::kindOf(m_library.files(),
+                                                     folder + '/' + QFile::decodeName(name)),
+                                    0));
+                        }
+                    }
                     for (const QByteArray& name : *listing)
                         files.push_back({*fd, name, key});
                 }
@@ -296,6 +356,9 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
         for (; next < files.size() && files[next].key == key && !ended; ++next) {
             const FileResult result = scan.take(next);
             progress.fileScanned();
+            if (skipped && !result.problem.isEmpty())
+                skipped->append(QStringLiteral("“") + folderPaths.value(files[next].folder) + '/' +
+                                result.problem);
             for (const QByteArray& hit : result.hits) {
                 pages.place(hit, both);
                 // Every file ends with a piece after its last mark, so the record after a hit that

@@ -15,16 +15,24 @@ int main(int argc, char** argv)
     const InfoLibrary library(QString::fromLocal8Bit(argv[1]));
     const QByteArray operation = argv[2];
     const QList<TitleRow> rows = BrowseIndex::titles(library, gb::u8("2006"), gb::u8("政治"));
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        std::fprintf(stderr, "no titles\n");
         return 3;
+    }
     const TitleRow& row = rows.at(int(QByteArray(argv[3]).toLongLong() % rows.size()));
     const CardFileEditor editor(library, gb::u8("政治"));
     QByteArray content;
     BrowserSelection selection = editor.pick(row.entry, &content, row.id);
     const EditOutcome outcome =
         operation == "modify" ? editor.modify(selection, content + gb::u8("改")) : editor.remove(selection);
-    if (!outcome.ok())
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "%s\n",
+                     outcome.status == EditOutcome::Status::NotLocated ? "not located"
+                     : outcome.status == EditOutcome::Status::NoFile
+                         ? "no file"
+                         : gb::decode(outcome.message).toUtf8().constData());
         return 1;
+    }
     std::printf("done %s\n", gb::decode(row.title).toUtf8().constData());
     return 0;
 }

@@ -339,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(!number.isEmpty());
     }
 
-    // The library is built aside and moved in whole: a leftover of a killed init blocks nothing.
+    // The library is built aside and moved in whole: a leftover of a killed init blocks nothing, and
+    // is removed.
     void initBuildsAsideAndMovesIn()
     {
         QTemporaryDir dir;
@@ -348,7 +349,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(LibrarySetup::create(folder).ok);
         QVERIFY(LibrarySetup::isLibrary(folder));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("集萃星舟")});
         QVERIFY(!LibrarySetup::create(folder).ok);
     }
 };
