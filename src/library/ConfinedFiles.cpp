@@ -636,6 +636,7 @@ std::optional<QList<Entry>> list(const Root& root, const QString& folder, QStrin
             *problem = refusal(root.absolute(root.relative(folder).value_or(folder)), Kind::Missing, errno);
         return std::nullopt;
     }
+    ::rewinddir(dir);
     QList<Entry> entries;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);

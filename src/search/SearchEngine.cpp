@@ -263,6 +263,8 @@ QList<QByteArray> SearchEngine::listCardFiles(int folder, const QByteArray& regi
             ::close(listing);
         return names;
     }
+    // The copy shares its position with the folder's descriptor, which an earlier listing left at the end.
+    rewinddir(dir);
     const QByteArray prefix = QFile::encodeName(gb::decode(region));
     static const QByteArray suffix(".txt");
     while (const dirent* entry = readdir(dir)) {

@@ -311,8 +311,9 @@ private Q_SLOTS:
         clickEntry(window, "政治.z");
         fill(window, "题目", "2008", "北京", "内容");
         clickButton(window, "saveButton");
-        QCOMPARE(fixture.app.prompt.texts(), QStringList{QStringLiteral("无法建立文件夹“%1”，信息未能存入。")
-                                                             .arg(fixture.lib.path("信息库/政治/2008"))});
+        QCOMPARE(fixture.app.prompt.texts(),
+                 QStringList{QStringLiteral("无法建立文件夹：“%1”是文件，不是文件夹。信息未能存入。")
+                                 .arg(fixture.lib.path("信息库/政治/2008"))});
         QCOMPARE(fixture.app.prompt.shown.first().title, QStringLiteral("错误"));
         QCOMPARE(fixture.app.prompt.shown.first().icon, Prompt::Icon::Error);
         QCOMPARE(HistoryLists(fixture.lib.library().historyPath()).stored(HistoryLists::Kind::Year),
