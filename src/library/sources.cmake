@@ -3,6 +3,7 @@ list(APPEND JCXH_CORE_SOURCES
   library/CardFormat.cpp
   library/CardStorage.cpp
   library/CategoryCatalog.cpp
+  library/FieldRules.cpp
   library/FileCopy.cpp
   library/OutsideFile.cpp
   library/GbText.cpp

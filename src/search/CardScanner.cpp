@@ -95,8 +95,15 @@ struct Avx2Lanes
 
 // memmem for short needles in long texts: a block of positions at a time is tested on the needle's
 // first and last byte, and only those that pass both are compared in full.
+// A long needle's full compares can cost its length at every position of a repetitive text; once they
+// have cost more than kWorkPerByte times the bytes passed (and kWorkAllowance), the search gives up and
+// returns `haystack + size` at once, as a sign to go on with a linear scan.
+constexpr qsizetype kWorkPerByte = 4;
+constexpr qsizetype kWorkAllowance = 64 * 1024;
+
 template <typename Lanes>
-const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length,
+                        qsizetype* work)
 {
     qsizetype i = 0;
     for (; i + length - 1 + Lanes::kWidth <= size; i += Lanes::kWidth) {
@@ -106,31 +113,36 @@ const char* findBytesBy(const char* haystack, qsizetype size, const char* needle
             if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
                 return haystack + i + bit;
             mask &= mask - 1;
+            if (work && (*work += length) > kWorkPerByte * i + kWorkAllowance)
+                return haystack + size;
         }
     }
+    // The tail is shorter than a block and a needle: memmem is linear in it.
     return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
 }
 
 #if defined(__x86_64__)
 // Flattened so that the AVX2 compares are inlined here, under this function's target, not called per block.
-__attribute__((target("avx2"), flatten)) const char* findBytesAvx2(const char* haystack, qsizetype size,
-                                                                   const char* needle, qsizetype length)
+__attribute__((target("avx2"), flatten)) const char*
+findBytesAvx2(const char* haystack, qsizetype size, const char* needle, qsizetype length, qsizetype* work)
 {
-    return findBytesBy<Avx2Lanes>(haystack, size, needle, length);
+    return findBytesBy<Avx2Lanes>(haystack, size, needle, length, work);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+// With work (a long needle), see kWorkPerByte.
+const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length,
+                      qsizetype* work = nullptr)
 {
 #if defined(__x86_64__)
     if (kHasAvx2 && length >= 2 && size >= length + 32)
-        return findBytesAvx2(haystack, size, needle, length);
+        return findBytesAvx2(haystack, size, needle, length, work);
 #endif
 #if defined(__SSE2__)
     if (length >= 2 && size >= length + 16)
-        return findBytesBy<Sse2Lanes>(haystack, size, needle, length);
+        return findBytesBy<Sse2Lanes>(haystack, size, needle, length, work);
 #endif
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
@@ -223,6 +235,56 @@ private:
     qsizetype m_known; // a boundary at or before every position still to be asked
 };
 
+// Every byte match of a pattern in increasing order, each byte of the text read once however the pattern
+// repeats itself (Knuth-Morris-Pratt over the pattern's borders).
+class LinearMatches final
+{
+public:
+    LinearMatches(const QByteArray& pattern, const std::vector<qsizetype>& borders)
+        : m_pattern(pattern.constData()), m_length(pattern.size()), m_borders(borders)
+    {
+    }
+
+    // Start of the next match that ends before end, going on from *at; -1 when none.
+    qsizetype next(const char* text, qsizetype* at, qsizetype end)
+    {
+        for (qsizetype i = *at; i < end; ++i) {
+            const char c = text[i];
+            while (m_matched > 0 && m_pattern[m_matched] != c)
+                m_matched = m_borders[size_t(m_matched - 1)];
+            if (m_pattern[m_matched] == c)
+                ++m_matched;
+            if (m_matched == m_length) {
+                m_matched = m_borders[size_t(m_length - 1)];
+                *at = i + 1;
+                return i + 1 - m_length;
+            }
+        }
+        *at = end;
+        return -1;
+    }
+
+    static std::vector<qsizetype> bordersOf(const QByteArray& pattern)
+    {
+        std::vector<qsizetype> borders(size_t(pattern.size()), 0);
+        qsizetype k = 0;
+        for (qsizetype i = 1; i < pattern.size(); ++i) {
+            while (k > 0 && pattern[i] != pattern[k])
+                k = borders[size_t(k - 1)];
+            if (pattern[i] == pattern[k])
+                ++k;
+            borders[size_t(i)] = k;
+        }
+        return borders;
+    }
+
+private:
+    const char* m_pattern;
+    qsizetype m_length;
+    const std::vector<qsizetype>& m_borders;
+    qsizetype m_matched = 0;
+};
+
 // Position of the first "◇" in [from, end) that starts on a boundary; floor is a boundary <= from.
 qsizetype nextCardEnd(const char* data, qsizetype size, qsizetype floor, qsizetype from, qsizetype end)
 {
@@ -285,6 +347,8 @@ CardScanner::Needle CardScanner::makeNeedle(const QByteArray& keyword)
         }
     }
     needle.possible = !gb::contains(keyword, gb::kCardEnd);
+    if (keyword.size() > kLongKeyword)
+        needle.borders = LinearMatches::bordersOf(needle.hasLetters ? needle.folded : needle.bytes);
     return needle;
 }
 
@@ -390,8 +454,12 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     // from character to character is far cheaper than a byte search restarted after each of them.
     constexpr int kDenseMisses = 4;
     constexpr qsizetype kStepWindow = 4096;
+    const bool isLong = length > kLongKeyword;
+    qsizetype work = 0;
     int misses = 0;
     while (from + length <= end) {
+        if (isLong && misses >= kDenseMisses)
+            break;
         if (misses >= kDenseMisses) {
             const qsizetype stop = std::min(end - length, boundaries.known() + kStepWindow);
             qsizetype at = boundaries.known();
@@ -403,10 +471,13 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
             misses = 0;
             continue;
         }
-        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
+        const char* hit =
+            findBytes(haystack + from, end - from, pattern.constData(), length, isLong ? &work : nullptr);
         if (!hit)
             return -1;
         const qsizetype pos = hit - haystack;
+        if (pos == end)
+            break; // the quick filter stopped paying off
         if (boundaries.at(pos)) {
             if (matchesAt(needle, data, size, pos, end))
                 return pos;
@@ -416,7 +487,17 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
         }
         from = pos + 1;
     }
-    return -1;
+    if (!isLong || from + length > end)
+        return -1;
+    // A long keyword over repetitive text: every byte read once from here on.
+    LinearMatches matches(pattern, needle.borders);
+    for (qsizetype at = from;;) {
+        const qsizetype pos = matches.next(haystack, &at, end);
+        if (pos < 0)
+            return -1;
+        if (boundaries.at(pos) && matchesAt(needle, data, size, pos, end))
+            return pos;
+    }
 }
 
 void CardScanner::scan(const char* data, qsizetype size, const RecordVisitor& visit) const

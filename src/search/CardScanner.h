@@ -37,7 +37,14 @@ private:
         QByteArray folded; // bytes with every 'A'..'Z' byte lowered, for a first pass that may overmatch
         bool hasLetters = false;
         bool possible = true; // false when the keyword holds "◇", which no record contains
+        // For a long keyword: the longest proper border of each prefix of the searched pattern, so that a
+        // scan never steps back (Knuth-Morris-Pratt).
+        std::vector<qsizetype> borders;
     };
+    // Keywords longer than this are checked in full by a scan linear in the bytes passed whenever the
+    // quick filter on their first and last byte stops paying off; shorter ones cost at most this many
+    // byte compares per position.
+    static constexpr qsizetype kLongKeyword = 32;
     static Needle makeNeedle(const QByteArray& keyword);
     // Position of the first match in [from, end) whose start is a boundary at or after floor; -1 if none.
     static qsizetype find(const Needle& needle, const char* data, const char* folded, qsizetype size,
