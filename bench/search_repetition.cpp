@@ -1,8 +1,8 @@
 // Search time of one card of "中" x 256,000 searched for "兄" (a byte match at every misaligned
-// position), and for a keyword of 4,000 characters that agrees with that text for 2,000 characters at
-// every boundary, against the same searches over ordinary text of the same size. Matching must stay
-// linear in the bytes scanned whatever the keyword's length: each ratio stays within a small factor.
-// Exit code 1 when one is above 5.
+// position), for a keyword of 4,000 characters that agrees with that text for 2,000 characters at every
+// boundary, and for "兄" x 4,000, against the same searches over ordinary text of the same size. Matching
+// must stay linear in the bytes scanned whatever the keyword's length: each ratio stays within a small
+// factor. Exit code 1 when one is above 5.
 #include "library/CardFormat.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
@@ -70,8 +70,11 @@ int main(int argc, char** argv)
     bool within = true;
     const QByteArray shortKeyword = gb::u8("兄");
     const QByteArray longKeyword = gb::u8("中").repeated(2000) + gb::u8("兄") + gb::u8("中").repeated(1999);
+    // Bytes that match at every misaligned position of the run, for 4,000 characters.
+    const QByteArray longMisaligned = gb::u8("兄").repeated(4000);
     for (const auto& [keyword, caption] :
-         {std::pair{shortKeyword, "\"兄\""}, std::pair{longKeyword, "a 4,000-character keyword"}}) {
+         {std::pair{shortKeyword, "\"兄\""}, std::pair{longKeyword, "a 4,000-character keyword"},
+          std::pair{longMisaligned, "\"兄\" x 4,000"}}) {
         const double repeatedMs = medianSearchMs(library, "政治", keyword, runs);
         const double plainMs = medianSearchMs(library, "经济", keyword, runs);
         const double factor = repeatedMs / std::max(plainMs, 0.001);

@@ -62,15 +62,15 @@ inline bool isAsciiLetter(char c)
 }
 
 #if defined(__SSE2__)
-// Which of the block at p equal the needle's first byte and, length - 1 bytes further on, its last: a
+// Which of the block at p equal the needle's first byte and, probe bytes further on, its probe byte: a
 // bit a position, sixteen or thirty-two at a time.
 struct Sse2Lanes
 {
     static constexpr qsizetype kWidth = 16;
-    static unsigned matches(char first, char last, const char* p, qsizetype length)
+    static unsigned matches(char first, char last, const char* p, qsizetype probe)
     {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe));
         return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_set1_epi8(first), atFirst),
                                                         _mm_cmpeq_epi8(_mm_set1_epi8(last), atLast))));
     }
@@ -82,10 +82,10 @@ struct Avx2Lanes
 {
     static constexpr qsizetype kWidth = 32;
     __attribute__((target("avx2"))) static unsigned matches(char first, char last, const char* p,
-                                                            qsizetype length)
+                                                            qsizetype probe)
     {
         const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + length - 1));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe));
         return unsigned(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_set1_epi8(first), atFirst),
                                                   _mm256_cmpeq_epi8(_mm256_set1_epi8(last), atLast))));
@@ -93,27 +93,37 @@ struct Avx2Lanes
 };
 #endif
 
-// memmem for short needles in long texts: a block of positions at a time is tested on the needle's
-// first and last byte, and only those that pass both are compared in full.
+// memmem for needles in long texts: a block of positions at a time is tested on the needle's first byte
+// and its probe byte (see Needle::probe), and only those that pass both are compared in full.
 // A long needle's full compares can cost its length at every position of a repetitive text; once they
 // have cost more than kWorkPerByte times the bytes passed (and kWorkAllowance), the search gives up and
 // returns `haystack + size` at once, as a sign to go on with a linear scan.
 constexpr qsizetype kWorkPerByte = 4;
 constexpr qsizetype kWorkAllowance = 64 * 1024;
 
+} // namespace
+
+bool CardScanner::Work::exceeded(qsizetype length, qsizetype at)
+{
+    spent += length;
+    return spent > kWorkPerByte * (at - origin) + kWorkAllowance;
+}
+
+namespace {
+
 template <typename Lanes>
 const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length,
-                        qsizetype* work)
+                        qsizetype probe, CardScanner::Work* work)
 {
     qsizetype i = 0;
     for (; i + length - 1 + Lanes::kWidth <= size; i += Lanes::kWidth) {
-        auto mask = Lanes::matches(needle[0], needle[length - 1], haystack + i, length);
+        auto mask = Lanes::matches(needle[0], needle[probe], haystack + i, probe);
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 1)) == 0)
                 return haystack + i + bit;
             mask &= mask - 1;
-            if (work && (*work += length) > kWorkPerByte * i + kWorkAllowance)
+            if (work && work->exceeded(length, work->base + i))
                 return haystack + size;
         }
     }
@@ -123,26 +133,28 @@ const char* findBytesBy(const char* haystack, qsizetype size, const char* needle
 
 #if defined(__x86_64__)
 // Flattened so that the AVX2 compares are inlined here, under this function's target, not called per block.
-__attribute__((target("avx2"), flatten)) const char*
-findBytesAvx2(const char* haystack, qsizetype size, const char* needle, qsizetype length, qsizetype* work)
+__attribute__((target("avx2"), flatten)) const char* findBytesAvx2(const char* haystack, qsizetype size,
+                                                                   const char* needle, qsizetype length,
+                                                                   qsizetype probe, CardScanner::Work* work)
 {
-    return findBytesBy<Avx2Lanes>(haystack, size, needle, length, work);
+    return findBytesBy<Avx2Lanes>(haystack, size, needle, length, probe, work);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-// With work (a long needle), see kWorkPerByte.
+// probe: the needle's byte tested beside its first (-1: its last). With work (a long needle), see
+// kWorkPerByte.
 const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length,
-                      qsizetype* work = nullptr)
+                      qsizetype probe = -1, CardScanner::Work* work = nullptr)
 {
 #if defined(__x86_64__)
     if (kHasAvx2 && length >= 2 && size >= length + 32)
-        return findBytesAvx2(haystack, size, needle, length, work);
+        return findBytesAvx2(haystack, size, needle, length, probe < 0 ? length - 1 : probe, work);
 #endif
 #if defined(__SSE2__)
     if (length >= 2 && size >= length + 16)
-        return findBytesBy<Sse2Lanes>(haystack, size, needle, length, work);
+        return findBytesBy<Sse2Lanes>(haystack, size, needle, length, probe < 0 ? length - 1 : probe, work);
 #endif
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
@@ -347,8 +359,25 @@ CardScanner::Needle CardScanner::makeNeedle(const QByteArray& keyword)
         }
     }
     needle.possible = !gb::contains(keyword, gb::kCardEnd);
+    const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
+    needle.probe = pattern.size() - 1;
+    // A keyword that starts as a repeated run ("中中中…兄…") is probed where the run breaks: over text
+    // that repeats the same run, no position passes both bytes.
+    constexpr qsizetype kRunStart = 8;
+    if (pattern.size() > kRunStart) {
+        qsizetype period = 1;
+        while (period < kRunStart && std::memcmp(pattern.constData(), pattern.constData() + period,
+                                                 size_t(kRunStart - period)) != 0)
+            ++period;
+        for (qsizetype k = period; k < pattern.size(); ++k) {
+            if (pattern[k] != pattern[k - period]) {
+                needle.probe = k;
+                break;
+            }
+        }
+    }
     if (keyword.size() > kLongKeyword)
-        needle.borders = LinearMatches::bordersOf(needle.hasLetters ? needle.folded : needle.bytes);
+        needle.borders = LinearMatches::bordersOf(pattern);
     return needle;
 }
 
@@ -404,11 +433,13 @@ bool CardScanner::matchesAt(const Needle& needle, const char* data, qsizetype si
 
 qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, const char* haystack,
                                         qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
-                                        qsizetype stop)
+                                        qsizetype stop, Work* work)
 {
     const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
     const qsizetype length = pattern.size();
     qsizetype pos = *reached;
+    // A long needle compared in full at many positions: give up for the linear scan (see kWorkPerByte).
+    auto overBudget = [&] { return work && work->exceeded(length, pos); };
     while (pos <= stop) {
 #if defined(__SSE2__)
         // Sixteen bytes that are all lead or second bytes of two-byte characters, starting on a
@@ -427,16 +458,25 @@ qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, 
                     mask &= mask - 1;
                     if (candidate >= from && matchesAt(needle, data, size, candidate, end))
                         return candidate;
+                    if (overBudget()) {
+                        *reached = pos;
+                        return kGaveUp;
+                    }
                 }
                 pos += 16;
                 continue;
             }
         }
 #endif
-        if (pos >= from && haystack[pos] == pattern[0] &&
-            std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
-            matchesAt(needle, data, size, pos, end))
-            return pos;
+        if (pos >= from && haystack[pos] == pattern[0]) {
+            if (std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
+                matchesAt(needle, data, size, pos, end))
+                return pos;
+            if (overBudget()) {
+                *reached = pos;
+                return kGaveUp;
+            }
+        }
         pos += characterLength(data, size, pos);
     }
     *reached = pos;
@@ -455,24 +495,28 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     constexpr int kDenseMisses = 4;
     constexpr qsizetype kStepWindow = 4096;
     const bool isLong = length > kLongKeyword;
-    qsizetype work = 0;
+    Work work{0, from, from};
     int misses = 0;
     while (from + length <= end) {
-        if (isLong && misses >= kDenseMisses)
-            break;
         if (misses >= kDenseMisses) {
             const qsizetype stop = std::min(end - length, boundaries.known() + kStepWindow);
             qsizetype at = boundaries.known();
-            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop);
+            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop,
+                                                     isLong ? &work : nullptr);
             if (found >= 0)
                 return found;
+            if (found == kGaveUp) {
+                boundaries.moveTo(at);
+                from = std::max(from, at);
+                break;
+            }
             boundaries.moveTo(at);
             from = std::max(from, at);
             misses = 0;
             continue;
         }
-        const char* hit =
-            findBytes(haystack + from, end - from, pattern.constData(), length, isLong ? &work : nullptr);
+        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length, needle.probe,
+                                    isLong ? &work : nullptr);
         if (!hit)
             return -1;
         const qsizetype pos = hit - haystack;
