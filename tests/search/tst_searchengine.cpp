@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +170,43 @@ private Q_SLOTS:
         const QByteArray longLettered = run.left(400'000) + gb::u8("兄a") + gb::u8("中").repeated(100);
         QTest::newRow("long keyword with a letter")                                      << first + record("乙", "r", "c", "y", "2", longLettered) << gb::u8("中").repeated(100) + gb::u8("兄A") + gb::u8("中").repeated(100) << gb::u8("乙〃r〃c〃y〃2〃") + longLettered;
         // clang-format on
+    }
+
+    // A long keyword costs about what it costs over ordinary text, however its bytes recur in the run
+    // (some hundred times more before, whole seconds over a library of such text).
+    void longKeywordCostsLikeOrdinaryText_data()
+    {
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::newRow("agrees for 2,000 characters")
+            << gb::u8("中").repeated(2000) + gb::u8("兄") + gb::u8("中").repeated(1999);
+        QTest::newRow("misaligned throughout") << gb::u8("兄").repeated(4000);
+    }
+
+    void longKeywordCostsLikeOrdinaryText()
+    {
+        QFETCH(QByteArray, keyword);
+        const QByteArray run = record("甲", "r", "c", "y", "1", gb::u8("中").repeated(4'000'000));
+        const QByteArray sentence = gb::u8("今天北京的天气很好，市民外出游玩。Weather report 2006. ");
+        const QByteArray plain =
+            record("甲", "r", "c", "y", "1",
+                   gb::leftBytes(sentence.repeated(run.size() / sentence.size()), 8'000'000));
+        qsizetype found = 0;
+        auto medianMs = [&](const QByteArray& text) {
+            QList<qint64> times;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                found += scan(text, keyword).size();
+                times.append(timer.nsecsElapsed());
+            }
+            std::sort(times.begin(), times.end());
+            return double(times[2]) / 1e6;
+        };
+        const double runMs = medianMs(run);
+        const double plainMs = medianMs(plain);
+        QCOMPARE(found, 0);
+        QVERIFY2(runMs <= 10 * plainMs + 50,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(runMs).arg(plainMs)));
     }
 
     // Long keywords over texts full of near misses: the scan finds exactly what the character-aware
