@@ -1,6 +1,8 @@
 // Search time of one card of "中" x 256,000 searched for "兄" (a byte match at every misaligned
-// position) against the same search over ordinary text of the same size. Matching must stay linear in
-// the bytes scanned: the ratio stays within a small factor. Exit code 1 when it is above 5.
+// position), for a keyword of 4,000 characters that agrees with that text for 2,000 characters at every
+// boundary, and for "兄" x 4,000, against the same searches over ordinary text of the same size. Matching
+// must stay linear in the bytes scanned whatever the keyword's length: each ratio stays within a small
+// factor. Exit code 1 when one is above 5.
 #include "library/CardFormat.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
@@ -31,12 +33,12 @@ void writeCard(const InfoLibrary& library, const char* key, const QByteArray& co
         qFatal("cannot write the card file");
 }
 
-double medianSearchMs(const InfoLibrary& library, const char* key, int runs)
+double medianSearchMs(const InfoLibrary& library, const char* key, const QByteArray& keyword, int runs)
 {
     SearchRequest request;
     request.categoryKeys = {gb::u8(key)};
     request.yearItems = {gb::u8("2006")};
-    request.keyword1 = gb::u8("兄");
+    request.keyword1 = keyword;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         ResultPages pages;
@@ -65,12 +67,22 @@ int main(int argc, char** argv)
     writeCard(library, "政治", repeated);
     writeCard(library, "经济", gb::leftBytes(plain, repeated.size()));
 
-    const double repeatedMs = medianSearchMs(library, "政治", runs);
-    const double plainMs = medianSearchMs(library, "经济", runs);
-    const double factor = repeatedMs / std::max(plainMs, 0.001);
-    std::printf("\"中\" x %d (%lld bytes) searched for \"兄\": %.2f ms (median of %d)\n", kCharacters,
-                static_cast<long long>(repeated.size()), repeatedMs, runs);
-    std::printf("plain text of the same size:          %.2f ms\n", plainMs);
-    std::printf("factor: %.2f\n", factor);
-    return factor <= 5.0 ? 0 : 1;
+    bool within = true;
+    const QByteArray shortKeyword = gb::u8("兄");
+    const QByteArray longKeyword = gb::u8("中").repeated(2000) + gb::u8("兄") + gb::u8("中").repeated(1999);
+    // Bytes that match at every misaligned position of the run, for 4,000 characters.
+    const QByteArray longMisaligned = gb::u8("兄").repeated(4000);
+    for (const auto& [keyword, caption] :
+         {std::pair{shortKeyword, "\"兄\""}, std::pair{longKeyword, "a 4,000-character keyword"},
+          std::pair{longMisaligned, "\"兄\" x 4,000"}}) {
+        const double repeatedMs = medianSearchMs(library, "政治", keyword, runs);
+        const double plainMs = medianSearchMs(library, "经济", keyword, runs);
+        const double factor = repeatedMs / std::max(plainMs, 0.001);
+        std::printf("\"中\" x %d (%lld bytes) searched for %s: %.2f ms (median of %d)\n", kCharacters,
+                    static_cast<long long>(repeated.size()), caption, repeatedMs, runs);
+        std::printf("plain text of the same size:          %.2f ms\n", plainMs);
+        std::printf("factor: %.2f\n", factor);
+        within = within && factor <= 5.0;
+    }
+    return within ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "browse/BrowseIndex.h"
 
 #include "library/ConfinedFiles.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
@@ -33,7 +34,7 @@ namespace BrowseIndex {
 std::optional<QByteArray> yearFolder(const QByteArray& yearText)
 {
     const QByteArray year = gb::removeSpaces(yearText);
-    if (year.size() != 4 || unsafeNameMessage(year, "").has_value())
+    if (!fieldrules::isYearFolder(year) || unsafeNameMessage(year, "").has_value())
         return std::nullopt;
     return year;
 }

@@ -211,6 +211,8 @@ void BrowserWindow::undoModification()
     if (outcome.ok()) {
         m_content->setPlainText(gb::decode(outcome.message));
         m_undo->setEnabled(false);
+    } else if (outcome.status == EditOutcome::Status::Refused) {
+        m_context.platform.prompt.information(gb::decode(outcome.message));
     } else if (outcome.status == EditOutcome::Status::Failed) {
         m_context.platform.prompt.error(gb::decode(outcome.message));
         reloadTitles();
@@ -229,6 +231,8 @@ void BrowserWindow::deleteCard()
             delete m_titles->currentItem();
             m_content->clear();
             m_selection.reset();
+        } else if (outcome.status == EditOutcome::Status::Refused) {
+            m_context.platform.prompt.information(gb::decode(outcome.message));
         } else if (outcome.status == EditOutcome::Status::Failed) {
             m_context.platform.prompt.error(gb::decode(outcome.message));
         }

@@ -1,8 +1,10 @@
 #include "browse/CardFileEditor.h"
 
 #include "browse/BrowseIndex.h"
+#include "browse/CardLocator.h"
 #include "library/CardFormat.h"
 #include "library/ConfinedFiles.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
@@ -10,17 +12,6 @@
 #include "library/WriteIntent.h"
 
 namespace {
-
-// Card files stay below 32,000 bytes; the limit only keeps a path named by a damaged index from reading
-// a device or a huge file.
-constexpr qint64 kMaxCardFileBytes = 16 * 1024 * 1024;
-
-QByteArray readWhole(const InfoLibrary& library, const QString& path, bool* ok)
-{
-    confined::Read file = confined::readWhole(library.files(), path, kMaxCardFileBytes);
-    *ok = file.ok;
-    return std::move(file.bytes);
-}
 
 bool isCardFile(const InfoLibrary& library, const QString& path)
 {
@@ -35,10 +26,41 @@ EditOutcome outcome(EditOutcome::Status status, const QByteArray& message = {})
     return result;
 }
 
+CardHeader headerOf(const BrowserSelection& selection)
+{
+    return {selection.title, selection.region, selection.category, selection.yearFolder, selection.number};
+}
+
 QByteArray tailKey(const BrowserSelection& selection)
 {
     const IndexEntry::Parts parts = IndexEntry::parse(gb::removeSpaces(selection.entry));
     return '&' + parts.region + '&' + parts.category + '&' + parts.number + '&' + parts.path;
+}
+
+EditOutcome written(const CardLocator::Spliced& spliced)
+{
+    EditOutcome result = outcome(spliced.ok ? EditOutcome::Status::Done : EditOutcome::Status::Failed);
+    result.fileOpened = spliced.opened;
+    if (!spliced.ok)
+        result.message = gb::u8("卡片文件未能写入，原文件保持不变：") + gb::encode(spliced.error);
+    return result;
+}
+
+// The selection's card in its file as it is now: Done with its span, or why the command cannot act.
+EditOutcome locate(const InfoLibrary& library, CardLocator& file, const BrowserSelection& selection,
+                   CardSpan* span)
+{
+    if (!file.open(library.files(), selection.cardFile))
+        return outcome(EditOutcome::Status::Failed,
+                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+    const std::optional<CardSpan> found = file.find(headerOf(selection));
+    if (!found && !file.problem().isEmpty())
+        return outcome(EditOutcome::Status::Failed,
+                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+    if (!found)
+        return outcome(EditOutcome::Status::Refused, CardFileEditor::notInFileMessage(selection));
+    *span = *found;
+    return outcome(EditOutcome::Status::Done);
 }
 
 } // namespace
@@ -51,19 +73,6 @@ CardFileEditor::CardFileEditor(InfoLibrary library, QByteArray categoryKey)
 QList<QByteArray> CardFileEditor::splitCards(const QByteArray& text)
 {
     return gb::split(text, gb::kCardEnd);
-}
-
-QByteArray CardFileEditor::joinCards(const QList<QByteArray>& cards)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        const QByteArray& card = cards[i];
-        // Line breaks after the last "◇" are not a card; giving them a "◇" would make one.
-        if (card.isEmpty() || (i == cards.size() - 1 && card.trimmed().isEmpty()))
-            continue;
-        text += card + gb::kCardEnd;
-    }
-    return text;
 }
 
 std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index, const BrowserSelection& selection,
@@ -89,30 +98,6 @@ std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index, const B
         return true;
     });
     return found;
-}
-
-int CardFileEditor::findCard(const QList<QByteArray>& cards, const BrowserSelection& selection,
-                             qsizetype* headerLength) const
-{
-    const QByteArray mark(gb::kFieldMark);
-    for (int i = 0; i < cards.size(); ++i) {
-        const QByteArray& card = cards[i];
-        qsizetype start = 0;
-        while (start < card.size() && (card[start] == '\r' || card[start] == '\n'))
-            ++start;
-        // Five marked fields and the content after them; fewer marks leave fewer fields.
-        const QList<QByteArray> fields = splitRecordFields(card.mid(start), mark);
-        if (fields.size() < 6)
-            continue;
-        // The number is unique in its index database; the other fields guard against a stray match.
-        if (gb::removeSpaces(fields[0]) == selection.title && fields[1] == selection.region &&
-            fields[2] == selection.category && gb::removeSpaces(fields[3]) == selection.yearFolder &&
-            fields[4] == selection.number) {
-            *headerLength = card.size() - fields[5].size();
-            return i;
-        }
-    }
-    return -1;
 }
 
 BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* content, qint64 recordId) const
@@ -143,20 +128,17 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
     if (!m_library.contains(selection.cardFile))
         return selection;
 
-    bool read = false;
-    const QByteArray text = readWhole(m_library, selection.cardFile, &read);
-    if (!read)
+    CardLocator file;
+    CardSpan span;
+    if (!locate(m_library, file, selection, &span).ok())
         return selection;
-    selection.snapshot = text;
-    const QList<QByteArray> cards = splitCards(text);
-    qsizetype headerLength = 0;
-    const int found = findCard(cards, selection, &headerLength);
-    if (found < 0)
+    const QByteArray card = file.read(span.start, span.recordLength());
+    if (card.size() != span.recordLength())
         return selection;
     selection.located = true;
-    selection.position = found + 1;
-    const QByteArray header = cards[found].left(headerLength);
-    QByteArray shown = cards[found].mid(headerLength);
+    selection.position = span.position;
+    const QByteArray header = card.left(span.headerLength);
+    QByteArray shown = card.mid(span.headerLength);
     const qsizetype repeated = gb::indexOf(shown, header + gb::kCrLf);
     if (repeated >= 0)
         shown.remove(repeated, header.size() + 2);
@@ -164,19 +146,10 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
     return selection;
 }
 
-EditOutcome CardFileEditor::rewrite(const QString& path, const QByteArray& text) const
+QByteArray CardFileEditor::notInFileMessage(const BrowserSelection& selection)
 {
-    const QByteArray failed = gb::u8("卡片文件未能写入，原文件保持不变：");
-    EditOutcome result;
-    QString problem;
-    if (!confined::writeWhole(m_library.files(), path, text, &problem)) {
-        result.status = EditOutcome::Status::Failed;
-        result.message = failed + gb::encode(problem);
-        return result;
-    }
-    result.fileOpened = true;
-    result.status = EditOutcome::Status::Done;
-    return result;
+    return gb::u8("卡片文件中找不到编号为") + selection.number +
+           gb::u8("的这张卡片，它已不在索引所指的位置，未作改动。请用“jcxh check”检查信息库。");
 }
 
 EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray& content) const
@@ -186,26 +159,26 @@ EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return outcome(EditOutcome::Status::Failed, lock.message());
-    if (gb::contains(content, gb::kCardEnd))
-        return outcome(EditOutcome::Status::Refused,
-                       gb::u8("信息内容中不可含有“") + gb::kCardEnd + gb::u8("”字符，请删去后再确认修改。"));
+    if (const auto problem = fieldrules::problem(fieldrules::Field::Content, content))
+        return outcome(EditOutcome::Status::Refused, *problem);
     if (!isCardFile(m_library, selection.cardFile))
         return outcome(EditOutcome::Status::NoFile);
-    bool read = false;
-    const QByteArray before = readWhole(m_library, selection.cardFile, &read);
-    if (!read)
-        return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件无法读取，未作修改。"));
-    // Work on the file as it is now, so that nothing written since the pick is lost.
-    QList<QByteArray> cards = splitCards(before);
-    qsizetype headerLength = 0;
-    const int found = findCard(cards, selection, &headerLength);
-    if (found < 0)
-        return outcome(EditOutcome::Status::NotLocated);
-    cards[found] = cards[found].left(headerLength) + content;
-    EditOutcome result = rewrite(selection.cardFile, joinCards(cards));
+    // The card as the file holds it now, so that nothing written since the pick is lost.
+    CardLocator file;
+    CardSpan span;
+    if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+        return located;
+    const QByteArray before = file.read(span.start, span.recordLength());
+    if (before.size() != span.recordLength())
+        return outcome(EditOutcome::Status::Failed,
+                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+    const CardLocator::Spliced spliced =
+        file.splice(m_library.files(), selection.cardFile, span.start, span.end - 2,
+                    before.left(span.headerLength) + content, false);
+    EditOutcome result = written(spliced);
     if (result.ok()) {
-        selection.snapshot = before;
-        selection.position = found + 1;
+        selection.previousCard = before;
+        selection.position = span.position;
         result.message = gb::u8("已修改。");
     }
     return result;
@@ -213,16 +186,24 @@ EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray
 
 EditOutcome CardFileEditor::undo(BrowserSelection& selection) const
 {
-    if (selection.cardFile.isEmpty() || selection.snapshot.isEmpty())
+    if (selection.cardFile.isEmpty() || selection.previousCard.isEmpty())
         return outcome(EditOutcome::Status::NotLocated);
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return outcome(EditOutcome::Status::Failed, lock.message());
     if (!isCardFile(m_library, selection.cardFile))
         return outcome(EditOutcome::Status::NoFile);
-    EditOutcome result = rewrite(selection.cardFile, selection.snapshot);
-    if (result.ok())
+    // Only this card goes back; cards filed, changed or deleted since stay as they are now.
+    CardLocator file;
+    CardSpan span;
+    if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+        return located;
+    EditOutcome result = written(file.splice(m_library.files(), selection.cardFile, span.start, span.end - 2,
+                                             selection.previousCard, false));
+    if (result.ok()) {
+        selection.previousCard.clear();
         result.message = gb::u8("如没有改变过标题选择，已把最近一次修改撤消。");
+    }
     return result;
 }
 
@@ -233,17 +214,23 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return outcome(EditOutcome::Status::Failed, lock.message());
-    // The card as the file holds it now, so the removal can be noted before anything changes.
-    QList<QByteArray> cards;
-    int found = -1;
-    if (selection.located && isCardFile(m_library, selection.cardFile)) {
-        bool read = false;
-        const QByteArray before = readWhole(m_library, selection.cardFile, &read);
-        if (read) {
-            cards = splitCards(before);
-            qsizetype headerLength = 0;
-            found = findCard(cards, selection, &headerLength);
-        }
+    // The card as the file holds it now, so the removal can be noted before anything changes. A file that
+    // is there but does not hold the card is refused: removing the entry alone would leave its card to
+    // come back with the next repair.
+    CardLocator file;
+    CardSpan span;
+    QByteArray card;
+    const bool fileThere = !selection.cardFile.isEmpty() &&
+                           confined::kindOf(m_library.files(), selection.cardFile) != confined::Kind::Missing;
+    if (fileThere) {
+        if (!m_library.contains(selection.cardFile))
+            return outcome(EditOutcome::Status::Refused, notInFileMessage(selection));
+        if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+            return located;
+        card = file.read(span.start, span.recordLength());
+        if (card.size() != span.recordLength())
+            return outcome(EditOutcome::Status::Failed,
+                           gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
     }
     const QString indexPath = m_library.indexDatabasePath(selection.yearFolder, m_key);
     WriteIntent intent(m_library);
@@ -258,8 +245,8 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
         // left without its entry, and none comes back.
         QString error;
         const std::optional<RecordFile::Row> row = index.row(*id);
-        if (found >= 0 && row &&
-            !intent.record({{selection.cardFile, -1, indexPath, row->value(0), cards[found]}}, &error))
+        if (fileThere && row &&
+            !intent.record({{selection.cardFile, -1, indexPath, row->value(0), card}}, &error))
             return outcome(EditOutcome::Status::Failed, gb::u8("未能删除：") + gb::encode(error));
         if (!index.markDeleted(*id) || !index.pack()) {
             intent.clear();
@@ -267,21 +254,12 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
                            gb::u8("索引记录未能删除：") + gb::encode(index.lastError()));
         }
     }
-    EditOutcome done = outcome(EditOutcome::Status::Done);
-    if (found < 0)
-        return done;
-    cards.removeAt(found);
-    const QByteArray after = joinCards(cards);
-    if (after.isEmpty()) {
-        QString problem;
-        if (!confined::removeFile(m_library.files(), selection.cardFile, &problem))
-            return outcome(EditOutcome::Status::Failed, gb::u8("卡片文件未能删除：") + gb::encode(problem));
-        intent.clear();
-        return done;
-    }
-    EditOutcome written = rewrite(selection.cardFile, after);
+    if (!fileThere)
+        return outcome(EditOutcome::Status::Done);
+    const EditOutcome spliced =
+        written(file.splice(m_library.files(), selection.cardFile, span.start, span.end, {}, true));
     // A failed rewrite leaves the note, so the next writer takes the card out.
-    if (written.ok())
+    if (spliced.ok())
         intent.clear();
-    return written.ok() ? done : written;
+    return spliced;
 }

@@ -19,10 +19,10 @@ struct BrowserSelection
     QByteArray yearFolder;
     QString cardFile;
     qint64 recordId = 0;
-    bool indexed = false; // its index record was found
-    bool located = false; // its card was found in the card file
-    int position = 0;     // 1-based position of the card in the file
-    QByteArray snapshot;  // the file as it was before the last rewrite, for "撤改"
+    bool indexed = false;    // its index record was found
+    bool located = false;    // its card was found in the card file
+    int position = 0;        // 1-based position of the card in the file
+    QByteArray previousCard; // the card (without "◇") as it was before the last modification, for "撤改"
 };
 
 struct EditOutcome
@@ -32,8 +32,8 @@ struct EditOutcome
         Done,
         NotLocated, // no index record or card to act on: nothing changed, nothing to say
         NoFile,     // the card file is gone: nothing changed, nothing to say
-        Refused,    // a check failed: `message`, titled "提示"
-        Failed,     // a write failed and the old file is whole: `message`, titled "错误"
+        Refused, // a check failed, or the card is not where its index entry says: `message`, titled "提示"
+        Failed,  // a write failed and the old file is whole: `message`, titled "错误"
     };
     Status status = Status::NotLocated;
     QByteArray message;      // GB18030
@@ -41,8 +41,10 @@ struct EditOutcome
     bool ok() const { return status == Status::Done; }
 };
 
-// Reads and rewrites the card files of one category key for the browser. Every rewrite replaces the
-// file as a whole through a temporary file, so a failed or interrupted write leaves the old file whole.
+// Reads and rewrites the card files of one category key for the browser. Each command works on its own
+// card only, found by number and header in the file as it is now (read in pieces, whatever its size),
+// under the library lock; the other cards stay as they are now, byte for byte. Every rewrite replaces the
+// file through a temporary file, so a failed or interrupted write leaves the old file whole.
 class CardFileEditor final
 {
 public:
@@ -56,23 +58,19 @@ public:
 
     // Replaces the picked card's content, keeping every other card byte for byte.
     EditOutcome modify(BrowserSelection& selection, const QByteArray& content) const;
-    // Puts back the file as it was before the last modification.
+    // Puts back the picked card as it was before the last modification; the other cards stay as they are.
     EditOutcome undo(BrowserSelection& selection) const;
-    // Removes the index record, then the card; a file left without cards is deleted.
+    // Removes the index record, then the card; a file left without cards is deleted. A card file that
+    // exists but does not hold the card is refused before anything changes.
     EditOutcome remove(const BrowserSelection& selection) const;
 
-    // Writes bytes over a card file of the library through a temporary file beside it, opened confined;
-    // on any error the old file stays whole.
-    EditOutcome rewrite(const QString& path, const QByteArray& text) const;
+    // The refusal when the card is not where its index entry says.
+    static QByteArray notInFileMessage(const BrowserSelection& selection);
 
-    // Card pieces of a file text split at "◇"; joined back, every non-empty card gets its "◇".
+    // Card pieces of a file text split at "◇".
     static QList<QByteArray> splitCards(const QByteArray& text);
-    static QByteArray joinCards(const QList<QByteArray>& cards);
 
 private:
-    // Index of the selection's card in cards, and the length of its header (up to its fifth "〃").
-    int findCard(const QList<QByteArray>& cards, const BrowserSelection& selection,
-                 qsizetype* headerLength) const;
     std::optional<qint64> findIndexRecord(class RecordFile& index, const BrowserSelection& selection,
                                           qint64 recordId = 0) const;
 

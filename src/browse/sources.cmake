@@ -2,6 +2,7 @@
 list(APPEND JCXH_CORE_SOURCES
   browse/BrowseIndex.cpp
   browse/CardFileEditor.cpp
+  browse/CardLocator.cpp
   browse/DocumentTarget.cpp
 )
 list(APPEND JCXH_GUI_SOURCES

@@ -2,7 +2,9 @@
 
 #include "library/CategoryCatalog.h"
 #include "library/ConfinedFiles.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 
 #include <QDir>
@@ -74,13 +76,9 @@ QList<QByteArray> CustomCategoryTable::displayNames() const
 QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const QByteArray& exceptEntry) const
 {
     QList<QByteArray> messages;
-    if (const auto unsafe = unsafeNameMessage(name, "名称"))
-        return {*unsafe};
-    // The name becomes the category field of every card and index entry, where these marks separate fields.
-    for (const char* mark : {gb::kFieldMark, gb::kCardEnd, gb::kCopyFieldMark, gb::kCopyEnd, "&"}) {
-        if (gb::contains(name, QByteArray(mark)))
-            return {gb::u8("名称中不可含有“") + QByteArray(mark) + gb::u8("”字符，请重新命名。")};
-    }
+    // The name becomes the category field of every card, copy and index entry.
+    if (const auto problem = fieldrules::problem(fieldrules::Field::CategoryName, name))
+        return {*problem};
     if (CategoryCatalog::isBuiltInKey(name))
         messages.append(builtInMessage());
     const QByteArray except = gb::removeSpaces(exceptEntry);
@@ -98,6 +96,12 @@ QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const Q
 CustomCategoryTable::Outcome CustomCategoryTable::add(const QByteArray& nameText)
 {
     Outcome outcome;
+    // The table is one of the library's files: one writer at a time, and the count checked under the lock.
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld()) {
+        outcome.messages.append(lock.message());
+        return outcome;
+    }
     RecordFile table;
     if (!table.open(m_library.customTablePath())) {
         outcome.messages.append(gb::u8("自定义分类目录表无法打开，未能添加。"));
@@ -108,7 +112,7 @@ CustomCategoryTable::Outcome CustomCategoryTable::add(const QByteArray& nameText
         return outcome;
     }
     const QByteArray name = gb::removeSpaces(nameText);
-    if (name.size() != 4) {
+    if (name.size() != fieldrules::kCategoryNameBytes) {
         outcome.messages.append(lengthMessage());
         return outcome;
     }
@@ -137,13 +141,18 @@ CustomCategoryTable::Outcome CustomCategoryTable::rename(const QByteArray& selec
         return outcome;
     }
     const QByteArray name = gb::removeSpaces(nameText);
-    if (name.size() != 4) {
+    if (name.size() != fieldrules::kCategoryNameBytes) {
         outcome.messages.append(lengthMessage());
         return outcome;
     }
     outcome.messages = checkName(name, selectedEntry);
     if (!outcome.messages.isEmpty())
         return outcome;
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld()) {
+        outcome.messages.append(lock.message());
+        return outcome;
+    }
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
         return outcome;
@@ -162,6 +171,11 @@ CustomCategoryTable::Outcome CustomCategoryTable::remove(const QByteArray& selec
         outcome.messages.append(gb::u8("项目还没有选中。"));
         return outcome;
     }
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld()) {
+        outcome.messages.append(lock.message());
+        return outcome;
+    }
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
         return outcome;
@@ -172,9 +186,15 @@ CustomCategoryTable::Outcome CustomCategoryTable::remove(const QByteArray& selec
     return outcome;
 }
 
-QList<QByteArray> CustomCategoryTable::assignCodes()
+QList<QByteArray> CustomCategoryTable::assignCodes(QByteArray* problem)
 {
     QList<QByteArray> given;
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld()) {
+        if (problem)
+            *problem = lock.message();
+        return given;
+    }
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
         return given;

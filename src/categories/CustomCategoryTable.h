@@ -30,11 +30,12 @@ public:
     Outcome add(const QByteArray& nameText);
     // Renames the record of a new entry; the same checks as adding, except against the entry itself.
     Outcome rename(const QByteArray& selectedEntry, const QByteArray& nameText);
+    // Each change holds the library's writer lock; a refusal to wait for it is among the messages.
     // Marks the record of a new entry deleted (removed for good when the codes are assigned).
     Outcome remove(const QByteArray& selectedEntry);
     // Packs the table and gives every record without a code the next one, making its card folder.
-    // Returns the codes given.
-    QList<QByteArray> assignCodes();
+    // Returns the codes given; problem says why none could be (the writer lock was not to be had).
+    QList<QByteArray> assignCodes(QByteArray* problem = nullptr);
 
     static QByteArray limitMessage();
     static QByteArray lengthMessage();

@@ -152,6 +152,8 @@ void CustomManagerWindow::deleteCategory()
         return;
     const CustomCategoryTable::Outcome outcome = m_table.remove(selected);
     showMessages(outcome.messages);
+    if (!outcome.messages.isEmpty())
+        return;
     delete m_added->currentItem();
     m_added->setCurrentRow(-1);
     m_added->clearSelection();
@@ -164,7 +166,10 @@ void CustomManagerWindow::closeEvent(QCloseEvent* event)
     // New categories become permanent only now: they get their codes and card folders.
     if (!m_closed) {
         m_closed = true;
-        m_table.assignCodes();
+        QByteArray problem;
+        m_table.assignCodes(&problem);
+        if (!problem.isEmpty())
+            m_context.platform.prompt.error(gb::decode(problem));
     }
     QWidget::closeEvent(event);
 }

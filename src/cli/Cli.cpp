@@ -30,9 +30,47 @@ bool Arguments::parse(const QStringList& words, const QStringList& valueOptions,
     return true;
 }
 
+// Card text can hold anything a copy from elsewhere brought in; an escape sequence printed raw would
+// drive the user's terminal. Control characters other than tab and line breaks are shown as their
+// pictures (U+2400 and on), a lone CR as well, so it cannot hide the text before it.
+static QString terminalSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+        if ((c < 0x20 && c != '\t' && !lineBreak))
+            out += QChar(char16_t(0x2400 + c));
+        else if (c == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if (c >= 0x80 && c <= 0x9F)
+            out += QChar(char16_t(0xFFFD));
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+// The same for raw GB18030 output, byte by byte: no byte below 0x30 or 0x7F is part of a longer character.
+static QByteArray terminalSafeBytes(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && !lineBreak) || c == 0x7F)
+            out += gb::encode(terminalSafe(QString(QChar(char16_t(c)))));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void Context::print(const QByteArray& gbText) const
 {
-    const QByteArray out = m_gbk ? gbText : gb::decode(gbText).toUtf8();
+    const QByteArray out = m_gbk ? terminalSafeBytes(gbText) : terminalSafe(gb::decode(gbText)).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
@@ -43,7 +81,7 @@ void Context::error(const QByteArray& gbText) const
 
 void Context::error(const QString& text) const
 {
-    const QByteArray out = text.toUtf8() + '\n';
+    const QByteArray out = terminalSafe(text).toUtf8() + '\n';
     std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
 }
 

@@ -1,14 +1,11 @@
 #include "copies/CopyEntryRules.h"
 
-#include "entry/EntryLogic.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 
 namespace CopyEntryRules {
 
 namespace {
-
-// The category name box and the year box both hold 4 bytes.
-constexpr qsizetype kNameBytes = 4;
 
 // Custom categories are filed under codes "vv01" to "vv99"; a copy entry names categories by name.
 bool isCustomCode(const QByteArray& category, const CategoryCatalog& catalog)
@@ -30,10 +27,8 @@ std::optional<QByteArray> unreachableReason(const QByteArray& title, const QByte
 {
     if (title.isEmpty())
         return gb::u8("缺少题目。");
-    if (year.size() != kNameBytes)
-        return entry::yearLengthMessage();
-    if (category.size() > kNameBytes)
-        return gb::u8("分类目录“") + category + gb::u8("”超过4个字节，不是本程序的分类名称。");
+    if (!fieldrules::isYearFolder(year))
+        return fieldrules::yearShapeMessage();
     if (isCustomCode(category, catalog))
         return gb::u8("分类目录“") + category + gb::u8("”是自定义分类的代码，不是分类名称。");
     return std::nullopt;

@@ -10,8 +10,8 @@
 // list entry leads to) or land in another category (a custom code of this installation).
 namespace CopyEntryRules {
 
-// Title, category and year with their spaces removed. The reason (GB18030) why such an entry cannot be
-// filed, or nothing.
+// Title, category and year with their spaces removed, each already passed by fieldrules::problem. The
+// reason (GB18030) why such an entry cannot be filed, or nothing.
 std::optional<QByteArray> unreachableReason(const QByteArray& title, const QByteArray& category,
                                             const QByteArray& year, const CategoryCatalog& catalog);
 

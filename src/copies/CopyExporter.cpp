@@ -1,10 +1,13 @@
 #include "copies/CopyExporter.h"
 
 #include "library/FileCopy.h"
+#include "library/GbText.h"
+#include "library/LibraryLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace CopyExporter {
 
@@ -64,6 +67,17 @@ Outcome exportFiles(const QString& copyFolder, const QStringList& names, const Q
 QStringList deleteFiles(const QString& copyFolder, const QStringList& names)
 {
     QStringList failed;
+    // The library's copy folder has one writer at a time, as its other files have.
+    const QDir folder(QFileInfo(copyFolder).absoluteFilePath());
+    std::optional<LibraryLock> lock;
+    if (folder.dirName() == QStringLiteral("副本备存")) {
+        lock.emplace(QFileInfo(folder.absolutePath()).path());
+        if (!lock->isHeld()) {
+            for (const QString& name : names)
+                failed.append(name + QStringLiteral("：") + gb::decode(lock->message()));
+            return failed;
+        }
+    }
     for (const QString& name : names) {
         QFile file(QDir(copyFolder).filePath(name));
         if (!isStoreFile(copyFolder, name) || !file.remove())

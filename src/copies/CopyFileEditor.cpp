@@ -2,6 +2,7 @@
 
 #include "copies/CopyEntries.h"
 #include "library/ConfinedFiles.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/LibraryLock.h"
@@ -76,6 +77,12 @@ bool isEditable(const QString& path)
 
 Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content)
 {
+    // An imported copy becomes a card: the content obeys the card's rules.
+    if (const auto problem = fieldrules::problem(fieldrules::Field::Content, content)) {
+        Outcome refused;
+        refused.refusal = gb::decode(*problem);
+        return refused;
+    }
     return rewrite(path, key, [&](const QByteArray&) -> std::optional<QByteArray> {
         return key + gb::kCopyFieldMark + content;
     });

@@ -15,6 +15,7 @@ struct Outcome
     bool ok = false;
     bool changed = false; // an entry with the key was found
     QString error;        // why the file could not be rewritten
+    QString refusal;      // why the new content cannot be stored, titled "提示"; nothing was written
 };
 
 // Every entry whose title¨region¨category¨year¨number equals key gets `content` as its content.

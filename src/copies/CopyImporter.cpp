@@ -3,6 +3,7 @@
 #include "copies/CardBatch.h"
 #include "copies/CopyEntryRules.h"
 #include "library/CardStorage.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
@@ -23,57 +24,6 @@ namespace {
 constexpr int kOpenDatabases = 64;
 // The longest file name the usual Linux file systems take, in bytes.
 constexpr int kLongestName = 255;
-
-QByteArray markMessage(const char* whatUtf8, const char* mark)
-{
-    return gb::u8(whatUtf8) + gb::u8("中含有“") + QByteArray(mark) + gb::u8("”字符，不能存入信息库。");
-}
-
-// A mark inside a field would end the field or the record early when the card file is read back.
-std::optional<QByteArray> corruptingMark(const CopyImporter::Prepared& p)
-{
-    const struct
-    {
-        const QByteArray& value;
-        const char* what;
-    } names[] = {
-        {p.title, "题目"}, {p.region, "地区或范围"}, {p.category, "分类目录"}, {p.year, "年限或年份"}};
-    for (const auto& name : names) {
-        for (const char* mark : {gb::kFieldMark, gb::kCardEnd, "&"}) {
-            if (gb::contains(name.value, QByteArray(mark)))
-                return markMessage(name.what, mark);
-        }
-    }
-    if (gb::contains(p.content, QByteArray(gb::kCardEnd)))
-        return markMessage("信息内容", gb::kCardEnd);
-    return std::nullopt;
-}
-
-// Whether the bytes are whole GB18030 characters. A stray byte would make the card file's marks
-// unreadable to the character-aware reader, so such an entry is refused rather than filed.
-bool wellFormed(const QByteArray& text)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
-    const qsizetype size = text.size();
-    auto between = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-        } else if (!between(lead, 0x81, 0xFE) || i + 1 >= size) {
-            return false;
-        } else if (between(data[i + 1], 0x30, 0x39)) {
-            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39))
-                return false;
-            i += 4;
-        } else if (between(data[i + 1], 0x40, 0x7E) || between(data[i + 1], 0x80, 0xFE)) {
-            i += 2;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct OpenIndex
 {
@@ -308,25 +258,27 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         p.reason = gb::u8("不是完整的副本条目。");
         return p;
     }
-    if (!wellFormed(entry)) {
-        p.reason = gb::u8("含有无法识别的字符。");
-        return p;
-    }
+    // The fields as they will be filed (spaces go from all but the content), by the checks and rules the
+    // entry window files a card by, with its messages.
     p.title = gb::removeSpaces(parts.at(0));
     p.region = gb::removeSpaces(parts.at(1));
     p.category = gb::removeSpaces(parts.at(2));
     p.year = gb::removeSpaces(parts.at(3));
     p.content = parts.at(5);
-    if (p.category.isEmpty() || p.year.isEmpty() || p.region.isEmpty()) {
-        p.reason = gb::u8("缺少分类目录、年份或地区。");
+    if (const auto refusal = fieldrules::refusal({p.title, p.year, p.region, p.content})) {
+        p.reason = refusal->message;
+        return p;
+    }
+    if (p.category.isEmpty()) {
+        p.reason = gb::u8("缺少分类目录。");
+        return p;
+    }
+    if (auto problem = fieldrules::problem(fieldrules::Field::CategoryName, p.category)) {
+        p.reason = *problem;
         return p;
     }
     if (const auto unreachable = CopyEntryRules::unreachableReason(p.title, p.category, p.year, m_catalog)) {
         p.reason = *unreachable;
-        return p;
-    }
-    if (const auto mark = corruptingMark(p)) {
-        p.reason = *mark;
         return p;
     }
     p.key = p.category;
@@ -336,12 +288,9 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
             break;
         }
     }
-    for (const auto& [value, what] :
-         {std::pair{p.region, "地区或范围"}, std::pair{p.year, "年限或年份"}, std::pair{p.key, "分类目录"}}) {
-        if (const auto message = unsafeNameMessage(value, what)) {
-            p.reason = *message;
-            return p;
-        }
+    if (const auto message = unsafeNameMessage(p.key, "分类目录")) {
+        p.reason = *message;
+        return p;
     }
     const QString folder = m_library.cardFolder(p.key, p.year);
     const QString cardName =

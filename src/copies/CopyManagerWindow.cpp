@@ -93,13 +93,11 @@ void CopyManagerWindow::confirmChange()
     if (m_key.isEmpty() || !CopyFileEditor::isEditable(m_file) || !QFileInfo(m_file).isFile())
         return;
     const QByteArray content = gb::toCrLf(gb::encode(m_content->toPlainText()));
-    // "◆" ends an entry: inside the content it would cut the entry in two.
-    if (gb::contains(content, QByteArray(gb::kCopyEnd))) {
-        m_context.platform.prompt.information(
-            QStringLiteral("信息内容中不可含有“◆”字符，请删去后再确认修改。"));
+    const CopyFileEditor::Outcome outcome = CopyFileEditor::modify(m_file, m_key, content);
+    if (!outcome.refusal.isEmpty()) {
+        m_context.platform.prompt.information(outcome.refusal);
         return;
     }
-    const CopyFileEditor::Outcome outcome = CopyFileEditor::modify(m_file, m_key, content);
     if (outcome.ok) {
         m_context.platform.prompt.information(QStringLiteral("已修改。"));
         m_content->clear();

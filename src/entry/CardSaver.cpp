@@ -1,5 +1,6 @@
 #include "entry/CardSaver.h"
 
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/LibraryLock.h"
@@ -20,37 +21,25 @@ SaveOutcome refusedBy(SaveOutcome::Check check)
     return refused(check, CardSaver::checkMessage(check));
 }
 
-// A mark inside a field would end the field or the record early when the file is read back.
-std::optional<QByteArray> forbiddenMark(const QByteArray& value, std::initializer_list<const char*> marks)
+SaveOutcome::Check checkOf(fieldrules::Check check)
 {
-    for (const char* mark : marks) {
-        if (gb::contains(value, QByteArray(mark)))
-            return QByteArray(mark);
+    using Check = SaveOutcome::Check;
+    switch (check) {
+    case fieldrules::Check::TitleMissing:
+        return Check::TitleMissing;
+    case fieldrules::Check::YearMissing:
+        return Check::YearMissing;
+    case fieldrules::Check::YearTooShort:
+        return Check::YearTooShort;
+    case fieldrules::Check::RegionMissing:
+        return Check::RegionMissing;
+    case fieldrules::Check::ContentMissing:
+        return Check::ContentMissing;
+    case fieldrules::Check::None:
+    case fieldrules::Check::FieldRule:
+        break;
     }
-    return std::nullopt;
-}
-
-QByteArray markMessage(const char* whatUtf8, const QByteArray& mark)
-{
-    return gb::u8(whatUtf8) + gb::u8("中不可含有“") + mark + gb::u8("”字符，请删去后再存档。");
-}
-
-std::optional<QByteArray> corruptingInput(const CardForm& form, const QByteArray& yearFolder)
-{
-    const auto fieldMarks = {gb::kFieldMark, gb::kCardEnd, gb::kCopyFieldMark, gb::kCopyEnd, "&"};
-    if (const auto mark = forbiddenMark(form.title, fieldMarks))
-        return markMessage("题目", *mark);
-    if (const auto mark = forbiddenMark(form.year, fieldMarks))
-        return markMessage("年限或年份", *mark);
-    if (const auto mark = forbiddenMark(form.region, fieldMarks))
-        return markMessage("地区或范围", *mark);
-    if (const auto mark = forbiddenMark(form.content, {gb::kCardEnd, gb::kCopyEnd}))
-        return markMessage("信息内容", *mark);
-    if (const auto message = unsafeNameMessage(yearFolder, "年限或年份"))
-        return message;
-    if (const auto message = unsafeNameMessage(form.region, "地区或范围"))
-        return message;
-    return std::nullopt;
+    return Check::UnsafeInput;
 }
 
 } // namespace
@@ -68,15 +57,15 @@ QByteArray CardSaver::checkMessage(SaveOutcome::Check check)
     case Check::CategoryNotChosen:
         return gb::u8("分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。");
     case Check::TitleMissing:
-        return gb::u8("请填入录入信息的题目。");
+        return fieldrules::checkMessage(fieldrules::Check::TitleMissing);
     case Check::YearMissing:
-        return gb::u8("请填入事件发生的年限或年份，年份为某一年，年限可为一个时期，如：近代、唐朝等。");
+        return fieldrules::checkMessage(fieldrules::Check::YearMissing);
     case Check::YearTooShort:
-        return gb::u8("请填足4位数字或中文字2个。");
+        return fieldrules::checkMessage(fieldrules::Check::YearTooShort);
     case Check::RegionMissing:
-        return gb::u8("请填入信息涉及的地区或单位。");
+        return fieldrules::checkMessage(fieldrules::Check::RegionMissing);
     case Check::ContentMissing:
-        return gb::u8("不可输入没内容的信息。");
+        return fieldrules::checkMessage(fieldrules::Check::ContentMissing);
     case Check::None:
     case Check::UnsafeInput:
         break;
@@ -101,18 +90,9 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     // confirmed, so a refused save leaves the library as it was.
     if (!category)
         return refusedBy(Check::CategoryNotChosen);
-    if (gb::trimSpaces(form.title).isEmpty())
-        return refusedBy(Check::TitleMissing);
-    if (yearFolder.isEmpty())
-        return refusedBy(Check::YearMissing);
-    if (yearFolder.size() < 4)
-        return refusedBy(Check::YearTooShort);
-    if (gb::removeSpaces(form.region).isEmpty())
-        return refusedBy(Check::RegionMissing);
-    if (gb::removeSpaces(form.content).isEmpty())
-        return refusedBy(Check::ContentMissing);
-    if (const auto message = corruptingInput(form, yearFolder))
-        return refused(Check::UnsafeInput, *message);
+    // The same checks, with the same messages, as every other way a card comes in.
+    if (const auto refusal = fieldrules::refusal({form.title, form.year, form.region, form.content}))
+        return refused(checkOf(refusal->check), refusal->message);
     if (const auto message = unsafeNameMessage(category->key, "分类目录"))
         return refused(Check::UnsafeInput, *message);
     if (const auto message = CardStorage::tooLongMessage(yearFolder, category->key, form.region))

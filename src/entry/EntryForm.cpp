@@ -49,7 +49,7 @@ void EntryForm::build(bool withHintLine)
     place<QLabel>(this, "categoryCaptionLabel", QStringLiteral("选择分类↓"), {10, 44, 80, 24});
     m_categoryNameEdit = place<QLineEdit>(this, "categoryNameEdit", {}, {92, 44, 70, 24});
     m_categoryNameEdit->setReadOnly(true);
-    ByteLimitValidator::apply(m_categoryNameEdit, 4);
+    ByteLimitValidator::apply(m_categoryNameEdit, fieldrules::kCategoryNameBytes);
     place<QLabel>(this, "contentCaptionLabel", QStringLiteral("信息内容↓"), {kContentLeft, 44, 100, 24});
 
     m_categoryList = place<QListWidget>(this, "categoryList", {}, {10, kListTop, kNarrowList, listHeight});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/FieldRules.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -20,9 +22,9 @@ public:
     static constexpr int kHeight = 552;
     static constexpr int kNarrowList = 184;
     static constexpr int kWideList = 658;
-    static constexpr int kTitleBytes = 56;
-    static constexpr int kYearBytes = 4;
-    static constexpr int kRegionBytes = 10;
+    static constexpr int kTitleBytes = fieldrules::kTitleBytes;
+    static constexpr int kYearBytes = fieldrules::kYearBytes;
+    static constexpr int kRegionBytes = fieldrules::kRegionBytes;
 
     explicit EntryForm(bool withHintLine, QWidget* parent = nullptr);
 

@@ -2,8 +2,10 @@
 
 #include "library/CardStorage.h"
 #include "library/CategoryCatalog.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
+#include "library/LibraryLock.h"
 
 namespace entry {
 
@@ -23,7 +25,7 @@ QByteArray steppedYear(const QByteArray& year, int delta)
 
 QByteArray yearLengthMessage()
 {
-    return gb::u8("年限或年份必须为4个字符或2个中文字。");
+    return fieldrules::yearShapeMessage();
 }
 
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
@@ -37,7 +39,7 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
         return pick;
     }
     const QByteArray yearFolder = gb::removeSpaces(year);
-    if (yearFolder.size() != 4) {
+    if (!fieldrules::isYearFolder(yearFolder)) {
         pick.message = yearLengthMessage();
         return pick;
     }
@@ -55,6 +57,19 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
     pick.shortName = gb::removeSpaces(gb::leftBytes(entry, 4));
     pick.status = CategoryPick::Status::Picked;
     return pick;
+}
+
+HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Kind kind,
+                                  const QByteArray& value)
+{
+    HistoryRemoval removal;
+    const LibraryLock lock(programFolder);
+    if (!lock.isHeld()) {
+        removal.message = lock.message();
+        return removal;
+    }
+    removal.removed = HistoryLists(InfoLibrary(programFolder).historyPath()).removeFirst(kind, value);
+    return removal;
 }
 
 } // namespace entry

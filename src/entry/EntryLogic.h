@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/HistoryLists.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,5 +31,14 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
                           const QByteArray& entry, const QByteArray& year);
 
 QByteArray yearLengthMessage();
+
+struct HistoryRemoval
+{
+    bool removed = false; // a record holding the value was found and deleted
+    QByteArray message;   // why nothing could be deleted (the writer lock), titled "错误"
+};
+// "删除" in the history tidy window: the first record holding value, under the library's writer lock.
+HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Kind kind,
+                                  const QByteArray& value);
 
 } // namespace entry

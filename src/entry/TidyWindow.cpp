@@ -1,9 +1,11 @@
 #include "entry/TidyWindow.h"
 
 #include "app/Navigator.h"
+#include "entry/EntryLogic.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
+#include "platform/Platform.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -74,6 +76,10 @@ void TidyWindow::deleteSelected()
     if (!item || !item->isSelected() || item->text() == kDeletedMark)
         return;
     // Only a record the find really found is deleted; a value gone by other means stays listed.
-    if (history().removeFirst(m_kind, gb::encode(item->text())))
+    const entry::HistoryRemoval removal =
+        entry::removeHistoryValue(m_context.state.programFolder, m_kind, gb::encode(item->text()));
+    if (!removal.message.isEmpty())
+        m_context.platform.prompt.error(gb::decode(removal.message));
+    else if (removal.removed)
         item->setText(kDeletedMark);
 }

@@ -36,6 +36,7 @@ ExternalNumbersWindow::ExternalNumbersWindow(AppContext& context, QWidget* paren
     connect(removeButton, &QPushButton::clicked, this, &ExternalNumbersWindow::removeLastRow);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
+    connect(&m_model, &ExternalTableModel::writeFailed, this, &ExternalNumbersWindow::reportWriteFailure);
     const QString path = InfoLibrary(context.state.programFolder).externalTablePath();
     if (!m_model.open(path))
         context.platform.prompt.error(QStringLiteral("外机库号表“kp0004.edb”无法打开：") +
@@ -47,9 +48,17 @@ void ExternalNumbersWindow::addRow()
 {
     if (m_model.appendBlank())
         m_grid->scrollToBottom();
+    else
+        reportWriteFailure(m_model.lastError());
 }
 
 void ExternalNumbersWindow::removeLastRow()
 {
-    m_model.removeLast();
+    if (!m_model.removeLast())
+        reportWriteFailure(m_model.lastError());
+}
+
+void ExternalNumbersWindow::reportWriteFailure(const QString& reason)
+{
+    m_context.platform.prompt.error(QStringLiteral("外机库号表“kp0004.edb”未能写入：") + reason);
 }

@@ -20,6 +20,8 @@ public:
     void removeLastRow();
 
 private:
+    void reportWriteFailure(const QString& reason);
+
     AppContext& m_context;
     ExternalTableModel m_model;
     QTableView* m_grid = nullptr;

@@ -2,12 +2,26 @@
 
 #include "library/GbText.h"
 
+#include <QFileInfo>
+
 ExternalTableModel::ExternalTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+bool ExternalTableModel::lock(std::optional<LibraryLock>& held)
+{
+    held.emplace(m_programFolder);
+    m_lockProblem = held->isHeld() ? QString() : gb::decode(held->message());
+    return held->isHeld();
+}
 
 bool ExternalTableModel::open(const QString& path)
 {
     beginResetModel();
+    // The table lies in the program folder, whose writers take turns.
+    m_programFolder = QFileInfo(path).absolutePath();
+    std::optional<LibraryLock> held;
     bool ok = m_file.open(path);
+    if (ok && m_file.count() < kMinimumRows && !lock(held))
+        ok = false;
     if (ok) {
         const qint64 missing = kMinimumRows - m_file.count();
         if (missing > 0) {
@@ -31,13 +45,17 @@ void ExternalTableModel::reload()
 
 bool ExternalTableModel::appendBlank()
 {
-    const bool ok = m_file.append({}) != 0;
+    std::optional<LibraryLock> held;
+    const bool ok = lock(held) && m_file.append({}) != 0;
     reload();
     return ok;
 }
 
 bool ExternalTableModel::removeLast()
 {
+    std::optional<LibraryLock> held;
+    if (!lock(held))
+        return false;
     const std::optional<qint64> last = m_file.lastId();
     const bool ok = last && m_file.markDeleted(*last) && m_file.pack();
     reload();
@@ -67,8 +85,11 @@ bool ExternalTableModel::setData(const QModelIndex& index, const QVariant& value
         return false;
     const QByteArray text = gb::encode(value.toString());
     RecordFile::Row& row = m_rows[index.row()];
-    if (!m_file.update(row.id, index.column(), text))
+    std::optional<LibraryLock> held;
+    if (!lock(held) || !m_file.update(row.id, index.column(), text)) {
+        Q_EMIT writeFailed(lastError());
         return false;
+    }
     if (row.fields.size() <= index.column())
         row.fields.resize(index.column() + 1);
     row.fields[index.column()] = text;

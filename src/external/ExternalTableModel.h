@@ -1,11 +1,13 @@
 #pragma once
 
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 
 #include <QAbstractTableModel>
+#include <optional>
 
 // The grid of kp0004.edb: one row per record in record order, one column per field. Edits are written
-// to the table at once.
+// to the table at once, each under the library's writer lock.
 class ExternalTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -17,7 +19,8 @@ public:
 
     // Opens the table and pads it with blank records to 50; false when it cannot be opened.
     bool open(const QString& path);
-    QString lastError() const { return m_file.lastError(); }
+    // Why the last write failed.
+    QString lastError() const { return m_lockProblem.isEmpty() ? m_file.lastError() : m_lockProblem; }
 
     // "加一项": one blank record at the end.
     bool appendBlank();
@@ -31,9 +34,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+Q_SIGNALS:
+    // An edit of a cell could not be written; the cell keeps its old text.
+    void writeFailed(const QString& reason);
+
 private:
     void reload();
+    // Takes the writer lock for one write; false (lastError says why) when another writer holds it.
+    bool lock(std::optional<LibraryLock>& held);
 
     RecordFile m_file;
+    QString m_programFolder;
+    QString m_lockProblem;
     QList<RecordFile::Row> m_rows;
 };

@@ -215,10 +215,30 @@ bool CardStorage::endsWhole(const QString& path) const
         return false;
     if (info.st_size == 0)
         return true;
-    char tail[2];
-    if (info.st_size < 2 || ::pread(file.fd.get(), tail, 2, info.st_size - 2) != 2)
-        return false;
-    return QByteArray(tail, 2) == QByteArray(gb::kCardEnd);
+    // The last character must be "◇", not a tail whose last two bytes happen to be A1 F3 (the trail of one
+    // character and a torn lead byte). Characters are read from a byte that is never inside one: a byte
+    // below 0x30, such as the line break, only ever stands alone; failing that, from the file's start.
+    const qint64 size = info.st_size;
+    constexpr qint64 kTail = 4096;
+    qint64 from = std::max<qint64>(0, size - kTail);
+    for (;;) {
+        QByteArray tail(size - from, Qt::Uninitialized);
+        if (::pread(file.fd.get(), tail.data(), tail.size(), from) != tail.size())
+            return false;
+        qsizetype start = -1;
+        for (qsizetype i = tail.size() - 1; i >= 0 && start < 0; --i) {
+            if (static_cast<unsigned char>(tail[i]) < 0x30)
+                start = i + 1;
+        }
+        if (start < 0 && from > 0) {
+            from = std::max<qint64>(0, size - (size - from) * 8);
+            continue;
+        }
+        qsizetype last = std::max<qsizetype>(start, 0);
+        for (qsizetype pos = last; pos < tail.size(); pos += gb::charLength(tail, pos))
+            last = pos;
+        return tail.size() - last == 2 && tail.endsWith(gb::kCardEnd);
+    }
 }
 
 CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const QByteArray& key,

@@ -28,6 +28,37 @@ QString decodeChecked(const QByteArray& bytes, bool* valid)
     return text;
 }
 
+bool isValidText(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    auto between = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
+    QByteArray fourByteCodes; // each decodes on its own, so together they take one pass of the codec
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (!between(lead, 0x81, 0xFE) || i + 1 >= size) {
+            return false;
+        } else if (between(data[i + 1], 0x30, 0x39)) {
+            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39))
+                return false;
+            fourByteCodes.append(bytes.constData() + i, 4);
+            i += 4;
+        } else if (between(data[i + 1], 0x40, 0x7E) || between(data[i + 1], 0x80, 0xFE)) {
+            // Every well-formed 2-byte code is assigned (the user-defined areas map to private use).
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    // Parts of the 4-byte range map to nothing; the codec knows which.
+    bool assigned = true;
+    if (!fourByteCodes.isEmpty())
+        decodeChecked(fourByteCodes, &assigned);
+    return assigned;
+}
+
 int charLength(const char* data, qsizetype size, qsizetype pos)
 {
     const auto lead = static_cast<unsigned char>(data[pos]);

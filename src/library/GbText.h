@@ -22,6 +22,10 @@ QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 // Decodes bytes that may not be GB18030 at all (files from elsewhere); reports whether they were valid.
 QString decodeChecked(const QByteArray& bytes, bool* valid);
+// Whether the bytes are whole GB18030 characters that the codec maps to a character. A stray byte or an
+// unassigned 4-byte code (84 32 81 30, FE 39 FE 39) would be stored as it is but decoded as U+FFFD, so
+// its card, folder or index entry would never match again.
+bool isValidText(const QByteArray& bytes);
 inline QByteArray bytes(const char* literal)
 {
     return QByteArray(literal);

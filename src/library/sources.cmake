@@ -5,6 +5,7 @@ list(APPEND JCXH_CORE_SOURCES
   library/ConfinedFiles.cpp
   library/FailureText.cpp
   library/CategoryCatalog.cpp
+  library/FieldRules.cpp
   library/FileCopy.cpp
   library/OutsideFile.cpp
   library/GbText.cpp

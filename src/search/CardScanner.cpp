@@ -62,15 +62,15 @@ inline bool isAsciiLetter(char c)
 }
 
 #if defined(__SSE2__)
-// Which of the block at p equal the needle's first byte and, length - 1 bytes further on, its last: a
+// Which of the block at p equal the needle's first byte and, probe bytes further on, its probe byte: a
 // bit a position, sixteen or thirty-two at a time.
 struct Sse2Lanes
 {
     static constexpr qsizetype kWidth = 16;
-    static unsigned matches(char first, char last, const char* p, qsizetype length)
+    static unsigned matches(char first, char last, const char* p, qsizetype probe)
     {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe));
         return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_set1_epi8(first), atFirst),
                                                         _mm_cmpeq_epi8(_mm_set1_epi8(last), atLast))));
     }
@@ -82,10 +82,10 @@ struct Avx2Lanes
 {
     static constexpr qsizetype kWidth = 32;
     __attribute__((target("avx2"))) static unsigned matches(char first, char last, const char* p,
-                                                            qsizetype length)
+                                                            qsizetype probe)
     {
         const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + length - 1));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe));
         return unsigned(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_set1_epi8(first), atFirst),
                                                   _mm256_cmpeq_epi8(_mm256_set1_epi8(last), atLast))));
@@ -93,44 +93,68 @@ struct Avx2Lanes
 };
 #endif
 
-// memmem for short needles in long texts: a block of positions at a time is tested on the needle's
-// first and last byte, and only those that pass both are compared in full.
+// memmem for needles in long texts: a block of positions at a time is tested on the needle's first byte
+// and its probe byte (see Needle::probe), and only those that pass both are compared in full.
+// A long needle's full compares can cost its length at every position of a repetitive text; once they
+// have cost more than kWorkPerByte times the bytes passed (and kWorkAllowance), the search gives up and
+// returns `haystack + size` at once, as a sign to go on with a linear scan.
+constexpr qsizetype kWorkPerByte = 4;
+constexpr qsizetype kWorkAllowance = 64 * 1024;
+
+} // namespace
+
+bool CardScanner::Work::exceeded(qsizetype length, qsizetype at)
+{
+    spent += length;
+    return spent > kWorkPerByte * (at - origin) + kWorkAllowance;
+}
+
+namespace {
+
 template <typename Lanes>
-const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+const char* findBytesBy(const char* haystack, qsizetype size, const char* needle, qsizetype length,
+                        qsizetype probe, CardScanner::Work* work)
 {
     qsizetype i = 0;
     for (; i + length - 1 + Lanes::kWidth <= size; i += Lanes::kWidth) {
-        auto mask = Lanes::matches(needle[0], needle[length - 1], haystack + i, length);
+        auto mask = Lanes::matches(needle[0], needle[probe], haystack + i, probe);
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 2)) == 0)
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(length - 1)) == 0)
                 return haystack + i + bit;
             mask &= mask - 1;
+            if (work && work->exceeded(length, work->base + i))
+                return haystack + size;
         }
     }
+    // The tail is shorter than a block and a needle: memmem is linear in it.
     return static_cast<const char*>(memmem(haystack + i, size_t(size - i), needle, size_t(length)));
 }
 
 #if defined(__x86_64__)
 // Flattened so that the AVX2 compares are inlined here, under this function's target, not called per block.
 __attribute__((target("avx2"), flatten)) const char* findBytesAvx2(const char* haystack, qsizetype size,
-                                                                   const char* needle, qsizetype length)
+                                                                   const char* needle, qsizetype length,
+                                                                   qsizetype probe, CardScanner::Work* work)
 {
-    return findBytesBy<Avx2Lanes>(haystack, size, needle, length);
+    return findBytesBy<Avx2Lanes>(haystack, size, needle, length, probe, work);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length)
+// probe: the needle's byte tested beside its first (-1: its last). With work (a long needle), see
+// kWorkPerByte.
+const char* findBytes(const char* haystack, qsizetype size, const char* needle, qsizetype length,
+                      qsizetype probe = -1, CardScanner::Work* work = nullptr)
 {
 #if defined(__x86_64__)
     if (kHasAvx2 && length >= 2 && size >= length + 32)
-        return findBytesAvx2(haystack, size, needle, length);
+        return findBytesAvx2(haystack, size, needle, length, probe < 0 ? length - 1 : probe, work);
 #endif
 #if defined(__SSE2__)
     if (length >= 2 && size >= length + 16)
-        return findBytesBy<Sse2Lanes>(haystack, size, needle, length);
+        return findBytesBy<Sse2Lanes>(haystack, size, needle, length, probe < 0 ? length - 1 : probe, work);
 #endif
     return static_cast<const char*>(memmem(haystack, size_t(size), needle, size_t(length)));
 }
@@ -223,6 +247,56 @@ private:
     qsizetype m_known; // a boundary at or before every position still to be asked
 };
 
+// Every byte match of a pattern in increasing order, each byte of the text read once however the pattern
+// repeats itself (Knuth-Morris-Pratt over the pattern's borders).
+class LinearMatches final
+{
+public:
+    LinearMatches(const QByteArray& pattern, const std::vector<qsizetype>& borders)
+        : m_pattern(pattern.constData()), m_length(pattern.size()), m_borders(borders)
+    {
+    }
+
+    // Start of the next match that ends before end, going on from *at; -1 when none.
+    qsizetype next(const char* text, qsizetype* at, qsizetype end)
+    {
+        for (qsizetype i = *at; i < end; ++i) {
+            const char c = text[i];
+            while (m_matched > 0 && m_pattern[m_matched] != c)
+                m_matched = m_borders[size_t(m_matched - 1)];
+            if (m_pattern[m_matched] == c)
+                ++m_matched;
+            if (m_matched == m_length) {
+                m_matched = m_borders[size_t(m_length - 1)];
+                *at = i + 1;
+                return i + 1 - m_length;
+            }
+        }
+        *at = end;
+        return -1;
+    }
+
+    static std::vector<qsizetype> bordersOf(const QByteArray& pattern)
+    {
+        std::vector<qsizetype> borders(size_t(pattern.size()), 0);
+        qsizetype k = 0;
+        for (qsizetype i = 1; i < pattern.size(); ++i) {
+            while (k > 0 && pattern[i] != pattern[k])
+                k = borders[size_t(k - 1)];
+            if (pattern[i] == pattern[k])
+                ++k;
+            borders[size_t(i)] = k;
+        }
+        return borders;
+    }
+
+private:
+    const char* m_pattern;
+    qsizetype m_length;
+    const std::vector<qsizetype>& m_borders;
+    qsizetype m_matched = 0;
+};
+
 // Position of the first "◇" in [from, end) that starts on a boundary; floor is a boundary <= from.
 qsizetype nextCardEnd(const char* data, qsizetype size, qsizetype floor, qsizetype from, qsizetype end)
 {
@@ -285,6 +359,25 @@ CardScanner::Needle CardScanner::makeNeedle(const QByteArray& keyword)
         }
     }
     needle.possible = !gb::contains(keyword, gb::kCardEnd);
+    const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
+    needle.probe = pattern.size() - 1;
+    // A keyword that starts as a repeated run ("中中中…兄…") is probed where the run breaks: over text
+    // that repeats the same run, no position passes both bytes.
+    constexpr qsizetype kRunStart = 8;
+    if (pattern.size() > kRunStart) {
+        qsizetype period = 1;
+        while (period < kRunStart && std::memcmp(pattern.constData(), pattern.constData() + period,
+                                                 size_t(kRunStart - period)) != 0)
+            ++period;
+        for (qsizetype k = period; k < pattern.size(); ++k) {
+            if (pattern[k] != pattern[k - period]) {
+                needle.probe = k;
+                break;
+            }
+        }
+    }
+    if (keyword.size() > kLongKeyword)
+        needle.borders = LinearMatches::bordersOf(pattern);
     return needle;
 }
 
@@ -340,11 +433,13 @@ bool CardScanner::matchesAt(const Needle& needle, const char* data, qsizetype si
 
 qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, const char* haystack,
                                         qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
-                                        qsizetype stop)
+                                        qsizetype stop, Work* work)
 {
     const QByteArray& pattern = needle.hasLetters ? needle.folded : needle.bytes;
     const qsizetype length = pattern.size();
     qsizetype pos = *reached;
+    // A long needle compared in full at many positions: give up for the linear scan (see kWorkPerByte).
+    auto overBudget = [&] { return work && work->exceeded(length, pos); };
     while (pos <= stop) {
 #if defined(__SSE2__)
         // Sixteen bytes that are all lead or second bytes of two-byte characters, starting on a
@@ -363,16 +458,25 @@ qsizetype CardScanner::findByCharacters(const Needle& needle, const char* data, 
                     mask &= mask - 1;
                     if (candidate >= from && matchesAt(needle, data, size, candidate, end))
                         return candidate;
+                    if (overBudget()) {
+                        *reached = pos;
+                        return kGaveUp;
+                    }
                 }
                 pos += 16;
                 continue;
             }
         }
 #endif
-        if (pos >= from && haystack[pos] == pattern[0] &&
-            std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
-            matchesAt(needle, data, size, pos, end))
-            return pos;
+        if (pos >= from && haystack[pos] == pattern[0]) {
+            if (std::memcmp(haystack + pos, pattern.constData(), size_t(length)) == 0 &&
+                matchesAt(needle, data, size, pos, end))
+                return pos;
+            if (overBudget()) {
+                *reached = pos;
+                return kGaveUp;
+            }
+        }
         pos += characterLength(data, size, pos);
     }
     *reached = pos;
@@ -390,23 +494,34 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
     // from character to character is far cheaper than a byte search restarted after each of them.
     constexpr int kDenseMisses = 4;
     constexpr qsizetype kStepWindow = 4096;
+    const bool isLong = length > kLongKeyword;
+    Work work{0, from, from};
     int misses = 0;
     while (from + length <= end) {
         if (misses >= kDenseMisses) {
             const qsizetype stop = std::min(end - length, boundaries.known() + kStepWindow);
             qsizetype at = boundaries.known();
-            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop);
+            const qsizetype found = findByCharacters(needle, data, haystack, size, from, end, &at, stop,
+                                                     isLong ? &work : nullptr);
             if (found >= 0)
                 return found;
+            if (found == kGaveUp) {
+                boundaries.moveTo(at);
+                from = std::max(from, at);
+                break;
+            }
             boundaries.moveTo(at);
             from = std::max(from, at);
             misses = 0;
             continue;
         }
-        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length);
+        const char* hit = findBytes(haystack + from, end - from, pattern.constData(), length, needle.probe,
+                                    isLong ? &work : nullptr);
         if (!hit)
             return -1;
         const qsizetype pos = hit - haystack;
+        if (pos == end)
+            break; // the quick filter stopped paying off
         if (boundaries.at(pos)) {
             if (matchesAt(needle, data, size, pos, end))
                 return pos;
@@ -416,7 +531,17 @@ qsizetype CardScanner::find(const Needle& needle, const char* data, const char* 
         }
         from = pos + 1;
     }
-    return -1;
+    if (!isLong || from + length > end)
+        return -1;
+    // A long keyword over repetitive text: every byte read once from here on.
+    LinearMatches matches(pattern, needle.borders);
+    for (qsizetype at = from;;) {
+        const qsizetype pos = matches.next(haystack, &at, end);
+        if (pos < 0)
+            return -1;
+        if (boundaries.at(pos) && matchesAt(needle, data, size, pos, end))
+            return pos;
+    }
 }
 
 void CardScanner::scan(const char* data, qsizetype size, const RecordVisitor& visit) const

@@ -30,6 +30,16 @@ public:
     // Offset of the first character that is not a space.
     static qsizetype leadingSpaces(const char* data, qsizetype size);
 
+    // The full compares a long keyword's search has made since `origin`; beyond a few per byte passed the
+    // search goes on by a scan linear in the bytes.
+    struct Work
+    {
+        qsizetype spent = 0;
+        qsizetype origin = 0;
+        qsizetype base = 0; // where the text handed to the byte search begins
+        bool exceeded(qsizetype length, qsizetype at);
+    };
+
 private:
     struct Needle
     {
@@ -37,7 +47,17 @@ private:
         QByteArray folded; // bytes with every 'A'..'Z' byte lowered, for a first pass that may overmatch
         bool hasLetters = false;
         bool possible = true; // false when the keyword holds "◇", which no record contains
+        // The byte tested beside the first one before a position is compared in full: the last one, or
+        // where a keyword that starts with a repeated run breaks the run.
+        qsizetype probe = 0;
+        // For a long keyword: the longest proper border of each prefix of the searched pattern, so that a
+        // scan never steps back (Knuth-Morris-Pratt).
+        std::vector<qsizetype> borders;
     };
+    // Keywords longer than this are checked in full by a scan linear in the bytes passed whenever the
+    // quick filter on their first and last byte stops paying off; shorter ones cost at most this many
+    // byte compares per position.
+    static constexpr qsizetype kLongKeyword = 32;
     static Needle makeNeedle(const QByteArray& keyword);
     // Position of the first match in [from, end) whose start is a boundary at or after floor; -1 if none.
     static qsizetype find(const Needle& needle, const char* data, const char* folded, qsizetype size,
@@ -46,9 +66,12 @@ private:
                           qsizetype end);
     // find() where byte matches come thick and fall inside characters: steps from the boundary *reached
     // character by character up to stop, leaving *reached on the boundary where it ended.
+    // With work (a long keyword), it returns kGaveUp once full compares stop paying off, *reached on a
+    // boundary from which the linear scan goes on.
     static qsizetype findByCharacters(const Needle& needle, const char* data, const char* haystack,
                                       qsizetype size, qsizetype from, qsizetype end, qsizetype* reached,
-                                      qsizetype stop);
+                                      qsizetype stop, Work* work = nullptr);
+    static constexpr qsizetype kGaveUp = -2;
 
     Needle m_primary;
     Needle m_secondary; // empty with one keyword

@@ -84,6 +84,10 @@ SearchPanel::SearchPanel(SearchHost& host, AppContext& context)
     m_boxLimit = ByteLimitValidator::apply(m_controls.selectedCategoryEdit, 4,
                                            ByteLimitValidator::ProgramText::Unlimited);
     ByteLimitValidator::apply(m_controls.yearEdit, 8, ByteLimitValidator::ProgramText::Unlimited);
+    for (QLineEdit* keyword : {m_controls.keyword1Edit, m_controls.keyword2Edit}) {
+        ByteLimitValidator::apply(keyword, searchText::kKeywordBytes);
+        keyword->setPlaceholderText(gb::decode(searchText::keywordBoundHint()));
+    }
     createHistoryControls();
     connectControls();
 }

@@ -13,6 +13,14 @@ QByteArray noKeywordMessage()
 {
     return gb::u8("请在上方填妥查询关键词，2格中至少填1格。");
 }
+QByteArray keywordBoundHint()
+{
+    return gb::u8("至多100字");
+}
+QByteArray keywordTooLongMessage()
+{
+    return gb::u8("查询关键词每格至多100个中文字（200个字节），请改短后再查询。");
+}
 QByteArray tooManyCategoriesMessage()
 {
     return gb::u8("最多只能选择5项分类，最近一次选择无效。");
@@ -80,6 +88,9 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
         if (noKeyword)
             return refused(searchText::noKeywordMessage());
     }
+
+    if (form.keyword1.size() > searchText::kKeywordBytes || form.keyword2.size() > searchText::kKeywordBytes)
+        return refused(searchText::keywordTooLongMessage());
 
     // Keys and years become folder names: a value that could leave its folder is refused.
     for (const QByteArray& key : request.categoryKeys) {

@@ -52,7 +52,11 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
 QList<QByteArray> rememberedYears(const QString& programFolder);
 
 namespace searchText {
+// Bytes a keyword box takes, as typed: 100 Chinese characters.
+inline constexpr int kKeywordBytes = 200;
+QByteArray keywordBoundHint(); // shown in the empty keyword boxes
 QByteArray noCategoryMessage();
 QByteArray noKeywordMessage();
+QByteArray keywordTooLongMessage();
 QByteArray tooManyCategoriesMessage();
 } // namespace searchText

@@ -3,6 +3,7 @@
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "support/CardFixture.h"
+#include "support/LibraryProbe.h"
 
 #include <QFile>
 #include <QProcess>
@@ -82,6 +83,79 @@ private Q_SLOTS:
         QVERIFY(undone.ok());
         QCOMPARE(undone.message, gb::u8("如没有改变过标题选择，已把最近一次修改撤消。"));
         QCOMPARE(TempLibrary::readFile(file), before);
+    }
+
+    // Undo puts back its own card only: cards filed or deleted by another writer since stay as they are.
+    void undoRestoresOnlyItsCard()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QList<QByteArray> cardsBefore = CardFileEditor::splitCards(TempLibrary::readFile(file));
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
+        QByteArray content;
+        BrowserSelection selection = pickRow(editor, lib, 1, &content);
+        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).ok());
+
+        const SaveOutcome fourth = fileCard(lib.folder(), gb::u8("政治.z"), gb::u8("第四条"), gb::u8("2008"),
+                                            gb::u8("北京"), gb::u8("后来的内容"));
+        QCOMPARE(fourth.cardFile, file);
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+
+        QVERIFY(editor.undo(selection).ok());
+        const QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(file));
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards[0], cardsBefore[1]);
+        QCOMPARE(cards[1], cardsBefore[2]);
+        QCOMPARE(cards[2], gb::u8("第四条〃北京〃政治〃2008〃00000004〃后来的内容"));
+        QCOMPARE(BrowseIndex::titles(lib.library(), "2008", gb::u8("政治")).size(), 3);
+        // A second undo has nothing to put back.
+        QCOMPARE(editor.undo(selection).status, EditOutcome::Status::NotLocated);
+    }
+
+    // A card that is not where its index entry says is refused with a message, and nothing changes.
+    void undoAndDeleteRefuseACardNotInItsFile()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
+        QByteArray content;
+        BrowserSelection selection = pickRow(editor, lib, 1, &content);
+        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).ok());
+        // Another program takes the card out of the file, and leaves its index entry.
+        QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(file));
+        cards.removeAt(1);
+        QVERIFY(TempLibrary::writeFile(file, cards.join(gb::kCardEnd)));
+        const QByteArray before = TempLibrary::readFile(file);
+        const QList<QByteArray> entriesBefore = indexEntries(lib, "2008", "政治");
+
+        const EditOutcome undone = editor.undo(selection);
+        QCOMPARE(undone.status, EditOutcome::Status::Refused);
+        QCOMPARE(undone.message, CardFileEditor::notInFileMessage(selection));
+        QVERIFY(undone.message.contains("00000002"));
+        const EditOutcome removed = editor.remove(selection);
+        QCOMPARE(removed.status, EditOutcome::Status::Refused);
+        QCOMPARE(removed.message, undone.message);
+        QCOMPARE(TempLibrary::readFile(file), before);
+        QCOMPARE(indexEntries(lib, "2008", "政治"), entriesBefore);
+    }
+
+    // A card file far over any whole-file read bound is read in pieces: its card is shown and deleted.
+    void aHugeCardIsShownAndDeleted()
+    {
+        TempLibrary lib;
+        const QByteArray huge = QByteArray(17 * 1024 * 1024, 'x') + gb::u8("尾");
+        const QString file =
+            fileCard(lib.folder(), gb::u8("政治.z"), gb::u8("大卡"), gb::u8("2008"), gb::u8("北京"), huge)
+                .cardFile;
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
+        QByteArray content;
+        const BrowserSelection selection = pickRow(editor, lib, 0, &content);
+        QVERIFY(selection.located);
+        QCOMPARE(content.size(), huge.size());
+        QVERIFY(content == huge);
+        QVERIFY(editor.remove(selection).ok());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(indexEntries(lib, "2008", "政治").isEmpty());
     }
 
     void modifyRefusesTheCardEndMark()

@@ -91,8 +91,8 @@ private Q_SLOTS:
         QTest::newRow("spare")                     << QStringLiteral("备01") << QStringList({builtIn});
         QTest::newRow("added before")              << QStringLiteral("摄影") << QStringList({before});
         QTest::newRow("built-in and added before") << QStringLiteral("新闻") << QStringList({builtIn, before});
-        QTest::newRow("folder separator")          << QStringLiteral("a/bc") << QStringList({"名称中不可含有“/”字符，请删去后再试。"});
-        QTest::newRow("index separator")           << QStringLiteral("a&bc") << QStringList({"名称中不可含有“&”字符，请重新命名。"});
+        QTest::newRow("folder separator")          << QStringLiteral("a/bc") << QStringList({"分类名称中不可含有“/”字符，请删去后再试。"});
+        QTest::newRow("index separator")           << QStringLiteral("a&bc") << QStringList({"分类名称中不可含有“&”字符，请删去后再试。"});
         // clang-format on
     }
     void addChecksTheName()

@@ -44,8 +44,8 @@ private Q_SLOTS:
         QTest::newRow("year 19 9")              << "政治.z" << "题" << "19 9" << "" << "" << message(SaveOutcome::Check::YearTooShort);
         QTest::newRow("region of spaces")       << "政治.z" << "题" << "近代" << "　" << "" << message(SaveOutcome::Check::RegionMissing);
         QTest::newRow("content of spaces")      << "政治.z" << "题" << "2008" << "北京" << "  　 " << message(SaveOutcome::Check::ContentMissing);
-        QTest::newRow("field mark in title")    << "政治.z" << "甲〃乙" << "2008" << "北京" << "内容" << "题目中不可含有“〃”字符，请删去后再存档。";
-        QTest::newRow("card end in content")    << "政治.z" << "题" << "2008" << "北京" << "内容◇" << "信息内容中不可含有“◇”字符，请删去后再存档。";
+        QTest::newRow("field mark in title")    << "政治.z" << "甲〃乙" << "2008" << "北京" << "内容" << "题目中不可含有“〃”字符，请删去后再试。";
+        QTest::newRow("card end in content")    << "政治.z" << "题" << "2008" << "北京" << "内容◇" << "信息内容中不可含有“◇”字符，请删去后再试。";
         // clang-format on
     }
 

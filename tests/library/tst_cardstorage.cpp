@@ -269,6 +269,45 @@ private Q_SLOTS:
         QVERIFY(!TempLibrary::readFile(outcome.cardFile).contains('?'));
     }
 
+    void tornTailIsJudgedByCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("whole");
+        const QByteArray longRun = gb::u8("中").repeated(5000); // no byte below 0x30 for 10,000 bytes
+        // "啊" is B0 A1: with a torn lead byte F3 after it, the file's last two bytes are those of "◇".
+        // clang-format off
+        QTest::newRow("whole")                    << gb::u8("内容\r\n第二行") << QByteArray()              << true;
+        QTest::newRow("torn after a trail A1")    << gb::u8("内容\r\n第二行") << QByteArray("\xB0\xA1\xF3") << false;
+        QTest::newRow("torn, no line break")      << longRun                   << QByteArray("\xB0\xA1\xF3") << false;
+        QTest::newRow("whole, no line break")     << longRun                   << QByteArray()              << true;
+        QTest::newRow("torn in a four-byte code") << longRun                   << QByteArray("\x81\x30\xA1\xF3") << false;
+        // clang-format on
+    }
+
+    // A card file whose last character is not "◇" takes no more cards: the next one starts a new file.
+    void tornTailIsJudgedByCharacters()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, whole);
+        TempLibrary lib;
+        const SaveOutcome first = save(lib, form("甲", "2006", "北京", content));
+        QVERIFY(first.ok());
+        QFile file(first.cardFile);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(tail), tail.size());
+        file.close();
+        const QByteArray before = TempLibrary::readFile(first.cardFile);
+        QCOMPARE(CardStorage::endsWhole(first.cardFile), whole);
+
+        const SaveOutcome second = save(lib, form("乙", "2006", "北京", gb::u8("内容")));
+        QVERIFY(second.ok());
+        QCOMPARE(second.cardFile == first.cardFile, whole);
+        if (!whole)
+            QCOMPARE(TempLibrary::readFile(first.cardFile), before);
+    }
+
     void unwritableCardFileWritesNothingElse()
     {
         TempLibrary lib;

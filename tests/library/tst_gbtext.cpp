@@ -89,6 +89,49 @@ private Q_SLOTS:
         QVERIFY(!valid);
     }
 
+    void validTextIsWellFormedAndAssigned_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        // clang-format off
+        QTest::newRow("ascii and hanzi")        << gb::u8("abc 政治") << true;
+        QTest::newRow("emoji and rare hanzi")   << gb::u8("😀𠀀") << true;
+        QTest::newRow("last BMP code")          << QByteArray("\x84\x31\xA4\x39") << true;
+        QTest::newRow("last code")              << QByteArray("\xE3\x32\x9A\x35") << true;
+        QTest::newRow("user-defined area")      << QByteArray("\xAA\xA1") << true;
+        QTest::newRow("unassigned after BMP")   << QByteArray("\x84\x32\x81\x30") << false;
+        QTest::newRow("unassigned at the top")  << QByteArray("\xFE\x39\xFE\x39") << false;
+        QTest::newRow("past the last code")     << QByteArray("\xE3\x32\x9A\x36") << false;
+        QTest::newRow("stray lead byte")        << QByteArray("a\xB0") << false;
+        QTest::newRow("0x80")                   << QByteArray("\x80") << false;
+        QTest::newRow("bad trail byte")         << QByteArray("\xB0\x7F") << false;
+        QTest::newRow("torn four-byte code")    << QByteArray("\x81\x30\x81") << false;
+        // clang-format on
+    }
+
+    // The check agrees with the codec: whatever it accepts decodes without loss and encodes back.
+    void validTextIsWellFormedAndAssigned()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(gb::isValidText(bytes), valid);
+        bool decoded = false;
+        const QString text = gb::decodeChecked(bytes, &decoded);
+        QCOMPARE(decoded && gb::encode(text) == bytes, valid);
+    }
+
+    void everyTwoByteCodeAgreesWithTheCodec()
+    {
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const QByteArray code{char(lead), char(trail)};
+                bool decoded = false;
+                const QString text = gb::decodeChecked(code, &decoded);
+                QCOMPARE(gb::isValidText(code), decoded && gb::encode(text) == code);
+            }
+        }
+    }
+
     void splitAndReplace()
     {
         const QByteArray mark = gb::kFieldMark;

@@ -3,6 +3,7 @@
 #include "library/GbText.h"
 #include "support/TempLibrary.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -67,6 +68,34 @@ private Q_SLOTS:
                  "==== " + gb::u8("查到有↑") + "\n" + gb::u8("未找到相关内容，可调整关键词范围再找") + "\n");
     }
 
+    // A card file from elsewhere may hold escape sequences: the terminal gets their pictures, never the
+    // bytes that would drive it.
+    void controlCharactersNeverReachTheTerminal()
+    {
+        TempLibrary lib;
+        const QString folder = lib.library().cardFolder(gb::u8("政治"), "2006");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(TempLibrary::writeFile(
+            folder + QStringLiteral("/n北京0000001.txt"),
+            gb::u8("题\x1b]0;x\x07〃北京〃政治〃2006〃00000001〃议案\x1b[2J\r\n行\r尾\x7f◇")));
+        for (const bool gbk : {false, true}) {
+            QProcess process;
+            QStringList args{"--library", lib.folder(), "search", "--category", "政治",
+                             "--keyword", "议案",       "--year", "2006"};
+            if (gbk)
+                args.insert(2, QStringLiteral("--gbk"));
+            process.start(QStringLiteral(JCXH_BINARY), args);
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            const QByteArray out = process.readAllStandardOutput();
+            const QString text = gbk ? gb::decode(out) : QString::fromUtf8(out);
+            for (const char control : {'\x1b', '\x07', '\x7f'})
+                QVERIFY(!out.contains(control));
+            QVERIFY2(text.contains(QStringLiteral("题␛]0;x␇/北京/政治/2006/00000001/议案␛[2J\r\n行␍尾␡")),
+                     qPrintable(text));
+        }
+    }
+
     void refusesWithTheMessage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -76,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("no keyword")       << QStringList{"--category", "政治"} << 1 << QStringLiteral("请在上方填妥查询关键词，2格中至少填1格。");
         QTest::newRow("unsafe year")      << QStringList{"--category", "政治", "--keyword", "x", "--year", ".."} << 1 << QStringLiteral("年限或年份不可为“..”，请修改后再试。");
         QTest::newRow("unknown category") << QStringList{"--category", "无类", "--keyword", "x"} << 1 << QStringLiteral("没有名为“无类”的分类目录。");
+        QTest::newRow("keyword too long") << QStringList{"--category", "政治", "--keyword", QStringLiteral("词").repeated(101)} << 1 << QStringLiteral("查询关键词每格至多100个中文字（200个字节），请改短后再查询。");
         QTest::newRow("six categories")   << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d", "--category", "e", "--category", "f", "--keyword",  "x"} << 2 << QStringLiteral("usage:");
         // clang-format on
     }

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -158,7 +160,76 @@ private Q_SLOTS:
         // "啊蟆" is B0 A1 F3 A1: the bytes of "◇" straddle every pair.
         const QByteArray content = gb::u8("啊蟆").repeated(n) + gb::u8("兄") + gb::u8("啊蟆").repeated(n);
         QTest::newRow("mark bytes across characters")                                    << first + record("乙", "r", "c", "y", "2", content) << gb::u8("兄") << gb::u8("乙〃r〃c〃y〃2〃") + content;
+        // A long keyword that agrees with the run for 2,000 characters at every boundary: the quick
+        // filter on its first and last byte passes everywhere (many seconds before).
+        const QByteArray run = gb::u8("中").repeated(4'000'000);
+        const QByteArray longKeyword = gb::u8("中").repeated(2000) + gb::u8("兄") + gb::u8("中").repeated(1999);
+        QTest::newRow("long keyword over a run")                                         << first + record("乙", "r", "c", "y", "2", run) << longKeyword << QByteArray();
+        const QByteArray ending = run + gb::u8("兄") + gb::u8("中").repeated(1999);
+        QTest::newRow("long keyword at the end of a run")                                << first + record("乙", "r", "c", "y", "2", ending) << longKeyword << gb::u8("乙〃r〃c〃y〃2〃") + ending;
+        const QByteArray longLettered = run.left(400'000) + gb::u8("兄a") + gb::u8("中").repeated(100);
+        QTest::newRow("long keyword with a letter")                                      << first + record("乙", "r", "c", "y", "2", longLettered) << gb::u8("中").repeated(100) + gb::u8("兄A") + gb::u8("中").repeated(100) << gb::u8("乙〃r〃c〃y〃2〃") + longLettered;
         // clang-format on
+    }
+
+    // A long keyword costs about what it costs over ordinary text, however its bytes recur in the run
+    // (some hundred times more before, whole seconds over a library of such text).
+    void longKeywordCostsLikeOrdinaryText_data()
+    {
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::newRow("agrees for 2,000 characters")
+            << gb::u8("中").repeated(2000) + gb::u8("兄") + gb::u8("中").repeated(1999);
+        QTest::newRow("misaligned throughout") << gb::u8("兄").repeated(4000);
+    }
+
+    void longKeywordCostsLikeOrdinaryText()
+    {
+        QFETCH(QByteArray, keyword);
+        const QByteArray run = record("甲", "r", "c", "y", "1", gb::u8("中").repeated(4'000'000));
+        const QByteArray sentence = gb::u8("今天北京的天气很好，市民外出游玩。Weather report 2006. ");
+        const QByteArray plain =
+            record("甲", "r", "c", "y", "1",
+                   gb::leftBytes(sentence.repeated(run.size() / sentence.size()), 8'000'000));
+        qsizetype found = 0;
+        auto medianMs = [&](const QByteArray& text) {
+            QList<qint64> times;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                found += scan(text, keyword).size();
+                times.append(timer.nsecsElapsed());
+            }
+            std::sort(times.begin(), times.end());
+            return double(times[2]) / 1e6;
+        };
+        const double runMs = medianMs(run);
+        const double plainMs = medianMs(plain);
+        QCOMPARE(found, 0);
+        QVERIFY2(runMs <= 10 * plainMs + 50,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(runMs).arg(plainMs)));
+    }
+
+    // Long keywords over texts full of near misses: the scan finds exactly what the character-aware
+    // rule finds, whichever way it goes through the text.
+    void longKeywordsMatchByTheRule()
+    {
+        const QList<QByteArray> alphabet = {gb::u8("中"), gb::u8("兄"), "a", "A", gb::u8("😀"), gb::u8("啊")};
+        QRandomGenerator random(20);
+        for (int round = 0; round < 300; ++round) {
+            QList<QByteArray> characters;
+            for (int i = 0; i < 3000; ++i)
+                characters.append(alphabet[int(random.bounded(round % 2 ? 2 : 6))]);
+            const int length = 20 + int(random.bounded(40));
+            const int at = int(random.bounded(3000 - length));
+            QList<QByteArray> keywordCharacters = characters.mid(at, length);
+            if (random.bounded(2))
+                keywordCharacters[int(random.bounded(length))] = gb::u8("兄");
+            const QByteArray keyword = keywordCharacters.join();
+            const QByteArray content = characters.join();
+            const QByteArray text = record("t", "r", "c", "y", "1", content);
+            const bool expected = gb::indexOf(gb::upperAscii(content), gb::upperAscii(keyword)) >= 0;
+            QCOMPARE(scan(text, keyword).size(), expected ? 1 : 0);
+        }
     }
 
     void repetitiveTextScansInLinearTime()

@@ -1,0 +1,155 @@
+#include "library/FieldRules.h"
+
+#include "library/GbText.h"
+#include "library/InfoLibrary.h"
+
+#include <span>
+
+namespace fieldrules {
+
+namespace {
+
+const char* caption(Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return "题目";
+    case Field::Year:
+        return "年限或年份";
+    case Field::Region:
+        return "地区或范围";
+    case Field::CategoryName:
+        return "分类名称";
+    case Field::Content:
+        return "信息内容";
+    }
+    return "";
+}
+
+// The content keeps its line breaks and tabs; a one-line field holds no control character at all.
+bool hasControl(Field field, const QByteArray& value)
+{
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F)
+            continue;
+        if (field == Field::Content && (c == '\t' || c == '\r' || c == '\n'))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// Inside a field these would end it or its record early when a card, copy or index entry is read back;
+// the content, the last field, ends only at a record's end mark.
+constexpr const char* kFieldMarks[] = {gb::kFieldMark, gb::kCardEnd, gb::kCopyFieldMark, gb::kCopyEnd, "&"};
+constexpr const char* kContentMarks[] = {gb::kCardEnd, gb::kCopyEnd};
+
+QByteArray limitMessage(Field field, int limit)
+{
+    if (field == Field::Year || field == Field::CategoryName)
+        return field == Field::Year ? yearShapeMessage() : gb::u8("名称必须是4个字符或2个中文字。");
+    return gb::u8(caption(field)) +
+           gb::encode(
+               QStringLiteral("不可超过%1个字节（%2个中文字），请改短后再试。").arg(limit).arg(limit / 2));
+}
+
+} // namespace
+
+int byteLimit(Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return kTitleBytes;
+    case Field::Year:
+        return kYearBytes;
+    case Field::Region:
+        return kRegionBytes;
+    case Field::CategoryName:
+        return kCategoryNameBytes;
+    case Field::Content:
+        break;
+    }
+    return 0;
+}
+
+std::optional<QByteArray> problem(Field field, const QByteArray& value)
+{
+    const QByteArray what = gb::u8(caption(field));
+    if (!gb::isValidText(value))
+        return what + gb::u8("中含有无法识别的字符，请删去后再试。");
+    if (hasControl(field, value))
+        return what + gb::u8("中不可含有控制字符，请删去后再试。");
+    const auto marks = field == Field::Content ? std::span<const char* const>(kContentMarks)
+                                               : std::span<const char* const>(kFieldMarks);
+    for (const char* mark : marks) {
+        if (gb::contains(value, QByteArray(mark)))
+            return what + gb::u8("中不可含有“") + QByteArray(mark) + gb::u8("”字符，请删去后再试。");
+    }
+    if (field != Field::Title && field != Field::Content) {
+        if (const auto unsafe = unsafeNameMessage(value, caption(field)))
+            return unsafe;
+    }
+    const int limit = byteLimit(field);
+    if (limit > 0 && value.size() > limit)
+        return limitMessage(field, limit);
+    return std::nullopt;
+}
+
+QByteArray checkMessage(Check check)
+{
+    switch (check) {
+    case Check::TitleMissing:
+        return gb::u8("请填入录入信息的题目。");
+    case Check::YearMissing:
+        return gb::u8("请填入事件发生的年限或年份，年份为某一年，年限可为一个时期，如：近代、唐朝等。");
+    case Check::YearTooShort:
+        return gb::u8("请填足4位数字或中文字2个。");
+    case Check::RegionMissing:
+        return gb::u8("请填入信息涉及的地区或单位。");
+    case Check::ContentMissing:
+        return gb::u8("不可输入没内容的信息。");
+    case Check::None:
+    case Check::FieldRule:
+        break;
+    }
+    return {};
+}
+
+std::optional<Refusal> refusal(const CardFields& card)
+{
+    auto refused = [](Check check, QByteArray message = {}) {
+        return Refusal{check, message.isEmpty() ? checkMessage(check) : std::move(message)};
+    };
+    const QByteArray yearFolder = gb::removeSpaces(card.year);
+    if (gb::trimSpaces(card.title).isEmpty())
+        return refused(Check::TitleMissing);
+    if (yearFolder.isEmpty())
+        return refused(Check::YearMissing);
+    if (yearFolder.size() < kYearBytes)
+        return refused(Check::YearTooShort);
+    if (gb::removeSpaces(card.region).isEmpty())
+        return refused(Check::RegionMissing);
+    if (gb::removeSpaces(card.content).isEmpty())
+        return refused(Check::ContentMissing);
+    for (const auto& [field, value] :
+         {std::pair{Field::Title, &card.title}, std::pair{Field::Year, &card.year},
+          std::pair{Field::Region, &card.region}, std::pair{Field::Content, &card.content}}) {
+        if (auto message = problem(field, *value))
+            return refused(Check::FieldRule, std::move(*message));
+    }
+    // The year as typed fits its 4 bytes and has 4 without spaces: it holds none, and is its own folder.
+    return std::nullopt;
+}
+
+bool isYearFolder(const QByteArray& yearFolder)
+{
+    return yearFolder.size() == kYearBytes;
+}
+
+QByteArray yearShapeMessage()
+{
+    return gb::u8("年限或年份必须为4个字符或2个中文字。");
+}
+
+} // namespace fieldrules
