@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(file.write(tail), tail.size());
         file.close();
         const QByteArray before = TempLibrary::readFile(first.cardFile);
-        QCOMPARE(CardStorage::endsWhole(first.cardFile), whole);
+        QCOMPARE(CardStorage(lib.library(), lib.installationNumber()).endsWhole(first.cardFile), whole);
 
         const SaveOutcome second = save(lib, form("乙", "2006", "北京", gb::u8("内容")));
         QVERIFY(second.ok());
