@@ -270,8 +270,10 @@ private Q_SLOTS:
               found.value("残缺记录"), found.value("没有索引的卡片"), found.value("找不到卡片的索引"),
               found.value("重复的编号"), found.value("未了结的写入"), found.value("遗留的临时文件"),
               found.value("损坏的数据库"));
-        QVERIFY2(found.size() == 7, qPrintable(before.out + before.err));
+        QVERIFY2(found.size() == 9, qPrintable(before.out + before.err));
         QCOMPARE(found.value("残缺记录"), 0);
+        QCOMPARE(found.value("链接或特殊文件"), 0);
+        QCOMPARE(found.value("无法读取的文件"), 0);
         QCOMPARE(found.value("找不到卡片的索引"), 0);
         QCOMPARE(found.value("重复的编号"), 0);
         QCOMPARE(found.value("损坏的数据库"), 0);
