@@ -1,6 +1,8 @@
 #include "browse/BrowseIndex.h"
 #include "browse/CardFileEditor.h"
+#include "library/CardStorage.h"
 #include "library/GbText.h"
+#include "library/LibraryLock.h"
 #include "library/RecordStore.h"
 #include "support/CardFixture.h"
 #include "support/LibraryProbe.h"
@@ -156,6 +158,32 @@ private Q_SLOTS:
         QVERIFY(editor.remove(selection).ok());
         QVERIFY(!QFile::exists(file));
         QVERIFY(indexEntries(lib, "2008", "政治").isEmpty());
+    }
+
+    // A card filed before the field rules, whose title starts with a line break, is still found by its
+    // number and header, and deleted from its file as well as from the index.
+    void aTitleStartingWithALineBreakIsFound()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const QByteArray before = TempLibrary::readFile(file);
+        {
+            const LibraryLock lock(lib.folder());
+            const InfoCard card{gb::u8("\r\n第四条"), gb::u8("北京"), gb::u8("政治"), gb::u8("2008"), {},
+                                gb::u8("旧内容")};
+            const CardStorage::CardPlacement placed =
+                CardStorage(lib.library(), lib.installationNumber()).appendCard(card, gb::u8("政治"), "2008");
+            QVERIFY(placed.ok);
+            QCOMPARE(placed.cardFile, file);
+        }
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
+        QByteArray content;
+        const BrowserSelection selection = pickRow(editor, lib, 3, &content);
+        QVERIFY(selection.located);
+        QCOMPARE(content, gb::u8("旧内容"));
+        QVERIFY(editor.remove(selection).ok());
+        QCOMPARE(TempLibrary::readFile(file), before);
+        QCOMPARE(indexEntries(lib, "2008", "政治").size(), 3);
     }
 
     void modifyRefusesTheCardEndMark()

@@ -243,8 +243,8 @@ private Q_SLOTS:
         QTest::newRow("year 19 9")           << gb::u8("19 9") << gb::u8("北京") << QStringLiteral("请填足4位");
         QTest::newRow("year 唐")             << gb::u8("唐") << gb::u8("北京") << QStringLiteral("请填足4位");
         QTest::newRow("year .. .")           << gb::u8(".. .") << gb::u8("北京") << QStringLiteral("请填足4位");
-        QTest::newRow("year of 300 bytes")   << QByteArray(300, '1') << gb::u8("北京") << QStringLiteral("年限或年份太长");
-        QTest::newRow("region of 250 bytes") << gb::u8("2006") << QByteArray(250, 'a') << QStringLiteral("地区或范围太长");
+        QTest::newRow("year of 300 bytes")   << QByteArray(300, '1') << gb::u8("北京") << QStringLiteral("年限或年份必须为4个字符");
+        QTest::newRow("region of 250 bytes") << gb::u8("2006") << QByteArray(250, 'a') << QStringLiteral("地区或范围不可超过10个字节");
         // clang-format on
     }
     void refusedSaveLeavesNothing()
