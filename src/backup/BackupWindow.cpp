@@ -5,19 +5,31 @@
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+// What a running copy shares with the window: the worker reads the cancel flag and posts its progress.
+struct BackupWindow::Run
+{
+    std::atomic<bool> cancel{false};
+    QFutureWatcher<LibraryBackup::Outcome> watcher;
+    QElapsedTimer sincePosted;
+};
 
 BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context),
@@ -74,14 +86,14 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     m_importButton->setEnabled(!m_backupMode);
     auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* adjustButton = new QPushButton(QStringLiteral("调整"), this);
-    adjustButton->setObjectName(QStringLiteral("adjustButton"));
-    auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_adjustButton = new QPushButton(QStringLiteral("调整"), this);
+    m_adjustButton->setObjectName(QStringLiteral("adjustButton"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* button : {m_backupButton, m_importButton, cancelButton, adjustButton, exitButton})
+    for (QPushButton* button : {m_backupButton, m_importButton, cancelButton, m_adjustButton, m_exitButton})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -101,9 +113,9 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
             [this](const QModelIndex& index) { chooseFolder(m_model->filePath(index)); });
     connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backup);
     connect(m_importButton, &QPushButton::clicked, this, &BackupWindow::restore);
-    connect(cancelButton, &QPushButton::clicked, m_path, &QLineEdit::clear);
-    connect(adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancelButton, &QPushButton::clicked, this, &BackupWindow::cancel);
+    connect(m_adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     // The tree starts at the program folder. The model reads and sorts the folders on the way there
     // later, each time moving the rows, so the folder is brought back into sight until the user
@@ -121,6 +133,16 @@ BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
     connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { m_followStart = false; });
     connect(m_drives, &QComboBox::activated, this, [this] { m_followStart = false; });
+}
+
+BackupWindow::~BackupWindow()
+{
+    // A copy still running is stopped and waited for: it tidies up what it wrote aside.
+    if (m_running) {
+        m_running->cancel = true;
+        m_running->watcher.disconnect(this);
+        m_running->watcher.waitForFinished();
+    }
 }
 
 void BackupWindow::showDrive(const QString& root)
@@ -141,8 +163,6 @@ void BackupWindow::showProgress(qint64 done, qint64 total)
     m_progress->setVisible(true);
     m_progress->setMaximum(int(std::min<qint64>(total, 1 << 30)));
     m_progress->setValue(int(std::min<qint64>(done, 1 << 30)));
-    // The copy runs inside this handler; let the bar repaint without taking the user's input.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void BackupWindow::report(bool ok, bool failed, const QString& message)
@@ -155,20 +175,87 @@ void BackupWindow::report(bool ok, bool failed, const QString& message)
     Q_UNUSED(ok);
 }
 
+void BackupWindow::start(const Job& job)
+{
+    if (m_running)
+        return;
+    auto run = std::make_shared<Run>();
+    m_running = run;
+    for (QPushButton* button : {m_backupButton, m_importButton, m_adjustButton, m_exitButton})
+        button->setEnabled(false);
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    connect(&run->watcher, &QFutureWatcherBase::finished, this, &BackupWindow::finish);
+    run->sincePosted.start();
+    QPointer<BackupWindow> window(this);
+    // The worker posts a step at most every 50 ms, so the window's queue never fills with them.
+    const FolderCopy::Progress progress = [run, window](qint64 done, qint64 total) {
+        if (done != total && run->sincePosted.elapsed() < 50)
+            return;
+        run->sincePosted.restart();
+        QMetaObject::invokeMethod(
+            window.data(),
+            [window, done, total] {
+                if (window)
+                    window->showProgress(done, total);
+            },
+            Qt::QueuedConnection);
+    };
+    run->watcher.setFuture(QtConcurrent::run([job, progress, run] { return job(progress, &run->cancel); }));
+}
+
+void BackupWindow::finish()
+{
+    const std::shared_ptr<Run> run = std::exchange(m_running, nullptr);
+    m_backupButton->setEnabled(m_backupMode);
+    m_importButton->setEnabled(!m_backupMode);
+    m_adjustButton->setEnabled(true);
+    m_exitButton->setEnabled(true);
+    const LibraryBackup::Outcome outcome = run->watcher.result();
+    if (m_closeWhenDone) {
+        m_progress->setVisible(false);
+        close();
+        return;
+    }
+    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+}
+
+void BackupWindow::cancel()
+{
+    if (m_running)
+        m_running->cancel = true;
+    else
+        m_path->clear();
+}
+
+void BackupWindow::closeEvent(QCloseEvent* event)
+{
+    // The copy stops at its next piece; the window closes once the copy has tidied up.
+    if (m_running) {
+        m_running->cancel = true;
+        m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void BackupWindow::backup()
 {
-    const LibraryBackup::Outcome outcome =
-        LibraryBackup(InfoLibrary(m_context.state.programFolder))
-            .backup(m_path->text(), [this](qint64 done, qint64 total) { showProgress(done, total); });
-    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+    const LibraryBackup backup(InfoLibrary(m_context.state.programFolder));
+    const QString folder = m_path->text();
+    start([backup, folder](const FolderCopy::Progress& progress, const std::atomic<bool>* stop) {
+        return backup.backup(folder, progress, stop);
+    });
 }
 
 void BackupWindow::restore()
 {
-    const LibraryBackup::Outcome outcome =
-        LibraryBackup(InfoLibrary(m_context.state.programFolder))
-            .restore(m_path->text(), [this](qint64 done, qint64 total) { showProgress(done, total); });
-    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+    const LibraryBackup backup(InfoLibrary(m_context.state.programFolder));
+    const QString folder = m_path->text();
+    start([backup, folder](const FolderCopy::Progress& progress, const std::atomic<bool>* stop) {
+        return backup.restore(folder, progress, stop);
+    });
 }
 
 void BackupWindow::adjust()

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/Navigator.h"
+#include "backup/LibraryBackup.h"
 
 #include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QFileSystemModel;
@@ -19,6 +23,7 @@ class BackupWindow final : public QWidget
 
 public:
     explicit BackupWindow(AppContext& context, QWidget* parent = nullptr);
+    ~BackupWindow() override;
 
     // The folder tree's current folder: it goes into the path box.
     void chooseFolder(const QString& folder);
@@ -26,8 +31,20 @@ public:
     void backup();
     void restore();
     void adjust();
+    // "取消": stops a copy that is running, else clears the path box.
+    void cancel();
+    bool copying() const { return m_running != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Run;
+    using Job = std::function<LibraryBackup::Outcome(const FolderCopy::Progress& progress,
+                                                     const std::atomic<bool>* cancel)>;
+    // Runs the copy on a worker thread; the window keeps answering, shows its progress and reports.
+    void start(const Job& job);
+    void finish();
     void report(bool ok, bool failed, const QString& message);
     void showProgress(qint64 done, qint64 total);
 
@@ -41,4 +58,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_backupButton = nullptr;
     QPushButton* m_importButton = nullptr;
+    QPushButton* m_adjustButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    std::shared_ptr<Run> m_running;
+    bool m_closeWhenDone = false;
 };

@@ -20,6 +20,11 @@ Outcome failed(const QString& what, const FolderCopy::Outcome& copy)
     return {Outcome::Status::Failed, what + copy.error};
 }
 
+Outcome cancelled(const QString& message)
+{
+    return {Outcome::Status::Refused, message};
+}
+
 // A finished copy names what it left out, so that "all copied" is never said of a partial copy.
 Outcome done(const QString& message, const FolderCopy::Outcome& cards, const FolderCopy::Outcome& index)
 {
@@ -44,26 +49,36 @@ bool LibraryBackup::insideProgramFolder(const QString& folder) const
     return path == root || path.startsWith(root + '/') || m_library.contains(folder);
 }
 
-Outcome LibraryBackup::backup(const QString& chosenFolder, const FolderCopy::Progress& progress) const
+Outcome LibraryBackup::backup(const QString& chosenFolder, const FolderCopy::Progress& progress,
+                              const std::atomic<bool>* cancel) const
 {
     const QString folder = chosenFolder.trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return refused(QStringLiteral("请双击选择要存放备份文件的目录。"));
     if (insideProgramFolder(folder))
         return refused(QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
-    const FolderCopy::Outcome cards = FolderCopy::copyInto(m_library.cardRoot(), folder, progress);
+    const QString stopped = QStringLiteral("备份已取消，所选目录保持原样。");
+    FolderCopy::Copy copy(cancel);
+    FolderCopy::Outcome cards = copy.stage(m_library.cardRoot(), folder, progress);
+    if (cards.cancelled)
+        return cancelled(stopped);
     if (!cards.ok)
         return failed(QStringLiteral("“信息库”未能备份：\n"), cards);
-    const FolderCopy::Outcome index = FolderCopy::copyInto(m_library.indexRoot(), folder, progress);
+    FolderCopy::Outcome index = copy.stage(m_library.indexRoot(), folder, progress);
+    if (index.cancelled)
+        return cancelled(stopped);
     if (!index.ok)
-        return failed(QStringLiteral("“信息库”已备份，“索引数据”未能备份：\n"), index);
+        return failed(QStringLiteral("“信息库”和“索引数据”未能备份：\n"), index);
+    if (!copy.commit(&index.error))
+        return failed(QStringLiteral("“信息库”和“索引数据”未能备份：\n"), index);
     return done(QStringLiteral("已将信息库数据备份到") + folder +
                     QStringLiteral("目录中，以后如要导入备份数据，只要在菜单中选择信息库备份导入，再选择存放"
                                    "备份数据目录下的“信息库”，按导入即可。"),
                 cards, index);
 }
 
-Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Progress& progress) const
+Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Progress& progress,
+                               const std::atomic<bool>* cancel) const
 {
     const QString folder = QDir::cleanPath(chosenFolder.trimmed());
     if (chosenFolder.trimmed().isEmpty())
@@ -76,15 +91,27 @@ Outcome LibraryBackup::restore(const QString& chosenFolder, const FolderCopy::Pr
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
         return {Outcome::Status::Failed, gb::decode(lock.message())};
-    const FolderCopy::Outcome cards = FolderCopy::copyInto(folder, m_library.programFolder(), progress);
+    const QString stopped = QStringLiteral("导入已取消，信息库保持原样。");
+    FolderCopy::Copy copy(cancel);
+    FolderCopy::Outcome cards = copy.stage(folder, m_library.programFolder(), progress);
+    if (cards.cancelled)
+        return cancelled(stopped);
     if (!cards.ok)
         return failed(QStringLiteral("“信息库”未能导入：\n"), cards);
     const QString index = QFileInfo(folder).path() + QStringLiteral("/索引数据");
-    if (!QFileInfo(index).isDir())
+    if (!QFileInfo(index).isDir()) {
+        // The card files alone are still a restore the user can finish by hand.
+        if (!copy.commit(&cards.error))
+            return failed(QStringLiteral("“信息库”未能导入：\n"), cards);
         return {Outcome::Status::Failed,
                 QStringLiteral("已导入“信息库”，但备份数据中没有“索引数据”目录：") + index};
-    const FolderCopy::Outcome indexCopy = FolderCopy::copyInto(index, m_library.programFolder(), progress);
+    }
+    FolderCopy::Outcome indexCopy = copy.stage(index, m_library.programFolder(), progress);
+    if (indexCopy.cancelled)
+        return cancelled(stopped);
     if (!indexCopy.ok)
-        return failed(QStringLiteral("已导入“信息库”，“索引数据”未能导入：\n"), indexCopy);
+        return failed(QStringLiteral("“信息库”和“索引数据”未能导入，信息库保持原样：\n"), indexCopy);
+    if (!copy.commit(&indexCopy.error))
+        return failed(QStringLiteral("“信息库”和“索引数据”未能全部导入：\n"), indexCopy);
     return done(QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"), cards, indexCopy);
 }

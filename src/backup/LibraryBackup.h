@@ -25,9 +25,13 @@ public:
         bool ok() const { return status == Status::Done; }
     };
 
-    Outcome backup(const QString& chosenFolder, const FolderCopy::Progress& progress = {}) const;
+    // Both folders are copied aside first and put in place together once both are whole: a cancel (set
+    // from any thread) or a failure before that leaves the destination as it was.
+    Outcome backup(const QString& chosenFolder, const FolderCopy::Progress& progress = {},
+                   const std::atomic<bool>* cancel = nullptr) const;
     // chosenFolder must be a backed-up 信息库; its sibling 索引数据 follows it.
-    Outcome restore(const QString& chosenFolder, const FolderCopy::Progress& progress = {}) const;
+    Outcome restore(const QString& chosenFolder, const FolderCopy::Progress& progress = {},
+                    const std::atomic<bool>* cancel = nullptr) const;
 
 private:
     bool insideProgramFolder(const QString& folder) const;

@@ -39,51 +39,60 @@ std::optional<QByteArray> yearFolder(const QByteArray& yearText)
     return year;
 }
 
+std::optional<TitleRow> titleRow(const QByteArray& entry, qint64 id)
+{
+    const IndexEntry::Parts parts = IndexEntry::parse(withoutSpaces(entry));
+    if (parts.partCount < 5)
+        return std::nullopt;
+    const QByteArray mark(gb::kFieldMark);
+    return TitleRow{parts.title,
+                    parts.region + mark + parts.category + mark + parts.number + mark + parts.path, entry,
+                    id};
+}
+
 QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
 {
     QList<TitleRow> rows;
     RecordFile index;
     if (!openIndex(index, library, yearFolder, key))
         return rows;
-    const QByteArray mark(gb::kFieldMark);
     index.forEach([&](const RecordFile::Row& row) {
-        const QByteArray entry = row.value(0);
-        const IndexEntry::Parts parts = IndexEntry::parse(withoutSpaces(entry));
-        if (parts.partCount >= 5)
-            rows.append({parts.title,
-                         parts.region + mark + parts.category + mark + parts.number + mark + parts.path,
-                         entry, row.id});
+        if (std::optional<TitleRow> title = titleRow(row.value(0), row.id))
+            rows.append(std::move(*title));
         return true;
     });
     return rows;
 }
 
-QList<QByteArray> titleLines(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key)
+QByteArray titleLine(const QByteArray& entry)
 {
-    QList<QByteArray> lines;
-    RecordFile index;
-    if (!openIndex(index, library, yearFolder, key))
-        return lines;
-    index.forEach([&](const RecordFile::Row& row) {
-        const QByteArray entry = withoutSpaces(row.value(0));
-        if (!entry.isEmpty()) {
-            const IndexEntry::Parts parts = IndexEntry::parse(entry);
-            lines.append("  " + parts.category + "    " + parts.title);
-        }
-        return true;
-    });
-    return lines;
+    const IndexEntry::Parts parts = IndexEntry::parse(withoutSpaces(entry));
+    return "  " + parts.category + "    " + parts.title;
 }
 
-QList<QByteArray> titleLinesOfAllYears(const InfoLibrary& library, const QByteArray& key)
+QStringList yearDatabases(const InfoLibrary& library, const QByteArray& yearText, const QByteArray& key)
 {
-    QList<QByteArray> lines;
+    const std::optional<QByteArray> year = yearFolder(yearText);
+    if (!year || key.isEmpty())
+        return {};
+    const QString path = library.indexDatabasePath(*year, key);
+    return QFileInfo(path).isFile() ? QStringList{path} : QStringList{};
+}
+
+QStringList allYearDatabases(const InfoLibrary& library, const QByteArray& key)
+{
+    QStringList paths;
+    if (key.isEmpty())
+        return paths;
     for (const QByteArray& year : HistoryLists(library.historyPath()).stored(HistoryLists::Kind::Year)) {
         const QByteArray folder = gb::removeSpaces(year);
-        if (!folder.isEmpty())
-            lines += titleLines(library, folder, key);
+        if (folder.isEmpty())
+            continue;
+        const QString path = library.indexDatabasePath(folder, key);
+        if (QFileInfo(path).isFile())
+            paths.append(path);
     }
-    return lines;
+    return paths;
 }
 
 QList<QByteArray> yearHistory(const InfoLibrary& library)
@@ -148,14 +157,18 @@ QByteArray exportFileStem(const QByteArray& key)
     return key + gb::u8("类标题00001");
 }
 
-ExportOutcome exportLines(const QString& path, const QList<QByteArray>& lines)
+ExportOutcome exportLines(const QString& path, const LineSource& lines)
 {
     ExportOutcome outcome;
-    QByteArray text;
-    for (const QByteArray& line : lines)
-        text += line + gb::kCrLf;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        lines([&](const QByteArray& line) {
+            written = file.write(line) == line.size() && file.write(gb::kCrLf) == 2;
+            return written;
+        });
+    }
+    if (!written || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         outcome.message = gb::u8("标题未能保存到指定文件中：") + gb::encode(error);

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 // One title of the browser's list: the title, the rest of the index entry shown beside it, and the
@@ -22,13 +24,18 @@ namespace BrowseIndex {
 // The year box text as a year folder: spaces removed, and exactly 4 bytes, else nothing.
 std::optional<QByteArray> yearFolder(const QByteArray& yearText);
 
+// The browser's row of an index entry; nothing for an entry without five parts.
+std::optional<TitleRow> titleRow(const QByteArray& entry, qint64 id);
 // Titles of a year folder and key in stored order; entries without five parts are skipped.
 QList<TitleRow> titles(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key);
 
-// Title list lines ("  " category "    " title) of one year folder, every non-empty entry.
-QList<QByteArray> titleLines(const InfoLibrary& library, const QByteArray& yearFolder, const QByteArray& key);
-// The title list with an empty year box: the lines of every remembered year, in history order.
-QList<QByteArray> titleLinesOfAllYears(const InfoLibrary& library, const QByteArray& key);
+// The title list's line of a non-empty index entry: "  " category "    " title.
+QByteArray titleLine(const QByteArray& entry);
+// The index database of a year box text and key, when the year is a year folder and the database exists.
+QStringList yearDatabases(const InfoLibrary& library, const QByteArray& yearText, const QByteArray& key);
+// The title list with an empty year box: the databases of every remembered year, in history order (a
+// year remembered twice is listed twice).
+QStringList allYearDatabases(const InfoLibrary& library, const QByteArray& key);
 
 // The year history for the overlay: stored order, no empty value, no repeat (spaces removed).
 QList<QByteArray> yearHistory(const InfoLibrary& library);
@@ -57,7 +64,9 @@ struct ExportOutcome
     bool ok = false;
     QByteArray message; // GB18030
 };
-// Writes every line ended by CR LF, replacing the file as a whole.
-ExportOutcome exportLines(const QString& path, const QList<QByteArray>& lines);
+// Hands each line to write, in order, until it returns false.
+using LineSource = std::function<void(const std::function<bool(const QByteArray&)>& write)>;
+// Writes every line ended by CR LF as it comes, replacing the file as a whole.
+ExportOutcome exportLines(const QString& path, const LineSource& lines);
 
 } // namespace BrowseIndex

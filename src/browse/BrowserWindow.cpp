@@ -3,6 +3,7 @@
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
 #include "browse/DocumentTarget.h"
+#include "browse/TitleModel.h"
 #include "browse/YearOverlay.h"
 #include "browse/YearStrip.h"
 #include "library/GbText.h"
@@ -13,20 +14,18 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kEntryRole = Qt::UserRole;
-constexpr int kRecordRole = Qt::UserRole + 1;
 
 BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
 {
@@ -64,12 +63,9 @@ void BrowserWindow::buildControls(const QByteArray& label)
     note->setObjectName(QStringLiteral("noteLabel"));
     heading->addWidget(note);
 
-    m_titles = new QTreeWidget(this);
-    m_titles->setObjectName(QStringLiteral("titleTree"));
-    m_titles->setHeaderLabels({QStringLiteral("题目"), QStringLiteral("文件")});
-    m_titles->setRootIsDecorated(false);
-    m_titles->setUniformRowHeights(true);
-    m_titles->header()->resizeSection(0, 260);
+    m_model = new TitleModel(TitleModel::Kind::Browser, this);
+    m_titles = titleView(m_model, this);
+    m_titles->horizontalHeader()->resizeSection(0, 260);
 
     m_content = new QTextEdit(this);
     m_content->setObjectName(QStringLiteral("contentEdit"));
@@ -111,8 +107,9 @@ void BrowserWindow::buildControls(const QByteArray& label)
     resize(900, 560);
 
     connect(m_years->year(), &QLineEdit::textChanged, this, &BrowserWindow::reloadTitles);
-    connect(m_titles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (current)
+    // A card is shown when the user picks its row, never when the list takes the focus.
+    connect(m_titles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (pickedRow() >= 0)
             showPicked();
     });
     connect(m_first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });
@@ -132,32 +129,26 @@ void BrowserWindow::buildControls(const QByteArray& label)
 
 void BrowserWindow::reloadTitles()
 {
-    m_titles->clear();
     m_content->clear();
-    const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_years->year()->text()));
-    if (!year || m_editor.categoryKey().isEmpty())
-        return;
-    const QList<TitleRow> rows =
-        BrowseIndex::titles(InfoLibrary(m_context.state.programFolder), *year, m_editor.categoryKey());
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const TitleRow& row : rows) {
-        auto* item = new QTreeWidgetItem({gb::decode(row.title), gb::decode(row.fileKey)});
-        item->setData(0, kEntryRole, row.entry);
-        item->setData(0, kRecordRole, row.id);
-        items.append(item);
-    }
-    m_titles->addTopLevelItems(items);
-    if (!m_years->overlay()->isVisible())
+    m_model->list(BrowseIndex::yearDatabases(InfoLibrary(m_context.state.programFolder),
+                                             gb::encode(m_years->year()->text()), m_editor.categoryKey()));
+    if (BrowseIndex::yearFolder(gb::encode(m_years->year()->text())) && !m_editor.categoryKey().isEmpty() &&
+        !m_years->overlay()->isVisible())
         m_content->show();
+}
+
+int BrowserWindow::pickedRow() const
+{
+    const QModelIndexList rows = m_titles->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 bool BrowserWindow::hasPickableRow() const
 {
-    const QTreeWidgetItem* item = m_titles->currentItem();
-    if (!item)
+    const int row = pickedRow();
+    if (row < 0)
         return false;
-    const QString title = item->text(0).trimmed();
+    const QString title = gb::decode(m_model->text(row)).trimmed();
     return !title.isEmpty() && title != QStringLiteral("×");
 }
 
@@ -169,9 +160,9 @@ void BrowserWindow::showPicked()
     if (!hasPickableRow())
         return;
     QByteArray content;
-    const QTreeWidgetItem* item = m_titles->currentItem();
-    m_selection = m_editor.pick(item->data(0, kEntryRole).toByteArray(), &content,
-                                item->data(0, kRecordRole).toLongLong());
+    const QModelIndex picked = m_model->index(pickedRow(), 0);
+    m_selection = m_editor.pick(picked.data(TitleModel::kEntryRole).toByteArray(), &content,
+                                picked.data(TitleModel::kRecordRole).toLongLong());
     if (m_selection->located)
         m_content->setPlainText(gb::decode(gb::fromCrLf(content)));
 }
@@ -228,7 +219,6 @@ void BrowserWindow::deleteCard()
     if (confirmed) {
         const EditOutcome outcome = m_editor.remove(*m_selection);
         if (outcome.ok()) {
-            delete m_titles->currentItem();
             m_content->clear();
             m_selection.reset();
         } else if (outcome.status == EditOutcome::Status::Refused) {

@@ -9,7 +9,8 @@
 class QLabel;
 class QPushButton;
 class QTextEdit;
-class QTreeWidget;
+class QTableView;
+class TitleModel;
 class YearStrip;
 
 // The library browser: the titles of one category and year, the picked card's content, and its
@@ -41,6 +42,8 @@ private:
     void setBrowsingEnabled(bool enabled);
     void coverForOverlay();
     void uncoverFromOverlay(bool yearChosen);
+    // The row the user picked (selected), -1 when none; taking the focus makes a row current only.
+    int pickedRow() const;
     bool hasPickableRow() const;
     void popUpEditMenu(const QPoint& position);
     void copySelection(bool cut);
@@ -52,7 +55,8 @@ private:
     bool m_copyManagerRequested = false;
 
     QLabel* m_categoryLabel = nullptr;
-    QTreeWidget* m_titles = nullptr;
+    TitleModel* m_model = nullptr;
+    QTableView* m_titles = nullptr;
     QTextEdit* m_content = nullptr;
     YearStrip* m_years = nullptr;
     QPushButton* m_first = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
+#include "browse/TitleModel.h"
 #include "browse/YearOverlay.h"
 #include "browse/YearStrip.h"
 #include "library/GbText.h"
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
@@ -36,11 +37,8 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
     heading->addWidget(new QLabel(QStringLiteral("/分类题目列表 ↓"), this));
     heading->addStretch(1);
 
-    m_titles = new QTreeWidget(this);
-    m_titles->setObjectName(QStringLiteral("titleTree"));
-    m_titles->setHeaderLabels({QStringLiteral("题目")});
-    m_titles->setRootIsDecorated(false);
-    m_titles->setUniformRowHeights(true);
+    m_model = new TitleModel(TitleModel::Kind::Lines, this);
+    m_titles = titleView(m_model, this);
     m_years = new YearStrip(QStringLiteral("       以前输入过的年限和年份列表（点击选中可自动输入）："),
                             context.state.programFolder, this);
     auto* first = namedButton(QStringLiteral("至首"), "firstButton", this);
@@ -79,24 +77,10 @@ TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents event
 
 void TitleListWindow::reloadTitles()
 {
-    m_titles->clear();
-    if (m_key.isEmpty())
-        return;
     const InfoLibrary library(m_context.state.programFolder);
-    QList<QByteArray> lines;
-    if (m_years->year()->text().isEmpty()) {
-        lines = BrowseIndex::titleLinesOfAllYears(library, m_key);
-    } else {
-        const std::optional<QByteArray> year = BrowseIndex::yearFolder(gb::encode(m_years->year()->text()));
-        if (!year)
-            return;
-        lines = BrowseIndex::titleLines(library, *year, m_key);
-    }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        items.append(new QTreeWidgetItem({gb::decode(line)}));
-    m_titles->addTopLevelItems(items);
+    const QString year = m_years->year()->text();
+    m_model->list(year.isEmpty() ? BrowseIndex::allYearDatabases(library, m_key)
+                                 : BrowseIndex::yearDatabases(library, gb::encode(year), m_key));
 }
 
 void TitleListWindow::saveTitles()
@@ -109,10 +93,8 @@ void TitleListWindow::saveTitles()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    QList<QByteArray> lines;
-    for (int i = 0; i < m_titles->topLevelItemCount(); ++i)
-        lines.append(gb::encode(m_titles->topLevelItem(i)->text(0)));
-    const BrowseIndex::ExportOutcome outcome = BrowseIndex::exportLines(path, lines);
+    const BrowseIndex::ExportOutcome outcome =
+        BrowseIndex::exportLines(path, [this](const auto& write) { m_model->forEachLine(write); });
     if (outcome.ok)
         m_context.platform.prompt.information(gb::decode(outcome.message));
     else

@@ -6,7 +6,8 @@
 #include <QWidget>
 
 class QPushButton;
-class QTreeWidget;
+class QTableView;
+class TitleModel;
 class YearStrip;
 
 // The title list of one category, for one year or every remembered year, and its export.
@@ -32,7 +33,8 @@ private:
     CustomCategoryEvents m_events;
     QByteArray m_key;
 
-    QTreeWidget* m_titles = nullptr;
+    TitleModel* m_model = nullptr;
+    QTableView* m_titles = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_exit = nullptr;
     YearStrip* m_years = nullptr;

@@ -3,10 +3,11 @@
 #include "entry/EntryLogic.h"
 #include "library/GbText.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 YearOverlay::YearOverlay(const QString& header, QWidget* parent)
@@ -42,11 +43,35 @@ QString steppedYear(const QString& yearText, int delta)
     return QString::fromLatin1(entry::steppedYear(gb::encode(yearText), delta));
 }
 
-void selectEdgeItem(QTreeWidget* tree, bool last)
+QTableView* titleView(QAbstractItemModel* model, QWidget* parent)
 {
-    const int count = tree->topLevelItemCount();
+    auto* view = new QTableView(parent);
+    view->setObjectName(QStringLiteral("titleTree"));
+    view->setModel(model);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control instead of walking its cells.
+    view->setTabKeyNavigation(false);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    // Every row the same height, so the view never measures rows it does not show.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return view;
+}
+
+void selectEdgeItem(QAbstractItemView* view, bool last)
+{
+    const int count = view->model()->rowCount();
     if (count == 0)
         return;
-    tree->setCurrentItem(tree->topLevelItem(last ? count - 1 : 0));
-    tree->scrollToItem(tree->currentItem());
+    view->setCurrentIndex(view->model()->index(last ? count - 1 : 0, 0));
+    view->scrollTo(view->currentIndex());
 }

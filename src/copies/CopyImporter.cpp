@@ -137,6 +137,8 @@ std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, cons
         *reason = CardStorage::damagedIndexMessage(indexPath);
         return nullptr;
     }
+    // Without it settling the note reads every record; a failure costs only speed.
+    index->file.ensureEntryIndex();
     const std::optional<qint64> next = CardStorage::nextNumber(index->file);
     if (!next) {
         *reason = CardStorage::numbersUsedUpMessage(indexPath);

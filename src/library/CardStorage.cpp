@@ -253,6 +253,8 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
         placement.message = damagedIndexMessage(indexPath);
         return placement;
     }
+    // Without it settling the note below reads every record; a failure costs only speed.
+    index.ensureEntryIndex();
     placement.recordCountBefore = index.count();
     const std::optional<qint64> number = nextNumber(index);
     if (!number) {

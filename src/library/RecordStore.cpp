@@ -448,6 +448,46 @@ std::optional<qint64> RecordFile::idOf(const QByteArray& value) const
     return std::nullopt;
 }
 
+QList<RecordFile::Row> RecordFile::entryPage(qint64 id, bool forward, qint64 skip, int limit) const
+{
+    QList<Row> out;
+    if (m_fields.isEmpty())
+        return out;
+    const QByteArray sql =
+        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) +
+        (forward ? " <> '' AND id > ? ORDER BY id" : " <> '' AND id < ? ORDER BY id DESC") +
+        " LIMIT ? OFFSET ?";
+    Statement statement(m_db, sql);
+    statement.bind(1, id);
+    statement.bind(2, limit);
+    statement.bind(3, skip);
+    while (statement.step()) {
+        Row row{statement.integer(0), {}};
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.fields.append(statement.text(i + 1));
+        out.append(row);
+    }
+    return out;
+}
+
+qint64 RecordFile::entryCount() const
+{
+    if (m_fields.isEmpty())
+        return 0;
+    // Blank records are few and an index of their own finds them in an index database.
+    const QByteArray sql =
+        "SELECT COUNT(*) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
+    Statement statement(m_db, sql);
+    return std::max<qint64>(count() - (statement.step() ? statement.integer(0) : 0), 0);
+}
+
+bool RecordFile::ensureEntryIndex()
+{
+    if (m_fields.isEmpty() || !m_hasNumberCache)
+        return false;
+    return exec(("CREATE INDEX IF NOT EXISTS entries ON records (" + quoted(m_fields[0]) + ")").constData());
+}
+
 QString RecordFile::integrityCheck() const
 {
     Statement statement(m_db, "PRAGMA integrity_check");
@@ -493,6 +533,8 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
     sql += ");";
     if (indexDatabase) {
         sql += "CREATE INDEX card_numbers ON records (_number);";
+        // Settling a write-ahead note finds its entry by text (idOf).
+        sql += "CREATE INDEX entries ON records (" + quoted(fields.value(0)) + ");";
         sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) +
                " = '';";
         // COUNT(*) reads every record; the index keeps its count up to date itself, whoever writes.

@@ -77,6 +77,16 @@ public:
     std::optional<qint64> firstFreeId() const;
     // The first live record whose first field is value.
     std::optional<qint64> idOf(const QByteArray& value) const;
+    // Live records whose first field is not empty, in record order, for lists read a page at a time:
+    // up to limit of them after the record `id` (forward) or before it, nearest first (backward), the
+    // first `skip` of them passed over. Each call reads only what it returns and what it skips.
+    QList<Row> entryPage(qint64 id, bool forward, qint64 skip, int limit) const;
+    // How many live records have a non-empty first field; without reading them all in an index
+    // database.
+    qint64 entryCount() const;
+    // Gives an index database made before the index on its first field existed that index, so that
+    // idOf stays a look-up as the database grows. Only a writer holding the library lock calls it.
+    bool ensureEntryIndex();
 
     // "ok", or what SQLite's integrity check found wrong.
     QString integrityCheck() const;

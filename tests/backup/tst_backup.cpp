@@ -98,6 +98,35 @@ private Q_SLOTS:
         QVERIFY(!tree(fresh.path("信息库")).isEmpty());
     }
 
+    // Stopped after its first file, a copy has put nothing in place: the backup folder stays empty and
+    // the library keeps every file it had.
+    void aCancelledCopyLeavesBothSidesAsTheyWere()
+    {
+        TempLibrary lib;
+        fileCards(lib);
+        QTemporaryDir target;
+        std::atomic<bool> cancel{false};
+        const auto stopAfterOne = [&cancel](qint64, qint64) { cancel = true; };
+        const LibraryBackup::Outcome stopped =
+            LibraryBackup(lib.library()).backup(target.path(), stopAfterOne, &cancel);
+        QCOMPARE(stopped.status, LibraryBackup::Outcome::Status::Refused);
+        QCOMPARE(stopped.message, QStringLiteral("备份已取消，所选目录保持原样。"));
+        QVERIFY(
+            QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+        QVERIFY(LibraryBackup(lib.library()).backup(target.path()).ok());
+        fileCards(lib); // the library moves on after its backup
+        const QMap<QString, QByteArray> cards = tree(lib.path("信息库"));
+        const QMap<QString, QByteArray> index = tree(lib.path("索引数据"));
+        cancel = false;
+        const LibraryBackup::Outcome restore =
+            LibraryBackup(lib.library())
+                .restore(target.filePath(QStringLiteral("信息库")), stopAfterOne, &cancel);
+        QCOMPARE(restore.message, QStringLiteral("导入已取消，信息库保持原样。"));
+        QCOMPARE(tree(lib.path("信息库")), cards);
+        QCOMPARE(tree(lib.path("索引数据")), index);
+    }
+
     void restoreWithoutIndexReportsIt()
     {
         TempLibrary source;

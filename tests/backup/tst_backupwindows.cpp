@@ -44,17 +44,20 @@ private Q_SLOTS:
         QTest::qWait(1500); // the model reads and sorts the folders on the way there meanwhile
         QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 
+        // The copy runs beside the window, which reports when it ends.
         clickButton(window, "backupButton");
-        QCOMPARE(app.prompt.lastText(), QStringLiteral("请双击选择要存放备份文件的目录。"));
+        QTRY_COMPARE(app.prompt.lastText(), QStringLiteral("请双击选择要存放备份文件的目录。"));
         window.chooseFolder(lib.path("副本备存"));
         clickButton(window, "backupButton");
-        QCOMPARE(app.prompt.lastText(),
-                 QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
+        QTRY_COMPARE(app.prompt.lastText(),
+                     QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
         QTemporaryDir target;
         window.chooseFolder(target.path());
         QCOMPARE(child<QLineEdit>(window, "pathEdit")->text(), target.path());
         clickButton(window, "backupButton");
-        QVERIFY(app.prompt.lastText().startsWith(QStringLiteral("已将信息库数据备份到")));
+        QVERIFY(!child<QPushButton>(window, "exitButton")->isEnabled());
+        QTRY_VERIFY(app.prompt.lastText().startsWith(QStringLiteral("已将信息库数据备份到")));
+        QVERIFY(child<QPushButton>(window, "exitButton")->isEnabled());
         QCOMPARE(TempLibrary::readFile(target.filePath(QStringLiteral("信息库/政治/卡.txt"))),
                  QByteArray("card"));
         QVERIFY(QFileInfo(target.filePath(QStringLiteral("索引数据"))).isDir());
@@ -79,11 +82,12 @@ private Q_SLOTS:
 
         window.chooseFolder(backup.path());
         clickButton(window, "importButton");
-        QCOMPARE(app.prompt.lastText(),
-                 QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
+        QTRY_COMPARE(app.prompt.lastText(),
+                     QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
         window.chooseFolder(backup.filePath(QStringLiteral("信息库")));
         clickButton(window, "importButton");
-        QCOMPARE(app.prompt.lastText(), QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"));
+        QTRY_COMPARE(app.prompt.lastText(),
+                     QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"));
         QCOMPARE(TempLibrary::readFile(lib.path("信息库/政治/卡.txt")), QByteArray("card"));
         QVERIFY(QFileInfo(lib.path("索引数据/2006")).isDir());
 

@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -48,8 +48,7 @@ int main(int argc, char** argv)
         window.reset(manager);
     } else {
         auto* browser = new BrowserWindow(test.context);
-        auto* tree = child<QTreeWidget>(*browser, "titleTree");
-        tree->setCurrentItem(tree->topLevelItem(1));
+        pickRow(child<QTableView>(*browser, "titleTree"), 1);
         window.reset(browser);
     }
     window->move(20, 20);

@@ -13,9 +13,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -42,11 +42,7 @@ private:
         fixture.app.state.currentCategoryKey = gb::leftBytes(gb::u8(entry), 4);
     }
 
-    static void pick(BrowserWindow& window, int row)
-    {
-        auto* tree = child<QTreeWidget>(window, "titleTree");
-        tree->setCurrentItem(tree->topLevelItem(row));
-    }
+    static void pick(BrowserWindow& window, int row) { pickRow(child<QTableView>(window, "titleTree"), row); }
 
     static QTextEdit* content(BrowserWindow& window) { return child<QTextEdit>(window, "contentEdit"); }
 
@@ -57,11 +53,11 @@ private Q_SLOTS:
         fill(fixture);
         BrowserWindow window(fixture.app.context);
         window.show();
-        auto* tree = child<QTreeWidget>(window, "titleTree");
+        auto* tree = child<QTableView>(window, "titleTree");
         auto* year = child<QLineEdit>(window, "yearEdit");
         QCOMPARE(year->text(), QStringLiteral("2008"));
         QCOMPARE(itemTexts(tree), QStringList({"甲条", "乙条", "丙条"}));
-        QVERIFY(tree->topLevelItem(0)->text(1).startsWith(QStringLiteral("北京〃政治〃00000001〃")));
+        QVERIFY(itemTexts(tree, 1).value(0).startsWith(QStringLiteral("北京〃政治〃00000001〃")));
 
         clickButton(window, "previousYearButton");
         QCOMPARE(year->text(), QStringLiteral("2007"));
@@ -70,7 +66,33 @@ private Q_SLOTS:
         year->setText(QStringLiteral("近代"));
         clickButton(window, "nextYearButton");
         QCOMPARE(year->text(), QStringLiteral("1"));
-        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(tree->model()->rowCount(), 0);
+    }
+
+    void opensWithNoCardPickedEvenWhenTheListTakesTheFocus()
+    {
+        Fixture fixture;
+        fill(fixture);
+        const QByteArray before = TempLibrary::readFile(fixture.file);
+        BrowserWindow window(fixture.app.context);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* tree = child<QTableView>(window, "titleTree");
+        tree->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tree->hasFocus());
+        QVERIFY(tree->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(content(window)->toPlainText().isEmpty());
+        // Neither command acts on a card nobody chose.
+        content(window)->setPlainText(QStringLiteral("新内容"));
+        clickButton(window, "confirmButton");
+        clickButton(window, "deleteButton");
+        QVERIFY(fixture.app.prompt.shown.isEmpty());
+        QCOMPARE(TempLibrary::readFile(fixture.file), before);
+        // An arrow key is a choice: the card shows.
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(!tree->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(!content(window)->toPlainText().isEmpty());
     }
 
     void modifyThenUndoThroughTheWindow()
@@ -165,19 +187,19 @@ private Q_SLOTS:
         fixture.app.state.currentCategoryKey = gb::u8("体育");
         BrowserWindow window(fixture.app.context);
         window.show();
-        auto* tree = child<QTreeWidget>(window, "titleTree");
+        auto* tree = child<QTableView>(window, "titleTree");
 
         pick(window, 0);
         fixture.app.prompt.confirmAnswers.enqueue(false);
         clickButton(window, "deleteButton");
         QCOMPARE(fixture.app.prompt.lastText(), QStringLiteral("请确认删除？"));
         QVERIFY(QFile::exists(file));
-        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->model()->rowCount(), 1);
 
         pick(window, 0);
         clickButton(window, "deleteButton");
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(tree->model()->rowCount(), 0);
         RecordFile index;
         QVERIFY(index.open(fixture.lib.library().indexDatabasePath("2008", gb::u8("体育"))));
         QCOMPARE(index.count(), 0);
@@ -216,7 +238,7 @@ private Q_SLOTS:
         clickButton(window, "browseRadio");
         auto* years = child<QListWidget>(window, "yearList");
         QVERIFY(years->isVisible());
-        QVERIFY(!child<QTreeWidget>(window, "titleTree")->isVisible());
+        QVERIFY(!child<QTableView>(window, "titleTree")->isVisible());
         QVERIFY(!child<QPushButton>(window, "exitButton")->isEnabled());
         QVERIFY(!child<QLineEdit>(window, "yearEdit")->isEnabled());
         QCOMPARE(itemTexts(years), QStringList({"2008", "2007", "近代"}));
@@ -225,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(window, "yearEdit")->text(), QStringLiteral("2007"));
         QVERIFY(!years->isVisible());
         QVERIFY(child<QPushButton>(window, "exitButton")->isEnabled());
-        QCOMPARE(itemTexts(child<QTreeWidget>(window, "titleTree")), QStringList({"旧条"}));
+        QCOMPARE(itemTexts(child<QTableView>(window, "titleTree")), QStringList({"旧条"}));
     }
 
     void runDocument_data()

@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 
 class TitleListTest final : public QObject
 {
@@ -23,7 +23,7 @@ class TitleListTest final : public QObject
 private:
     static QStringList rowsOf(TitleListWindow& window)
     {
-        return itemTexts(child<QTreeWidget>(window, "titleTree"));
+        return itemTexts(child<QTableView>(window, "titleTree"));
     }
 
 private Q_SLOTS:

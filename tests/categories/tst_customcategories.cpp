@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         });
         app.modal.handlers.enqueue([&](QWidget& browser) {
             QVERIFY(app.state.customCategoryOn);
-            listed = itemTexts(child<QTreeWidget>(browser, "titleTree"));
+            listed = itemTexts(child<QTableView>(browser, "titleTree"));
             label = child<QLabel>(browser, "categoryLabel")->text();
         });
         app.navigator.open(WindowId::CustomChooser, app.context);

@@ -1,6 +1,7 @@
 #include "support/WidgetProbe.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -73,12 +73,18 @@ QStringList itemTexts(const QListWidget* list)
     return texts;
 }
 
-QStringList itemTexts(const QTreeWidget* tree, int column)
+QStringList itemTexts(const QAbstractItemView* view, int column)
 {
     QStringList texts;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row)
-        texts.append(tree->topLevelItem(row)->text(column));
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
     return texts;
+}
+
+void pickRow(QAbstractItemView* view, int row)
+{
+    view->setCurrentIndex(view->model()->index(row, 0));
 }
 
 QStringList itemTexts(const QComboBox* combo)

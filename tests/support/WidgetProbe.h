@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <source_location>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
-class QTreeWidget;
 
 // Reading and driving a window's controls by objectName, as a user would reach them. A control that is
 // missing or of another type stops the test with a message that names it, never a null pointer.
@@ -43,5 +43,8 @@ bool triggerAction(const QObject& parent, const QString& name,
 void clickRow(QListWidget* list, int row);
 
 QStringList itemTexts(const QListWidget* list);
-QStringList itemTexts(const QTreeWidget* tree, int column = 0);
+// The rows of a view's model, in one column.
+QStringList itemTexts(const QAbstractItemView* view, int column = 0);
+// Makes a view's row current and picked (selected), as a click or an arrow key does.
+void pickRow(QAbstractItemView* view, int row);
 QStringList itemTexts(const QComboBox* combo);
