@@ -65,6 +65,7 @@ class FixedScreen final : public Screen
 {
 public:
     QSize size() const override { return {1280, 800}; }
+    QRect available() const override { return {}; }
 };
 
 // Card files of about 32000 bytes and one index record per card, as saving would leave them.
