@@ -84,7 +84,8 @@ int usageError(const Context& context, const char* commandName, const QString& c
         context.error(complaint);
     for (const Command& command : commands()) {
         if (qstrcmp(command.name, commandName) == 0)
-            context.error(QStringLiteral("用法：jcxh [--library 文件夹] ") + QString::fromUtf8(command.usage));
+            context.error(QStringLiteral("用法：jcxh [--library 文件夹] ") +
+                          QString::fromUtf8(command.usage));
     }
     return Usage;
 }

@@ -58,7 +58,7 @@ using CommandFunction = int (*)(Context&, const QStringList&);
 struct Command
 {
     const char* name;
-    const char* usage; // UTF-8
+    const char* usage;   // UTF-8
     const char* summary; // UTF-8
     CommandFunction run;
 };

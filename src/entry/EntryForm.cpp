@@ -94,8 +94,8 @@ void EntryForm::build(bool withHintLine)
 
     // Row 4: the category list (widened over the content on demand) and the content.
     m_categoryList = make<QListWidget>(this, "categoryList", {}, {});
-    m_categoryList->setMinimumWidth(std::max(fontscale::scaled(m_categoryList, kNarrowList),
-                                             m_categoryList->sizeHintForColumn(0)));
+    m_categoryList->setMinimumWidth(
+        std::max(fontscale::scaled(m_categoryList, kNarrowList), m_categoryList->sizeHintForColumn(0)));
     grid->addWidget(SlotFollower::slotFor(m_categoryList), 4, 0);
     m_contentEdit = make<QPlainTextEdit>(this, "contentEdit", {}, {});
     m_contentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -171,17 +171,18 @@ void MainControls::styleFromPalette()
     m_quickRecord->setPalette(accent);
 
     // The search captions are greyed, as ever, yet readable on a dark scheme too.
-    for (QWidget* caption : std::initializer_list<QWidget*>{m_categoryCaption, m_yearLabel, m_regionLabel,
-                                                            m_yearsLabel, m_keyword1Label, m_keyword2Label,
-                                                            m_searchControls.yearBrowseRadio,
-                                                            m_searchControls.regionBrowseRadio})
+    for (QWidget* caption : std::initializer_list<QWidget*>{
+             m_categoryCaption, m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label,
+             m_searchControls.yearBrowseRadio, m_searchControls.regionBrowseRadio})
         legibility::readableWhenDisabled(caption);
 }
 
 void MainControls::layOut()
 {
     using fontscale::fixWidth;
-    const auto editWidth = [](QWidget* edit, int pixels) { edit->setFixedWidth(fontscale::scaled(edit, pixels)); };
+    const auto editWidth = [](QWidget* edit, int pixels) {
+        edit->setFixedWidth(fontscale::scaled(edit, pixels));
+    };
     SearchControls& c = m_searchControls;
 
     // Widths as drawn for the default font; a larger font widens them.
@@ -201,10 +202,13 @@ void MainControls::layOut()
     editWidth(c.keyword2Edit, 130);
     editWidth(c.yearEdit, 96);
     editWidth(c.regionEdit, 140);
-    c.yearsCombo->setFixedWidth(std::max(fontscale::scaled(c.yearsCombo, 48), c.yearsCombo->minimumSizeHint().width()));
-    c.selectedCategoryEdit->setMinimumWidth(fontscale::scaled(c.selectedCategoryEdit, CategoryBox::kNarrowWidth));
-    c.categoryList->setMinimumWidth(std::max(fontscale::scaled(c.categoryList, MainLayout::kCategoryListWidth),
-                                             c.categoryList->sizeHintForColumn(0)));
+    c.yearsCombo->setFixedWidth(
+        std::max(fontscale::scaled(c.yearsCombo, 48), c.yearsCombo->minimumSizeHint().width()));
+    c.selectedCategoryEdit->setMinimumWidth(
+        fontscale::scaled(c.selectedCategoryEdit, CategoryBox::kNarrowWidth));
+    c.categoryList->setMinimumWidth(
+        std::max(fontscale::scaled(c.categoryList, MainLayout::kCategoryListWidth),
+                 c.categoryList->sizeHintForColumn(0)));
     c.progressBar->setFixedHeight(8);
     m_closeCross->setFixedSize(16, 16);
 
@@ -255,8 +259,8 @@ void MainControls::layOut()
     auto* strip = new QHBoxLayout;
     strip->setSpacing(0);
     strip->addWidget(c.multiModeCheck);
-    strip->addWidget(c.widenCheck);
-    strip->addStretch(1);
+    // The arrow's check box fills the rest of the strip, so no picture shows beside it.
+    strip->addWidget(c.widenCheck, 1);
     listColumn->addLayout(strip);
     grid->addLayout(listColumn, 1, 0);
     grid->addWidget(c.resultTabs, 1, 1);

@@ -287,9 +287,10 @@ void MainWindow::createShortcuts()
     const Shortcut::Outcome outcome = Shortcut::make(
         m_context.state.programFolder, m_context.platform.shell.desktopFolder(),
         QCoreApplication::applicationFilePath(), [&prompt](const QStringList& paths) {
-            return prompt.confirm(QStringLiteral("提示"),
-                                  QStringLiteral("以下快捷方式已存在，但内容不同：\n  %1\n要用新的快捷方式替换吗？")
-                                      .arg(paths.join(QStringLiteral("\n  "))));
+            return prompt.confirm(
+                QStringLiteral("提示"),
+                QStringLiteral("以下快捷方式已存在，但内容不同：\n  %1\n要用新的快捷方式替换吗？")
+                    .arg(paths.join(QStringLiteral("\n  "))));
         });
     if (outcome.ok())
         prompt.information(outcome.report());

@@ -66,7 +66,8 @@ QByteArray currentContent(const QString& path)
 
 QString listed(const QString& heading, const QStringList& paths)
 {
-    return paths.isEmpty() ? QString() : heading + QStringLiteral("\n  ") + paths.join(QStringLiteral("\n  ")) + '\n';
+    return paths.isEmpty() ? QString()
+                           : heading + QStringLiteral("\n  ") + paths.join(QStringLiteral("\n  ")) + '\n';
 }
 
 } // namespace

@@ -67,7 +67,8 @@ QPalette darkPalette()
 class SchemeScope
 {
 public:
-    explicit SchemeScope(const Scheme& scheme) : m_font(QApplication::font()), m_palette(QApplication::palette())
+    explicit SchemeScope(const Scheme& scheme)
+        : m_font(QApplication::font()), m_palette(QApplication::palette())
     {
         if (scheme.pointSize > 0) {
             QFont font = m_font;
@@ -120,8 +121,11 @@ QString clipped(const QWidget& widget)
             return {};
         const int needed = metrics.horizontalAdvance(label->text());
         if (label->contentsRect().width() < needed || label->contentsRect().height() < metrics.height())
-            return QStringLiteral("%1 × %2 for %3 × %4").arg(label->contentsRect().width())
-                .arg(label->contentsRect().height()).arg(needed).arg(metrics.height());
+            return QStringLiteral("%1 × %2 for %3 × %4")
+                .arg(label->contentsRect().width())
+                .arg(label->contentsRect().height())
+                .arg(needed)
+                .arg(metrics.height());
         return {};
     }
     if (const auto* button = qobject_cast<const QPushButton*>(&widget)) {
@@ -133,8 +137,11 @@ QString clipped(const QWidget& widget)
     if (qobject_cast<const QCheckBox*>(&widget) || qobject_cast<const QRadioButton*>(&widget)) {
         const QSize needed = widget.sizeHint();
         if (widget.width() < needed.width() || widget.height() < metrics.height())
-            return QStringLiteral("%1 × %2 for %3 × %4").arg(widget.width()).arg(widget.height())
-                .arg(needed.width()).arg(metrics.height());
+            return QStringLiteral("%1 × %2 for %3 × %4")
+                .arg(widget.width())
+                .arg(widget.height())
+                .arg(needed.width())
+                .arg(metrics.height());
     }
     return {};
 }
@@ -165,12 +172,17 @@ QStringList problemsOf(QWidget& window, const QRect& available, const QString& s
         const bool caption = qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) ||
                              qobject_cast<QRadioButton*>(widget);
         const bool hasText = !widget->property("text").toString().isEmpty();
-        if (caption && hasText) {
+        // A caption that something else covers (the picture's title under the pages) is not read.
+        const bool uncovered = widget->visibleRegion() == QRegion(widget->rect());
+        if (caption && hasText && uncovered) {
             const double needed =
                 isLargeText(widget->font()) ? legibility::kLargeTextContrast : legibility::kTextContrast;
             const double contrast = drawnContrast(shot, window, *widget);
             if (contrast < needed)
-                problems << QStringLiteral("%1 contrast %2 below %3").arg(name).arg(contrast, 0, 'f', 2).arg(needed);
+                problems << QStringLiteral("%1 contrast %2 below %3")
+                                .arg(name)
+                                .arg(contrast, 0, 'f', 2)
+                                .arg(needed);
         }
     }
     return problems;
@@ -210,7 +222,8 @@ private Q_SLOTS:
     {
         QFETCH(Scheme, scheme);
         const SchemeScope applied(scheme);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
         TempLibrary lib;
         QVERIFY(lib.isValid());
         for (const char* title : {"北京奥运会开幕", "神舟七号发射成功", "全球金融危机"})
@@ -220,7 +233,8 @@ private Q_SLOTS:
         TestApp app(lib.folder());
         app.screen.screenSize = scheme.screen;
         app.screen.availableArea = scheme.available;
-        const QRect usable = scheme.available.isValid() ? scheme.available : QRect(QPoint(0, 0), scheme.screen);
+        const QRect usable =
+            scheme.available.isValid() ? scheme.available : QRect(QPoint(0, 0), scheme.screen);
 
         QStringList problems;
         {
@@ -228,6 +242,7 @@ private Q_SLOTS:
             SearchPanel::attach(window, app.context);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            problems << problemsOf(window, usable, tag + QStringLiteral("-main-idle"));
             window.action(MenuMap::QuickSearchStart)->trigger();
             MainControls& controls = window.controls();
             clickRow(controls.categoryList(), 0);
@@ -243,7 +258,8 @@ private Q_SLOTS:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             if (window.width() > usable.width() || window.height() > usable.height())
-                problems << QStringLiteral("entry window %1 larger than the usable area").arg(QDebug::toString(window.size()));
+                problems << QStringLiteral("entry window %1 larger than the usable area")
+                                .arg(QDebug::toString(window.size()));
             window.move(usable.topLeft());
             problems << problemsOf(window, usable, tag + QStringLiteral("-entry"));
         }

@@ -95,10 +95,12 @@ private Q_SLOTS:
         ResultPages pages;
         pages.finish({"2026"}, {});
         QVERIFY(pages.foundNothing());
-        QCOMPARE(pages.page(0), gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2026；地区：不限。也可调整年份或地区再找）"));
+        QCOMPARE(pages.page(0), gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2026；地区：不"
+                                       "限。也可调整年份或地区再找）"));
         const QList<QByteArray> years = {"2001", "2002", "2003", "2004", "2005", "2006", "2007"};
         QVERIFY(ResultPages::notFoundText(years, {gb::u8("北京"), gb::u8("上海")})
-                    .endsWith(gb::u8("年份：2001，2002，2003，2004，2005，2006等 7 项；地区：北京，上海。也可调整年份或地区再找）")));
+                    .endsWith(gb::u8("年份：2001，2002，2003，2004，2005，2006等 7 "
+                                     "项；地区：北京，上海。也可调整年份或地区再找）")));
     }
 
     void earlyEnd_data()

@@ -63,8 +63,10 @@ private Q_SLOTS:
 
         const Run none =
             jcxh(lib.folder(), {"--category", "政治", "--keyword", "无此词", "--year", "2006，2007"});
-        QCOMPARE(none.out,
-                 "==== " + gb::u8("查到有↑") + "\n" + gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2006，2007；地区：不限。也可调整年份或地区再找）") + "\n");
+        QCOMPARE(none.out, "==== " + gb::u8("查到有↑") + "\n" +
+                               gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2006，2007；地区"
+                                      "：不限。也可调整年份或地区再找）") +
+                               "\n");
     }
 
     void refusesWithTheMessage_data()

@@ -237,7 +237,8 @@ private Q_SLOTS:
     {
         QCOMPARE(search(request({gb::u8("政治")}, {gb::u8("1999")}, {gb::u8("北京")}, "共同")),
                  ResultPages::notFoundText({gb::u8("1999")}, {gb::u8("北京")}));
-        QCOMPARE(search(request({}, {gb::u8("2006")}, {}, "共同")), ResultPages::notFoundText({gb::u8("2006")}, {}));
+        QCOMPARE(search(request({}, {gb::u8("2006")}, {}, "共同")),
+                 ResultPages::notFoundText({gb::u8("2006")}, {}));
         QCOMPARE(search(request({gb::u8("政治")}, {}, {}, "共同")), ResultPages::notFoundText({}, {}));
     }
 

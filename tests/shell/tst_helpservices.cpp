@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(TempLibrary::readFile(onDesktop), QByteArray("edited"));
         QCOMPARE(app.prompt.shown.at(2).icon, Prompt::Icon::Question);
         QVERIFY(app.prompt.shown.at(2).text.contains(onDesktop));
-        QVERIFY(app.prompt.shown.last().text.contains(QStringLiteral("保留了原有的快捷方式：\n  ") + onDesktop));
+        QVERIFY(
+            app.prompt.shown.last().text.contains(QStringLiteral("保留了原有的快捷方式：\n  ") + onDesktop));
         app.prompt.confirmAnswers.enqueue(true);
         item->trigger();
         QCOMPARE(TempLibrary::readFile(onDesktop), entry);
@@ -159,7 +160,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QByteArray>("execArgument");
-        QTest::newRow("quote and dollar") << QStringLiteral("/home/u/a\"b$c") << QByteArray("\"/home/u/a\\\\\"b\\\\$c\"");
+        QTest::newRow("quote and dollar")
+            << QStringLiteral("/home/u/a\"b$c") << QByteArray("\"/home/u/a\\\\\"b\\\\$c\"");
         QTest::newRow("percent") << QStringLiteral("/home/u/100%库") << QByteArray("\"/home/u/100%%库\"");
     }
     void execLineQuotesAwkwardPaths()
@@ -167,7 +169,8 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QByteArray, execArgument);
         const QByteArray entry = Shortcut::desktopEntry(QStringLiteral("/opt/my app/jcxh"), folder);
-        QVERIFY2(entry.contains("Exec=\"/opt/my app/jcxh\" --library " + execArgument + "\n"), entry.constData());
+        QVERIFY2(entry.contains("Exec=\"/opt/my app/jcxh\" --library " + execArgument + "\n"),
+                 entry.constData());
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("no desktop-file-validate");

@@ -56,7 +56,11 @@ private Q_SLOTS:
         const auto at = [&](QWidget* widget, int x, int y, const char* what) {
             QVERIFY2(near(widget->x(), x) && near(widget->y(), y),
                      qPrintable(QStringLiteral("%1 at %2,%3, drawn at %4,%5")
-                                    .arg(QLatin1String(what)).arg(widget->x()).arg(widget->y()).arg(x).arg(y)));
+                                    .arg(QLatin1String(what))
+                                    .arg(widget->x())
+                                    .arg(widget->y())
+                                    .arg(x)
+                                    .arg(y)));
         };
         QCOMPARE(window.size(), QSize(1278, 770));
         at(c.categoryList(), 13, 30, "category list");
