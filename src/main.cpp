@@ -10,13 +10,15 @@
 
 namespace {
 
-// The windows module: beside the executable in the build tree, in lib/jcxh/ of an installation.
+// The windows module: beside the executable in the build tree, in its private folder under lib/ of an
+// installation.
 QByteArray windowsModule(const QString& programDir)
 {
     const QString beside = programDir + QStringLiteral("/jcxh_windows.so");
     if (QFileInfo::exists(beside))
         return QFile::encodeName(beside);
-    return QFile::encodeName(QDir::cleanPath(programDir + QStringLiteral("/../lib/jcxh/jcxh_windows.so")));
+    return QFile::encodeName(
+        QDir::cleanPath(programDir + QStringLiteral("/" JCXH_MODULE_DIR_FROM_BIN "/jcxh_windows.so")));
 }
 
 int runWindows(const QString& programDir, int argc, char** argv)

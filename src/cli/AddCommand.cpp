@@ -18,11 +18,7 @@ int addCommand(Context& context, const QStringList& args)
                                       "--region",   "--content", "--content-file"};
     if (!arguments.parse(args, valueOptions, {"--copy"}, &error) || !arguments.positional().isEmpty() ||
         !arguments.has("--category") || (arguments.has("--content") && arguments.has("--content-file"))) {
-        context.error(error.isEmpty()
-                          ? QStringLiteral("usage: jcxh add --category ENTRY --title TEXT --year TEXT "
-                                           "--region TEXT [--copy] [--content TEXT | --content-file FILE]")
-                          : error);
-        return Usage;
+        return usageError(context, "add", error);
     }
     const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
     if (!ready.ok) {

@@ -10,8 +10,7 @@ int checkCommand(Context& context, const QStringList& args)
     Arguments arguments;
     QString error;
     if (!arguments.parse(args, {}, {"--repair"}, &error) || !arguments.positional().isEmpty()) {
-        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh check [--repair]") : error);
-        return Usage;
+        return usageError(context, "check", error);
     }
     const InfoLibrary library(context.programFolder());
     if (confined::kindOf(library.files(), library.cardRoot()) != confined::Kind::Folder) {

@@ -14,14 +14,14 @@ bool Arguments::parse(const QStringList& words, const QStringList& valueOptions,
         const QString& word = words[i];
         if (valueOptions.contains(word)) {
             if (i + 1 >= words.size()) {
-                *error = word + QStringLiteral(" needs a value");
+                *error = QStringLiteral("选项 %1 后面缺少取值。").arg(word);
                 return false;
             }
             m_values[word].append(words[++i]);
         } else if (switches.contains(word)) {
             m_switches.append(word);
         } else if (word.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + word;
+            *error = QStringLiteral("没有选项 %1。").arg(word);
             return false;
         } else {
             m_positional.append(word);
@@ -90,11 +90,42 @@ QByteArray Context::libraryText(const QString& text)
     return gb::toCrLf(gb::encode(text));
 }
 
-static void printUsage()
+namespace {
+
+void write(std::FILE* stream, const QString& text)
 {
-    std::fprintf(stderr, "usage: jcxh [--library DIR] [--gbk] [COMMAND ...]\ncommands:\n");
-    for (const Command& command : commands())
-        std::fprintf(stderr, "  %s\n", command.usage);
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral("用法：jcxh [--library 文件夹] [--gbk] [命令 ...]\n"
+                                  "      jcxh --help | --version\n"
+                                  "不带命令时打开程序窗口。信息库文件夹取自 --library，其次是环境变量 "
+                                  "JCXH_LIBRARY，最后是 ~/集萃星舟。\n"
+                                  "--gbk 输出原样的 GB18030 文字（默认输出 UTF-8）。\n\n命令：\n");
+    for (const Command& command : commands()) {
+        text += QStringLiteral("  jcxh %1\n      %2\n")
+                    .arg(QString::fromUtf8(command.usage), QString::fromUtf8(command.summary));
+    }
+    text += QStringLiteral("\n退出码：0 成功；1 信息库拒绝了请求（原因见标准错误输出）；2 用法有误。\n"
+                           "详见 man jcxh。\n");
+    return text;
+}
+
+} // namespace
+
+int usageError(const Context& context, const char* commandName, const QString& complaint)
+{
+    if (!complaint.isEmpty())
+        context.error(complaint);
+    for (const Command& command : commands()) {
+        if (qstrcmp(command.name, commandName) == 0)
+            context.error(QStringLiteral("用法：jcxh [--library 文件夹] ") +
+                          QString::fromUtf8(command.usage));
+    }
+    return Usage;
 }
 
 int run(const QStringList& args)
@@ -108,7 +139,10 @@ int run(const QStringList& args)
         } else if (args[i] == QLatin1String("--gbk")) {
             gbk = true;
         } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            printUsage();
+            write(stdout, usageText());
+            return Success;
+        } else if (args[i] == QLatin1String("--version")) {
+            write(stdout, QStringLiteral("集萃星盒（jcxh）正式版 %1\n").arg(QStringLiteral(JCXH_VERSION)));
             return Success;
         } else {
             break;
@@ -126,8 +160,7 @@ int run(const QStringList& args)
             return command.run(context, args.mid(i + 1));
         }
     }
-    std::fprintf(stderr, "jcxh: unknown command %s\n", qPrintable(name));
-    printUsage();
+    write(stderr, QStringLiteral("jcxh：没有命令“%1”。\n\n").arg(name) + usageText());
     return Usage;
 }
 

@@ -58,10 +58,14 @@ using CommandFunction = int (*)(Context&, const QStringList&);
 struct Command
 {
     const char* name;
-    const char* usage;
+    const char* usage;   // UTF-8
+    const char* summary; // UTF-8
     CommandFunction run;
 };
 const QList<Command>& commands();
+
+// A command's usage error: the parser's complaint, if any, then the command's usage line. Returns Usage.
+int usageError(const Context& context, const char* commandName, const QString& complaint = QString());
 
 // Entry from main: args after the program name. Returns the exit code, or -1 when there is no command.
 int run(const QStringList& args);

@@ -29,15 +29,14 @@ int importCommand(Context& context, const QStringList& args)
     Arguments arguments;
     QString error;
     if (!arguments.parse(args, {"--entry"}, {}, &error) || arguments.positional().size() != 1) {
-        context.error(error.isEmpty() ? QStringLiteral("usage: jcxh import FILE [--entry N ...]") : error);
-        return Usage;
+        return usageError(context, "import", error);
     }
     QList<int> positions;
     for (const QString& word : arguments.values("--entry")) {
         bool ok = false;
         const int position = word.toInt(&ok);
         if (!ok || position < 1) {
-            context.error(QStringLiteral("--entry needs a number from 1: ") + word);
+            context.error(QStringLiteral("--entry 后面应是从 1 起的序号，而不是“%1”。").arg(word));
             return Usage;
         }
         positions.append(position);

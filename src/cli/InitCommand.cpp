@@ -7,8 +7,7 @@ namespace cli {
 int initCommand(Context& context, const QStringList& args)
 {
     if (!args.isEmpty()) {
-        context.error(QStringLiteral("usage: jcxh [--library DIR] init"));
-        return Usage;
+        return usageError(context, "init");
     }
     if (LibrarySetup::isLibrary(context.programFolder())) {
         context.error(QStringLiteral("“%1”中已有信息库。").arg(context.programFolder()));

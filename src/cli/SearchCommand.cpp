@@ -16,12 +16,7 @@ int searchCommand(Context& context, const QStringList& args)
     if (!parsed || !arguments.positional().isEmpty() || categories < 1 || categories > 5 ||
         arguments.values("--keyword").size() > 2 || arguments.values("--year").size() > 1 ||
         arguments.values("--region").size() > 1) {
-        if (!error.isEmpty())
-            context.error(error);
-        context.error(
-            QStringLiteral("usage: jcxh search --category NAME [--category NAME ...] --keyword TEXT "
-                           "[--keyword TEXT] [--year TEXT] [--region TEXT]"));
-        return Usage;
+        return usageError(context, "search", error);
     }
     if (!LibrarySetup::isLibrary(context.programFolder())) {
         context.error(QStringLiteral("“%1”中没有信息库。").arg(context.programFolder()));

@@ -1,96 +1,173 @@
 #include "entry/EntryForm.h"
 
 #include "app/ByteLimitValidator.h"
+#include "app/FontScale.h"
+#include "app/SlotFollower.h"
 #include "library/GbText.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
-template <typename T> T* place(QWidget* parent, const char* objectName, const QString& text, QRect geometry)
+// A control with its objectName, at the height and width drawn for the default font, grown with a larger
+// font; a width of 0 leaves the width to the layout.
+template <typename T> T* make(QWidget* parent, const char* objectName, const QString& text, QSize drawn)
 {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(objectName));
     if constexpr (!std::is_same_v<T, QListWidget> && !std::is_same_v<T, QPlainTextEdit>)
         widget->setText(text);
-    widget->setGeometry(geometry);
+    if (drawn.height() > 0)
+        widget->setFixedHeight(fontscale::scaled(widget, drawn.height()));
+    if (drawn.width() > 0) {
+        if constexpr (std::is_same_v<T, QLineEdit>)
+            widget->setFixedWidth(fontscale::scaled(widget, drawn.width()));
+        else
+            fontscale::fixWidth(widget, drawn.width());
+    }
     return widget;
 }
 
-constexpr int kListTop = 72;
-constexpr int kListBottom = EntryForm::kHeight - 128;
-constexpr int kContentLeft = 10 + EntryForm::kNarrowList + 10;
+// Rows that only hold the gap between the rows around them.
+void gap(QGridLayout* grid, int row, int pixels)
+{
+    grid->setRowMinimumHeight(row, pixels);
+}
 
 } // namespace
 
 EntryForm::EntryForm(bool withHintLine, QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(kWidth, kHeight);
     build(withHintLine);
+    // As drawn for the default font; a larger font makes the window as large as its layout needs.
+    const QSize needed = minimumSizeHint().expandedTo(QSize(kWidth, kHeight));
+    setFixedSize(needed);
 }
 
 void EntryForm::build(bool withHintLine)
 {
-    const int listHeight = kListBottom - kListTop;
-    const int contentWidth = kWidth - 10 - kContentLeft;
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 12, 10, 14);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(0);
 
-    place<QLabel>(this, "numberCaptionLabel", QStringLiteral("编号:"), {10, 12, 40, 24});
-    m_numberLabel = place<QLabel>(this, "numberLabel", QStringLiteral("00000000"), {52, 12, 90, 24});
-    place<QLabel>(this, "titleCaptionLabel", QStringLiteral("题目："), {kContentLeft, 12, 48, 24});
-    m_titleEdit = place<QLineEdit>(this, "titleEdit", {}, {kContentLeft + 50, 12, contentWidth - 50, 26});
+    // Row 0: the card number over the list, the title over the content.
+    auto* numberRow = new QHBoxLayout;
+    numberRow->setSpacing(2);
+    numberRow->addWidget(make<QLabel>(this, "numberCaptionLabel", QStringLiteral("编号:"), {40, 24}));
+    m_numberLabel = make<QLabel>(this, "numberLabel", QStringLiteral("00000000"), {90, 24});
+    numberRow->addWidget(m_numberLabel);
+    numberRow->addStretch(1);
+    grid->addLayout(numberRow, 0, 0, Qt::AlignTop);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(2);
+    titleRow->addWidget(make<QLabel>(this, "titleCaptionLabel", QStringLiteral("题目："), {48, 24}), 0,
+                        Qt::AlignTop);
+    m_titleEdit = make<QLineEdit>(this, "titleEdit", {}, {0, 26});
     ByteLimitValidator::apply(m_titleEdit, kTitleBytes);
+    titleRow->addWidget(m_titleEdit, 1);
+    grid->addLayout(titleRow, 0, 1);
+    gap(grid, 1, 6);
 
-    place<QLabel>(this, "categoryCaptionLabel", QStringLiteral("选择分类↓"), {10, 44, 80, 24});
-    m_categoryNameEdit = place<QLineEdit>(this, "categoryNameEdit", {}, {92, 44, 70, 24});
+    // Row 2: the category caption and name, the content caption.
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setSpacing(2);
+    categoryRow->addWidget(make<QLabel>(this, "categoryCaptionLabel", QStringLiteral("选择分类↓"), {80, 24}));
+    m_categoryNameEdit = make<QLineEdit>(this, "categoryNameEdit", {}, {70, 24});
     m_categoryNameEdit->setReadOnly(true);
     ByteLimitValidator::apply(m_categoryNameEdit, fieldrules::kCategoryNameBytes);
-    place<QLabel>(this, "contentCaptionLabel", QStringLiteral("信息内容↓"), {kContentLeft, 44, 100, 24});
+    categoryRow->addWidget(m_categoryNameEdit);
+    categoryRow->addStretch(1);
+    grid->addLayout(categoryRow, 2, 0);
+    grid->addWidget(make<QLabel>(this, "contentCaptionLabel", QStringLiteral("信息内容↓"), {100, 24}), 2, 1,
+                    Qt::AlignLeft);
+    gap(grid, 3, 4);
 
-    m_categoryList = place<QListWidget>(this, "categoryList", {}, {10, kListTop, kNarrowList, listHeight});
-    m_contentEdit =
-        place<QPlainTextEdit>(this, "contentEdit", {}, {kContentLeft, kListTop, contentWidth, listHeight});
+    // Row 4: the category list (widened over the content on demand) and the content.
+    m_categoryList = make<QListWidget>(this, "categoryList", {}, {});
+    m_categoryList->setMinimumWidth(
+        std::max(fontscale::scaled(m_categoryList, kNarrowList), m_categoryList->sizeHintForColumn(0)));
+    grid->addWidget(SlotFollower::slotFor(m_categoryList), 4, 0);
+    m_contentEdit = make<QPlainTextEdit>(this, "contentEdit", {}, {});
     m_contentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_widthToggle =
-        place<QCheckBox>(this, "listWidthToggle", QStringLiteral("→"), {10, kHeight - 120, 48, 22});
+    grid->addWidget(m_contentEdit, 4, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(1, 1);
+    gap(grid, 5, 8);
 
+    // Row 6: the list's width toggle; the quick-record window's hint line under the content.
+    m_widthToggle = make<QCheckBox>(this, "listWidthToggle", QStringLiteral("→"), {48, 22});
+    QSizePolicy keepPlace = m_widthToggle->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_widthToggle->setSizePolicy(keepPlace);
+    grid->addWidget(m_widthToggle, 6, 0, Qt::AlignLeft | Qt::AlignTop);
     if (withHintLine) {
-        m_hintEdit = place<QLineEdit>(this, "hintEdit", QStringLiteral("  提示："),
-                                      {kContentLeft, kListBottom + 4, contentWidth, 24});
+        m_hintEdit = make<QLineEdit>(this, "hintEdit", QStringLiteral("  提示："), {0, 24});
         m_hintEdit->setReadOnly(true);
+        grid->addWidget(m_hintEdit, 6, 1);
     }
+    gap(grid, 7, 10);
 
-    const int row = kHeight - 88;
-    place<QLabel>(this, "yearCaptionLabel", QStringLiteral("年限或年份 "), {10, row, 84, 26});
-    m_yearDownButton = place<QPushButton>(this, "yearDownButton", QStringLiteral("←"), {94, row, 28, 26});
-    m_yearEdit = place<QLineEdit>(this, "yearEdit", {}, {124, row, 62, 26});
+    // Row 8: year and region with their steppers and pickers, the record count.
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(2);
+    fields->addWidget(make<QLabel>(this, "yearCaptionLabel", QStringLiteral("年限或年份 "), {84, 26}));
+    m_yearDownButton = make<QPushButton>(this, "yearDownButton", QStringLiteral("←"), {28, 26});
+    m_yearEdit = make<QLineEdit>(this, "yearEdit", {}, {62, 26});
     ByteLimitValidator::apply(m_yearEdit, kYearBytes);
-    m_yearUpButton = place<QPushButton>(this, "yearUpButton", QStringLiteral("→"), {188, row, 28, 26});
-    m_yearBrowseRadio =
-        place<QRadioButton>(this, "yearBrowseRadio", QStringLiteral("浏览"), {222, row, 60, 26});
-    place<QLabel>(this, "regionCaptionLabel", QStringLiteral("地区或范围"), {296, row, 80, 26});
-    m_regionEdit = place<QLineEdit>(this, "regionEdit", {}, {378, row, 110, 26});
+    m_yearUpButton = make<QPushButton>(this, "yearUpButton", QStringLiteral("→"), {28, 26});
+    m_yearBrowseRadio = make<QRadioButton>(this, "yearBrowseRadio", QStringLiteral("浏览"), {60, 26});
+    fields->addWidget(m_yearDownButton);
+    fields->addWidget(m_yearEdit);
+    fields->addWidget(m_yearUpButton);
+    fields->addSpacing(4);
+    fields->addWidget(m_yearBrowseRadio);
+    fields->addSpacing(12);
+    fields->addWidget(make<QLabel>(this, "regionCaptionLabel", QStringLiteral("地区或范围"), {80, 26}));
+    m_regionEdit = make<QLineEdit>(this, "regionEdit", {}, {110, 26});
     ByteLimitValidator::apply(m_regionEdit, kRegionBytes);
-    m_regionBrowseRadio =
-        place<QRadioButton>(this, "regionBrowseRadio", QStringLiteral("浏览"), {494, row, 60, 26});
-    m_recordCountLabel =
-        place<QLabel>(this, "recordCountLabel", QStringLiteral("00000000"), {570, row, 90, 26});
+    m_regionBrowseRadio = make<QRadioButton>(this, "regionBrowseRadio", QStringLiteral("浏览"), {60, 26});
+    fields->addWidget(m_regionEdit);
+    fields->addSpacing(4);
+    fields->addWidget(m_regionBrowseRadio);
+    fields->addSpacing(14);
+    m_recordCountLabel = make<QLabel>(this, "recordCountLabel", QStringLiteral("00000000"), {90, 26});
+    fields->addWidget(m_recordCountLabel);
+    fields->addStretch(1);
+    grid->addLayout(fields, 8, 0, 1, 2);
+    gap(grid, 9, 18);
 
-    const int foot = kHeight - 44;
-    m_copyCheck = place<QCheckBox>(this, "copyCheck", QStringLiteral("存副本"), {10, foot, 90, 30});
-    m_historyBackButton =
-        place<QPushButton>(this, "historyBackButton", QStringLiteral("返回"), {516, foot, 80, 30});
-    m_saveButton = place<QPushButton>(this, "saveButton", QStringLiteral("存档"), {604, foot, 80, 30});
-    m_cancelButton = place<QPushButton>(this, "cancelButton", QStringLiteral("取消"), {688, foot, 80, 30});
-    m_exitButton = place<QPushButton>(this, "exitButton", QStringLiteral("退出"), {772, foot, 80, 30});
+    // Row 10: the copy choice; the history overlay's way back and the three commands.
+    auto* foot = new QHBoxLayout;
+    foot->setSpacing(4);
+    m_copyCheck = make<QCheckBox>(this, "copyCheck", QStringLiteral("存副本"), {90, 30});
+    m_historyBackButton = make<QPushButton>(this, "historyBackButton", QStringLiteral("返回"), {80, 30});
+    m_saveButton = make<QPushButton>(this, "saveButton", QStringLiteral("存档"), {80, 30});
+    m_cancelButton = make<QPushButton>(this, "cancelButton", QStringLiteral("取消"), {80, 30});
+    m_exitButton = make<QPushButton>(this, "exitButton", QStringLiteral("退出"), {80, 30});
+    foot->addWidget(m_copyCheck);
+    foot->addStretch(1);
+    for (QPushButton* button : {m_historyBackButton, m_saveButton, m_cancelButton, m_exitButton})
+        foot->addWidget(button);
+    QSizePolicy keepBackPlace = m_historyBackButton->sizePolicy();
+    keepBackPlace.setRetainSizeWhenHidden(true);
+    m_historyBackButton->setSizePolicy(keepBackPlace);
+    grid->addLayout(foot, 10, 0, 1, 2);
 
-    m_historyHeader = place<QLabel>(this, "historyHeaderLabel", {}, {10, 44, kWidth - 20, 24});
-    m_historyList = place<QListWidget>(this, "historyList", {}, {10, kListTop, kWidth - 20, listHeight});
+    // The overlay of remembered years or regions covers rows 2 and 4 from edge to edge.
+    m_historyHeader = make<QLabel>(this, "historyHeaderLabel", {}, {0, 24});
+    m_historyList = make<QListWidget>(this, "historyList", {}, {});
+    grid->addWidget(m_historyHeader, 2, 0, 1, 2);
+    grid->addWidget(m_historyList, 4, 0, 1, 2);
     m_historyHeader->setAutoFillBackground(true); // covers the captions of the row it lies over
     m_historyHeader->hide();
     m_historyList->hide();

@@ -2,9 +2,10 @@
 
 #include "platform/Screen.h"
 
-// The primary screen's size.
+// The primary screen.
 class QtScreen final : public Screen
 {
 public:
     QSize size() const override;
+    QRect available() const override;
 };

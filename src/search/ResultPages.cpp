@@ -17,15 +17,34 @@ QByteArray ResultPages::notice()
            gb::u8(" ………… 搜索的范围太大，一些信息不能尽显示出来，可缩小查询范围再找。");
 }
 
-QByteArray ResultPages::notFoundText()
+namespace {
+
+// At most a few items, so that a long remembered-year list does not bury the message.
+QByteArray listed(const QList<QByteArray>& items)
 {
-    return gb::u8("未找到相关内容，可调整关键词范围再找");
+    constexpr qsizetype kShown = 6;
+    QByteArray out;
+    for (qsizetype i = 0; i < items.size() && i < kShown; ++i)
+        out += (i > 0 ? QByteArray(gb::kFullWidthComma) : QByteArray()) + items[i];
+    if (items.size() > kShown)
+        out += gb::u8("等 ") + QByteArray::number(items.size()) + gb::u8(" 项");
+    return out;
+}
+
+} // namespace
+
+QByteArray ResultPages::notFoundText(const QList<QByteArray>& years, const QList<QByteArray>& regions)
+{
+    return gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：") +
+           (years.isEmpty() ? gb::u8("无") : listed(years)) + gb::u8("；地区：") +
+           (regions.isEmpty() ? gb::u8("不限") : listed(regions)) + gb::u8("。也可调整年份或地区再找）");
 }
 
 void ResultPages::clear()
 {
     for (QByteArray& page : m_pages)
         page.clear();
+    m_foundNothing = false;
 }
 
 void ResultPages::place(const QByteArray& hit, bool bothKeywords)
@@ -57,8 +76,9 @@ bool ResultPages::endsSearch()
     return true;
 }
 
-void ResultPages::finish()
+void ResultPages::finish(const QList<QByteArray>& years, const QList<QByteArray>& regions)
 {
-    if (m_pages.front().isEmpty())
-        m_pages.front() = notFoundText();
+    m_foundNothing = m_pages.front().isEmpty();
+    if (m_foundNothing)
+        m_pages.front() = notFoundText(years, regions);
 }

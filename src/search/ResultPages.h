@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <array>
 
 // The nine result pages as byte texts: first-fit placement under the page limit, the ninth-page
@@ -14,7 +15,9 @@ public:
 
     static QByteArray tabCaption(int index); // 0-based: "查到有↑", "续 2" ... "到最后"
     static QByteArray notice();
-    static QByteArray notFoundText();
+    // The not-found text, naming the years and regions the search was limited to, since a year box
+    // that still holds this year is the likelier cause than the keywords.
+    static QByteArray notFoundText(const QList<QByteArray>& years, const QList<QByteArray>& regions);
 
     void clear();
     // Appends CR LF, hit and CR LF to the first page with room. With no room a hit of a one-keyword
@@ -23,7 +26,8 @@ public:
     // Whether page 9 has passed its limit; if so the notice is appended and the search must end.
     bool endsSearch();
     // After the scan: the not-found text on an empty page 1.
-    void finish();
+    void finish(const QList<QByteArray>& years, const QList<QByteArray>& regions);
+    bool foundNothing() const { return m_foundNothing; }
 
     const QByteArray& page(int index) const { return m_pages[size_t(index)]; }
     qsizetype length(int index) const { return m_pages[size_t(index)].size(); }
@@ -31,4 +35,5 @@ public:
 
 private:
     std::array<QByteArray, kCount> m_pages;
+    bool m_foundNothing = false;
 };

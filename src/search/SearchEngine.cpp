@@ -372,6 +372,6 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
             }
         }
     }
-    pages.finish();
+    pages.finish(request.yearItems, request.regionItems);
     progress.finish();
 }

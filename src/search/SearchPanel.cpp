@@ -379,7 +379,7 @@ void SearchPanel::showPages(const ResultPages& pages, const SearchRequest& reque
 {
     const QString keyword1 = gb::decode(request.keyword1);
     const QString keyword2 = gb::decode(request.keyword2);
-    const bool found = pages.page(0) != ResultPages::notFoundText();
+    const bool found = !pages.foundNothing();
     for (int i = 0; i < ResultPages::kCount; ++i) {
         PendingPage& pending = m_pending[size_t(i)];
         pending.text = gb::decode(gb::fromCrLf(pages.page(i)));

@@ -13,9 +13,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 namespace {
+
+// The icon the menu entry shows, in every size it is installed in, so the window manager and the
+// task switcher show it too.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/jcxh/jcxh-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 // The program folder from "--library DIR", else $JCXH_LIBRARY, else ~/集萃星舟.
 QString programFolderFrom(const QStringList& args)
@@ -40,6 +51,10 @@ int runGui(int argc, char** argv)
     Translations::preferChineseFormats();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("集萃星盒"));
+    // Wayland compositors match the window to jcxh.desktop by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jcxh"));
+    Q_INIT_RESOURCE(jcxh_icons);
+    QApplication::setWindowIcon(programIcon());
     // The program ends when its main window closes, not when some other window is the last to go.
     QApplication::setQuitOnLastWindowClosed(false);
     FontSetup::install();

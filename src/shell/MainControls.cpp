@@ -1,6 +1,10 @@
 #include "shell/MainControls.h"
 
+#include "app/FontScale.h"
+#include "app/Legibility.h"
+#include "app/SlotFollower.h"
 #include "library/GbText.h"
+#include "search/CategoryBox.h"
 #include "search/ResultPages.h"
 #include "shell/MainLayout.h"
 
@@ -8,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +24,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -38,22 +45,22 @@ QLabel* MainControls::label(const char* objectName, const QString& text)
 
 MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
 {
-    m_background = named(new QLabel(area), "backgroundLabel");
-    m_background->setStyleSheet(QStringLiteral("background-color: #dfe6ee;"));
+    createControls();
+    styleFromPalette();
+    layOut();
+}
 
-    // No photograph comes with the program: a calm gradient stands in for it.
+void MainControls::createControls()
+{
+    QWidget* area = m_area;
+    // No photograph comes with the program: a calm gradient of the desktop's accent colour stands in for it.
     m_picture = named(new QLabel(area), "pictureLabel");
-    m_picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
-                                            "#24456e, stop:0.55 #4f7fa8, stop:1 #c9d9e6);"
-                                            "border: 1px solid #7d93a8;"));
     m_bigTitle = label("bigTitleLabel", QStringLiteral("集 萃 星 盒"));
     m_bigTitle->setAlignment(Qt::AlignCenter);
     m_bigTitle->setFont(QFont(QStringLiteral("黑体"), 54, QFont::Bold));
-    m_bigTitle->setStyleSheet(QStringLiteral("color: #fdfbf2;"));
 
     m_quickRecord = label("quickRecordLabel", QStringLiteral("快录暂停"));
     m_quickRecord->setFont(QFont(QStringLiteral("华文彩云"), 12, QFont::Bold));
-    m_quickRecord->setStyleSheet(QStringLiteral("color: #a0301c;"));
 
     m_categoryCaption = label("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
     m_categoryCaption->setEnabled(false);
@@ -67,7 +74,7 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
     m_searchControls.multiModeCheck->hide();
     m_searchControls.widenCheck = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
     m_searchControls.widenCheck->hide();
-    // They sit over the list's lower edge, so they paint their own background.
+    // They sit under the list, over the picture, so they paint their own background.
     for (QCheckBox* check : {m_searchControls.multiModeCheck, m_searchControls.widenCheck}) {
         check->setAutoFillBackground(true);
         check->setContentsMargins(2, 0, 2, 0);
@@ -83,7 +90,9 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
         auto* fill = new QVBoxLayout(holder);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(page);
-        m_pageHolders.append(holder);
+        // Pages 3 to 9 are narrower than pages 1 and 2, as ever.
+        if (i > 2)
+            fill->setContentsMargins(0, 0, kNarrowPageInset, 0);
         m_searchControls.resultPages.append(page);
         m_searchControls.resultTabs->addTab(holder, gb::decode(ResultPages::tabCaption(i - 1)));
     }
@@ -139,49 +148,159 @@ MainControls::MainControls(QWidget* area) : QObject(area), m_area(area)
         l->setEnabled(false);
 
     connect(m_searchControls.searchButton, &QPushButton::clicked, this, &MainControls::searchPressed);
-
-    m_background->lower();
-    m_picture->stackUnder(m_bigTitle);
-    m_bigTitle->stackUnder(m_quickRecord);
-    m_searchControls.resultTabs->raise();
-    m_searchControls.categoryList->raise();
-    m_searchControls.multiModeCheck->raise();
-    m_searchControls.widenCheck->raise();
-    m_closeCross->raise();
 }
 
-void MainControls::applyLayout(const MainLayout& l)
+void MainControls::styleFromPalette()
 {
-    m_background->setGeometry(l.background);
-    m_picture->setGeometry(l.picture);
-    m_bigTitle->setGeometry(l.picture);
-    m_quickRecord->setGeometry(l.quickRecordLabel);
-    m_categoryCaption->setGeometry(l.categoryCaption);
-    m_searchControls.selectedCategoryEdit->setGeometry(l.selectedCategoryEdit);
-    m_searchControls.resultCaption->setGeometry(l.resultCaption);
-    m_searchControls.categoryList->setGeometry(l.categoryList);
-    m_searchControls.multiModeCheck->setGeometry(l.multiModeCheck);
-    m_searchControls.widenCheck->setGeometry(l.widenCheck);
-    m_searchControls.resultTabs->setGeometry(l.resultTabs);
-    // Pages 3 to 9 are narrower than pages 1 and 2, as ever; every page takes the tab's full height.
-    for (int i = 2; i < m_pageHolders.size(); ++i)
-        m_pageHolders[i]->layout()->setContentsMargins(0, 0, l.widePage.width() - l.narrowPage.width(), 0);
-    m_closeCross->setGeometry(l.closeCross);
-    m_keyword1Label->setGeometry(l.keyword1Label);
-    m_searchControls.keyword1Edit->setGeometry(l.keyword1Edit);
-    m_keyword2Label->setGeometry(l.keyword2Label);
-    m_searchControls.keyword2Edit->setGeometry(l.keyword2Edit);
-    m_searchControls.progressBar->setGeometry(l.progressBar);
-    m_yearLabel->setGeometry(l.yearLabel);
-    m_searchControls.yearEdit->setGeometry(l.yearEdit);
-    m_searchControls.yearBrowseRadio->setGeometry(l.yearBrowseRadio);
-    m_regionLabel->setGeometry(l.regionLabel);
-    m_searchControls.regionEdit->setGeometry(l.regionEdit);
-    m_searchControls.regionBrowseRadio->setGeometry(l.regionBrowseRadio);
-    m_yearsLabel->setGeometry(l.yearsLabel);
-    m_searchControls.yearsCombo->setGeometry(l.yearsCombo);
-    m_quickSearch->setGeometry(l.quickSearchButton);
-    m_searchControls.searchButton->setGeometry(l.searchButton);
-    m_searchControls.clearButton->setGeometry(l.clearButton);
-    m_searchControls.closeButton->setGeometry(l.closeButton);
+    const QPalette palette = m_area->palette();
+    // The picture: the accent colour, darkened until the big title in the accent's text colour stands out.
+    const QColor title = palette.color(QPalette::HighlightedText);
+    QColor light = palette.color(QPalette::Highlight).darker(130);
+    for (int i = 0; i < 8 && legibility::contrastRatio(title, light) < legibility::kTextContrast; ++i)
+        light = light.darker(125);
+    const QColor dark = light.darker(200);
+    m_picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, "
+                                            "stop:1 %2); border: 1px solid %3;")
+                                 .arg(dark.name(), light.name(), palette.color(QPalette::Mid).name()));
+    QPalette titlePalette = m_bigTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, title);
+    m_bigTitle->setPalette(titlePalette);
+
+    QPalette accent = m_quickRecord->palette();
+    accent.setColor(QPalette::WindowText, legibility::readableAccent(palette, QColor(0xa0, 0x30, 0x1c)));
+    m_quickRecord->setPalette(accent);
+
+    // The search captions are greyed, as ever, yet readable on a dark scheme too.
+    for (QWidget* caption : std::initializer_list<QWidget*>{
+             m_categoryCaption, m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label,
+             m_searchControls.yearBrowseRadio, m_searchControls.regionBrowseRadio})
+        legibility::readableWhenDisabled(caption);
+}
+
+void MainControls::layOut()
+{
+    using fontscale::fixWidth;
+    const auto editWidth = [](QWidget* edit, int pixels) {
+        edit->setFixedWidth(fontscale::scaled(edit, pixels));
+    };
+    SearchControls& c = m_searchControls;
+
+    // Widths as drawn for the default font; a larger font widens them.
+    fixWidth(m_categoryCaption, 112);
+    fixWidth(c.resultCaption, 100);
+    fixWidth(m_keyword1Label, 100);
+    fixWidth(m_keyword2Label, 30);
+    fixWidth(m_yearLabel, 68);
+    fixWidth(m_regionLabel, 68);
+    fixWidth(m_yearsLabel, 44);
+    fixWidth(c.yearBrowseRadio, 56);
+    fixWidth(c.regionBrowseRadio, 56);
+    fixWidth(c.searchButton, 64);
+    fixWidth(c.clearButton, 38);
+    fixWidth(c.closeButton, 38);
+    editWidth(c.keyword1Edit, 130);
+    editWidth(c.keyword2Edit, 130);
+    editWidth(c.yearEdit, 96);
+    editWidth(c.regionEdit, 140);
+    c.yearsCombo->setFixedWidth(
+        std::max(fontscale::scaled(c.yearsCombo, 48), c.yearsCombo->minimumSizeHint().width()));
+    c.selectedCategoryEdit->setMinimumWidth(
+        fontscale::scaled(c.selectedCategoryEdit, CategoryBox::kNarrowWidth));
+    c.categoryList->setMinimumWidth(
+        std::max(fontscale::scaled(c.categoryList, MainLayout::kCategoryListWidth),
+                 c.categoryList->sizeHintForColumn(0)));
+    c.progressBar->setFixedHeight(8);
+    m_closeCross->setFixedSize(16, 16);
+
+    // Hidden until quick search shows them, yet holding their place so nothing moves when they appear.
+    for (QWidget* w : std::initializer_list<QWidget*>{c.resultTabs, c.multiModeCheck, c.widenCheck,
+                                                      c.progressBar, m_closeCross}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
+    auto* grid = new QGridLayout(m_area);
+    grid->setContentsMargins(13, 6, 19, 23);
+    grid->setHorizontalSpacing(1);
+    grid->setVerticalSpacing(2);
+
+    // Row 0: the category caption and box over the list; the results caption and keywords over the pages.
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setSpacing(3);
+    categoryRow->addWidget(m_categoryCaption);
+    categoryRow->addWidget(SlotFollower::slotFor(c.selectedCategoryEdit));
+    categoryRow->addStretch(1);
+    grid->addLayout(categoryRow, 0, 0);
+    auto* keywordRow = new QHBoxLayout;
+    keywordRow->setSpacing(0);
+    keywordRow->addSpacing(5);
+    keywordRow->addWidget(c.resultCaption);
+    keywordRow->addStretch(1);
+    keywordRow->addWidget(m_keyword1Label);
+    keywordRow->addWidget(c.keyword1Edit);
+    keywordRow->addSpacing(4);
+    keywordRow->addWidget(m_keyword2Label);
+    keywordRow->addWidget(c.keyword2Edit);
+    grid->addLayout(keywordRow, 0, 1);
+
+    // Row 1: the picture with the big title, which the list and the pages cover in quick search.
+    auto* backdrop = new QVBoxLayout;
+    backdrop->setContentsMargins(27, 0, 17, 0);
+    backdrop->setSpacing(0);
+    backdrop->addWidget(m_quickRecord, 0, Qt::AlignLeft);
+    backdrop->addWidget(m_picture, 1);
+    grid->addLayout(backdrop, 1, 0, 1, 2);
+    auto* onPicture = new QVBoxLayout(m_picture);
+    onPicture->addWidget(m_bigTitle);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
+    listColumn->addWidget(SlotFollower::slotFor(c.categoryList), 1);
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(0);
+    strip->addWidget(c.multiModeCheck);
+    // The arrow's check box fills the rest of the strip, so no picture shows beside it.
+    strip->addWidget(c.widenCheck, 1);
+    listColumn->addLayout(strip);
+    grid->addLayout(listColumn, 1, 0);
+    grid->addWidget(c.resultTabs, 1, 1);
+    grid->addWidget(m_closeCross, 1, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Row 2: a gap, then the progress bar under the list and the pages.
+    grid->setRowMinimumHeight(2, 11);
+    grid->addWidget(c.progressBar, 3, 0, 1, 2);
+
+    // Row 4: year, region and how many years on the left; the commands on the right.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(2);
+    bottom->addWidget(m_yearLabel);
+    bottom->addWidget(c.yearEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(c.yearBrowseRadio);
+    bottom->addSpacing(9);
+    bottom->addWidget(m_regionLabel);
+    bottom->addWidget(c.regionEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(c.regionBrowseRadio);
+    bottom->addSpacing(10);
+    bottom->addWidget(m_yearsLabel);
+    bottom->addWidget(c.yearsCombo);
+    bottom->addStretch(1);
+    bottom->addWidget(c.searchButton);
+    bottom->addSpacing(1);
+    bottom->addWidget(c.clearButton);
+    bottom->addWidget(c.closeButton);
+    bottom->addSpacing(2);
+    grid->addLayout(bottom, 4, 0, 1, 2);
+
+    // Stacking, bottom to top: picture with its title, quick-record caption, then the panel.
+    m_picture->lower();
+    c.resultTabs->raise();
+    c.categoryList->raise();
+    c.multiModeCheck->raise();
+    c.widenCheck->raise();
+    c.selectedCategoryEdit->raise();
+    m_closeCross->raise();
 }

@@ -7,7 +7,6 @@
 
 // The other widget classes come declared with SearchControls.
 class QToolButton;
-struct MainLayout;
 
 // The controls of the main window's client area: the picture and big title, the quick-record caption
 // and the search panel. Every control has an objectName; the search engine attaches to them here.
@@ -17,10 +16,12 @@ class MainControls final : public QObject
 
 public:
     static constexpr int kPageCount = 9;
+    // Pages 3 to 9 are this much narrower than pages 1 and 2.
+    static constexpr int kNarrowPageInset = 11;
 
+    // Creates the controls in area and lays them out with area's layout.
     explicit MainControls(QWidget* area);
 
-    void applyLayout(const MainLayout& layout);
     // The controls the search panel works on.
     const SearchControls& searchControls() const { return m_searchControls; }
 
@@ -60,10 +61,12 @@ public:
 
 private:
     QLabel* label(const char* objectName, const QString& text);
+    void createControls();
+    void styleFromPalette();
+    void layOut();
 
     QWidget* m_area;
     SearchControls m_searchControls;
-    QLabel* m_background = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_bigTitle = nullptr;
     QLabel* m_quickRecord = nullptr;
@@ -73,7 +76,6 @@ private:
     QLabel* m_yearLabel = nullptr;
     QLabel* m_regionLabel = nullptr;
     QLabel* m_yearsLabel = nullptr;
-    QList<QWidget*> m_pageHolders;
     QToolButton* m_closeCross = nullptr;
     QPushButton* m_quickSearch = nullptr;
 };

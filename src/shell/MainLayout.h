@@ -3,43 +3,16 @@
 #include <QRect>
 #include <QSize>
 
-// Positions and sizes of the main window's controls, computed from W (screen width - 2) and H
-// (screen height - 30). Coordinates are inside the window's client area, below the menu bar.
+// Where the main window goes: W (screen width - 2) by H (screen height - 30), at the top left of the
+// usable area, shrunk to fit that area (a panel takes its share of the screen). Inside, Qt layouts place
+// the controls (MainControls).
 struct MainLayout
 {
-    QSize window;
-    QRect background;       // background label behind everything
-    QRect picture;          // background picture and big title
-    QRect quickRecordLabel; // "快录暂停" / "快录启动"
-    QRect categoryCaption;  // " ↓ 选择分类目录"
-    QRect selectedCategoryEdit;
-    QRect resultCaption; // "查到的信息↓"
-    QRect categoryList;
-    QRect multiModeCheck;
-    QRect widenCheck;
-    QRect resultTabs;
-    QSize widePage;   // result pages 1 and 2
-    QSize narrowPage; // result pages 3 to 9
-    QRect closeCross;
-    QRect keyword1Label;
-    QRect keyword1Edit;
-    QRect keyword2Label;
-    QRect keyword2Edit;
-    QRect progressBar;
-    QRect yearLabel;
-    QRect yearEdit;
-    QRect yearBrowseRadio;
-    QRect regionLabel;
-    QRect regionEdit;
-    QRect regionBrowseRadio;
-    QRect yearsLabel;
-    QRect yearsCombo;
-    QRect quickSearchButton;
-    QRect searchButton;
-    QRect clearButton;
-    QRect closeButton;
-
     static constexpr int kCategoryListWidth = 184;
+    // The window frame's share of the screen that W and H leave out: borders and the title bar.
+    static constexpr QSize kFrameAllowance{2, 30};
 
-    static MainLayout compute(int w, int h);
+    // For a screen of screenSize whose usable area is available: the frame's top left corner (for
+    // move()) and the size of the window without its frame (for resize()).
+    static QRect windowGeometry(const QSize& screenSize, const QRect& available);
 };

@@ -53,10 +53,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     const QSize screen = context.platform.screen.size();
     state.screenWidth = screen.width() - 2;
     state.screenHeight = screen.height() - 30;
-    const MainLayout layout = MainLayout::compute(state.screenWidth, state.screenHeight);
-    resize(layout.window);
-    move(0, 0);
-    m_controls->applyLayout(layout);
+    const QRect placed = MainLayout::windowGeometry(screen, context.platform.screen.available());
+    resize(placed.size());
+    move(placed.topLeft());
 
     m_menus->apply(MenuMap::Change::Start, SiblingTool::exists(state.programFolder));
     m_controls->yearsCombo()->setEnabled(false);
@@ -284,8 +283,19 @@ void MainWindow::openBackup(bool backup)
 
 void MainWindow::createShortcuts()
 {
-    Shortcut::make(m_context.state.programFolder, m_context.platform.shell.desktopFolder(),
-                   QCoreApplication::applicationFilePath());
+    Prompt& prompt = m_context.platform.prompt;
+    const Shortcut::Outcome outcome = Shortcut::make(
+        m_context.state.programFolder, m_context.platform.shell.desktopFolder(),
+        QCoreApplication::applicationFilePath(), [&prompt](const QStringList& paths) {
+            return prompt.confirm(
+                QStringLiteral("提示"),
+                QStringLiteral("以下快捷方式已存在，但内容不同：\n  %1\n要用新的快捷方式替换吗？")
+                    .arg(paths.join(QStringLiteral("\n  "))));
+        });
+    if (outcome.ok())
+        prompt.information(outcome.report());
+    else
+        prompt.error(outcome.report());
 }
 
 void MainWindow::startSiblingTool()

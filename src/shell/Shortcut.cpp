@@ -10,7 +10,7 @@ namespace Shortcut {
 namespace {
 
 // One argument of an Exec line: quoted, with the characters the desktop entry format reserves escaped,
-// then escaped once more as a string value.
+// "%" doubled so that it is not read as a field code, then escaped once more as a string value.
 QString execArgument(const QString& argument)
 {
     QString quoted;
@@ -18,6 +18,8 @@ QString execArgument(const QString& argument)
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
         quoted += c;
+        if (c == '%')
+            quoted += '%';
     }
     quoted.replace('\\', QStringLiteral("\\\\"));
     return '"' + quoted + '"';
@@ -33,21 +35,39 @@ QString stringValue(const QString& value)
     return out;
 }
 
-bool write(const QString& path, const QByteArray& content)
+// Empty on success, else the failed step and its cause.
+QString write(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("不能打开临时文件（%1）").arg(file.errorString());
     if (file.write(content) != content.size()) {
+        const QString cause = file.errorString();
         file.cancelWriting();
-        return false;
+        return QStringLiteral("写入失败（%1）").arg(cause);
     }
     if (!file.commit())
-        return false;
+        return QStringLiteral("不能保存（%1）").arg(file.errorString());
     // Desktops start only entries that are marked executable.
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-    return true;
+    if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser))
+        return QStringLiteral("不能设为可执行");
+    return QString();
+}
+
+QByteArray currentContent(const QString& path)
+{
+    QFile file(path);
+    // A shortcut is a few hundred bytes; anything else there is not ours to read whole.
+    constexpr qint64 kLargest = 64 * 1024;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(kLargest);
+}
+
+QString listed(const QString& heading, const QStringList& paths)
+{
+    return paths.isEmpty() ? QString()
+                           : heading + QStringLiteral("\n  ") + paths.join(QStringLiteral("\n  ")) + '\n';
 }
 
 } // namespace
@@ -65,6 +85,7 @@ QByteArray desktopEntry(const QString& executable, const QString& programFolder)
                        "Version=1.0\n"
                        "Name=集萃星盒\n"
                        "Comment=集萃星盒正式版 2.41\n"
+                       "Icon=jcxh\n"
                        "Exec=%1 --library %2\n"
                        "Path=%3\n"
                        "Terminal=false\n")
@@ -72,18 +93,56 @@ QByteArray desktopEntry(const QString& executable, const QString& programFolder)
     return text.toUtf8();
 }
 
-QStringList make(const QString& programFolder, const QString& desktopFolder, const QString& executable)
+QString Outcome::report() const
 {
-    QStringList made;
+    QString text = listed(QStringLiteral("已创建快捷方式："), made) +
+                   listed(QStringLiteral("已替换快捷方式："), replaced) +
+                   listed(QStringLiteral("快捷方式已存在，无需重建："), unchanged) +
+                   listed(QStringLiteral("保留了原有的快捷方式："), kept) +
+                   listed(QStringLiteral("不能创建快捷方式："), failed);
+    if (noDesktop)
+        text += QStringLiteral("找不到桌面文件夹，桌面上没有创建快捷方式。\n");
+    return text.trimmed();
+}
+
+Outcome make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
+             const AskReplace& askReplace)
+{
+    Outcome outcome;
     const QByteArray content = desktopEntry(executable, programFolder);
     QStringList targets{QDir(programFolder).filePath(fileName())};
     if (!desktopFolder.isEmpty() && QFileInfo(desktopFolder).isDir())
         targets.append(QDir(desktopFolder).filePath(fileName()));
+    else
+        outcome.noDesktop = true;
+
+    QStringList missing;
+    QStringList differing;
     for (const QString& target : targets) {
-        if (!QFileInfo::exists(target) && write(target, content))
-            made.append(target);
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            missing.append(target);
+        else if (currentContent(target) == content)
+            outcome.unchanged.append(target);
+        else
+            differing.append(target);
     }
-    return made;
+    const bool replace = !differing.isEmpty() && askReplace && askReplace(differing);
+    if (!replace)
+        outcome.kept = differing;
+
+    const auto writeEach = [&](const QStringList& paths, QStringList& done) {
+        for (const QString& target : paths) {
+            const QString problem = write(target, content);
+            if (problem.isEmpty())
+                done.append(target);
+            else
+                outcome.failed.append(target + QStringLiteral("：") + problem);
+        }
+    };
+    writeEach(missing, outcome.made);
+    if (replace)
+        writeEach(differing, outcome.replaced);
+    return outcome;
 }
 
 } // namespace Shortcut

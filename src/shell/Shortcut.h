@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The program's shortcuts: a desktop entry "集萃星盒.desktop" in the program folder and on the desktop,
 // starting the program on its library with the program folder as working folder.
@@ -10,8 +11,28 @@ namespace Shortcut {
 
 QString fileName();
 QByteArray desktopEntry(const QString& executable, const QString& programFolder);
-// Makes each shortcut that does not exist yet; an existing one is left untouched and a failure is
-// silent. Returns the files made.
-QStringList make(const QString& programFolder, const QString& desktopFolder, const QString& executable);
+
+// What one "创建快捷方式" did, shortcut by shortcut.
+struct Outcome
+{
+    QStringList made;
+    QStringList replaced;
+    QStringList unchanged; // already there with the same content
+    QStringList kept;      // there with other content, and the user chose to keep it
+    QStringList failed;    // "path：cause"
+    bool noDesktop = false;
+
+    bool ok() const { return failed.isEmpty(); }
+    // The report for the user, in Chinese.
+    QString report() const;
+};
+
+// Asked with the shortcuts that exist with other content; true replaces them.
+using AskReplace = std::function<bool(const QStringList& paths)>;
+
+// Makes each missing shortcut, leaves an identical one alone, and replaces one with other content only
+// when askReplace agrees. Each write is atomic, so a failure leaves the old shortcut as it was.
+Outcome make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
+             const AskReplace& askReplace);
 
 } // namespace Shortcut

@@ -16,4 +16,5 @@ list(APPEND JCXH_GUI_SOURCES
   shell/TextFileWindow.cpp
   shell/Translations.cpp
   shell/WindowRegistry.cpp
+  ../data/jcxh_icons.qrc
 )

@@ -62,6 +62,36 @@ private Q_SLOTS:
                  qPrintable(run.err));
     }
 
+    // What the program says of itself speaks Chinese, on the stream a script expects it on.
+    void speaksChineseAboutItself_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("outHas");
+        QTest::addColumn<QStringList>("errHas");
+        // clang-format off
+        QTest::newRow("version")         << QStringList{"--version"} << 0 << QStringList{"集萃星盒（jcxh）正式版 2.41\n"} << QStringList{};
+        QTest::newRow("help")            << QStringList{"--help"} << 0 << QStringList{"用法：jcxh [--library 文件夹]", "jcxh init\n", "jcxh add --category 分类", "jcxh search --category 分类", "jcxh import 副本文件", "jcxh check [--repair]", "退出码"} << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"bogus"} << 2 << QStringList{} << QStringList{"jcxh：没有命令“bogus”。", "用法："};
+        QTest::newRow("missing value")   << QStringList{"import", "x", "--entry"} << 2 << QStringList{} << QStringList{"选项 --entry 后面缺少取值。", "用法：jcxh [--library 文件夹] import 副本文件"};
+        // clang-format on
+    }
+    void speaksChineseAboutItself()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, outHas);
+        QFETCH(QStringList, errHas);
+        QTemporaryDir dir;
+        const Run run = jcxh(QStringList{"--library", dir.path() + "/lib"} + args);
+        QCOMPARE(run.code, code);
+        for (const QString& text : outHas)
+            QVERIFY2(run.out.contains(text), qPrintable(run.out));
+        for (const QString& text : errHas)
+            QVERIFY2(run.err.contains(text), qPrintable(run.err));
+        QVERIFY2(!(run.out + run.err).contains(QStringLiteral("usage")), qPrintable(run.out + run.err));
+    }
+
     void addFilesOrRefuses_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -76,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("unsafe region")         << QStringList{"add",  "--category", "政治",    "--title",   "题", "--year", "2006", "--region",   "../../x", "--content", "x"} << 1 << QStringLiteral("地区或范围中不可含有“/”字符");
         QTest::newRow("unknown category")      << (QStringList{"add", "--category", "无此"} + card) << 1 << QStringLiteral("没有名为“无此”的分类目录。");
         QTest::newRow("content from a device") << QStringList{"add",  "--category", "政治", "--title",        "题",       "--year", "2006", "--region",   "北京", "--content-file", "/dev/zero"} << 1 << QStringLiteral("/dev/zero：不是普通文件");
-        QTest::newRow("usage")                 << QStringList{"add", "--bogus"} << 2 << QString();
+        QTest::newRow("usage")                 << QStringList{"add", "--bogus"} << 2 << QStringLiteral("没有选项 --bogus。\n用法：jcxh [--library 文件夹] add --category 分类");
         // clang-format on
     }
     void addFilesOrRefuses()

@@ -14,14 +14,32 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in libqt6widgets6 libsqlite3-0 fonts-noto-cjk qt6-translations-l10n; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+for suggested in fcitx5-frontend-qt6 ibus; do
+  case "$(dpkg-deb -f "$deb" Suggests)" in *"$suggested"*) ;; *) fail "Suggests lacks $suggested" ;; esac
+done
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
-for file in bin/jcxh lib/jcxh/jcxh_windows.so share/jcxh/template/kp0001.edb share/applications/jcxh.desktop \
-            share/icons/hicolor/scalable/apps/jcxh.svg share/metainfo/jcxh.metainfo.xml; do
+module="$(ls "$usr"/lib/*/jcxh/jcxh_windows.so "$usr"/lib/jcxh/jcxh_windows.so 2>/dev/null | head -1)"
+[ -n "$module" ] || fail "package lacks the windows module"
+for file in bin/jcxh share/jcxh/template/kp0001.edb share/applications/jcxh.desktop \
+            share/icons/hicolor/scalable/apps/jcxh.svg share/icons/hicolor/48x48/apps/jcxh.png \
+            share/icons/hicolor/256x256/apps/jcxh.png share/metainfo/io.github.jcxh.metainfo.xml \
+            share/man/man1/jcxh.1.gz share/man/zh_CN/man1/jcxh.1.gz share/doc/jcxh/copyright \
+            share/doc/jcxh/changelog.gz; do
   [ -e "$usr/$file" ] || fail "package lacks $file"
 done
 grep -q '^Exec=jcxh$' "$usr/share/applications/jcxh.desktop" || fail "desktop entry does not start jcxh"
+[ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post(inst|rm)')" ] ||
+  fail "maintainer scripts in a package that needs none"
+
+# What a packager checks: lintian, the AppStream and desktop entry validators. Any error or warning fails.
+lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+appstreamcli validate --no-net "$usr/share/metainfo/io.github.jcxh.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+desktop-file-validate "$usr/share/applications/jcxh.desktop" >"$work/desktop.log" 2>&1 ||
+  { cat "$work/desktop.log"; fail "desktop-file-validate"; }
 
 # A marker in the packaged template proves that a new library is made from it, not from the build tree.
 touch "$usr/share/jcxh/template/packaged.marker"

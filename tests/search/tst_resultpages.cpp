@@ -91,9 +91,16 @@ private Q_SLOTS:
         QCOMPARE(ResultPages::tabCaption(0), gb::u8("查到有↑"));
         QCOMPARE(ResultPages::tabCaption(1), gb::u8("续 2"));
         QCOMPARE(ResultPages::tabCaption(8), gb::u8("到最后"));
+        // The first part is the message users know; the rest names the filters that were in force.
         ResultPages pages;
-        pages.finish();
-        QCOMPARE(pages.page(0), gb::u8("未找到相关内容，可调整关键词范围再找"));
+        pages.finish({"2026"}, {});
+        QVERIFY(pages.foundNothing());
+        QCOMPARE(pages.page(0), gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2026；地区：不"
+                                       "限。也可调整年份或地区再找）"));
+        const QList<QByteArray> years = {"2001", "2002", "2003", "2004", "2005", "2006", "2007"};
+        QVERIFY(ResultPages::notFoundText(years, {gb::u8("北京"), gb::u8("上海")})
+                    .endsWith(gb::u8("年份：2001，2002，2003，2004，2005，2006等 7 "
+                                     "项；地区：北京，上海。也可调整年份或地区再找）")));
     }
 
     void earlyEnd_data()

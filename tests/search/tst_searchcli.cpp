@@ -64,8 +64,10 @@ private Q_SLOTS:
 
         const Run none =
             jcxh(lib.folder(), {"--category", "政治", "--keyword", "无此词", "--year", "2006，2007"});
-        QCOMPARE(none.out,
-                 "==== " + gb::u8("查到有↑") + "\n" + gb::u8("未找到相关内容，可调整关键词范围再找") + "\n");
+        QCOMPARE(none.out, "==== " + gb::u8("查到有↑") + "\n" +
+                               gb::u8("未找到相关内容，可调整关键词范围再找（本次只查了年份：2006，2007；地区"
+                                      "：不限。也可调整年份或地区再找）") +
+                               "\n");
     }
 
     // A card file from elsewhere may hold escape sequences: the terminal gets their pictures, never the
@@ -106,7 +108,7 @@ private Q_SLOTS:
         QTest::newRow("unsafe year")      << QStringList{"--category", "政治", "--keyword", "x", "--year", ".."} << 1 << QStringLiteral("年限或年份不可为“..”，请修改后再试。");
         QTest::newRow("unknown category") << QStringList{"--category", "无类", "--keyword", "x"} << 1 << QStringLiteral("没有名为“无类”的分类目录。");
         QTest::newRow("keyword too long") << QStringList{"--category", "政治", "--keyword", QStringLiteral("词").repeated(101)} << 1 << QStringLiteral("查询关键词每格至多100个中文字（200个字节），请改短后再查询。");
-        QTest::newRow("six categories")   << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d", "--category", "e", "--category", "f", "--keyword",  "x"} << 2 << QStringLiteral("usage:");
+        QTest::newRow("six categories")   << QStringList{"--category", "a", "--category", "b", "--category", "c", "--category", "d", "--category", "e", "--category", "f", "--keyword",  "x"} << 2 << QStringLiteral("用法：jcxh [--library 文件夹] search");
         // clang-format on
     }
     void refusesWithTheMessage()

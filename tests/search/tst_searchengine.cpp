@@ -306,10 +306,11 @@ private Q_SLOTS:
 
     void nothingFound()
     {
-        QCOMPARE(search(request({gb::u8("政治")}, {gb::u8("1999")}, {}, "共同")),
-                 ResultPages::notFoundText());
-        QCOMPARE(search(request({}, {gb::u8("2006")}, {}, "共同")), ResultPages::notFoundText());
-        QCOMPARE(search(request({gb::u8("政治")}, {}, {}, "共同")), ResultPages::notFoundText());
+        QCOMPARE(search(request({gb::u8("政治")}, {gb::u8("1999")}, {gb::u8("北京")}, "共同")),
+                 ResultPages::notFoundText({gb::u8("1999")}, {gb::u8("北京")}));
+        QCOMPARE(search(request({}, {gb::u8("2006")}, {}, "共同")),
+                 ResultPages::notFoundText({gb::u8("2006")}, {}));
+        QCOMPARE(search(request({gb::u8("政治")}, {}, {}, "共同")), ResultPages::notFoundText({}, {}));
     }
 
     // The marks on a page: every occurrence of each keyword, matched as the scan matches.

@@ -93,7 +93,8 @@ private Q_SLOTS:
 
         fixture.controls.keyword1Edit()->setText(QStringLiteral("没有"));
         fixture.panel->search();
-        QCOMPARE(fixture.controls.resultPage(1)->toPlainText(), gb::decode(ResultPages::notFoundText()));
+        QCOMPARE(fixture.controls.resultPage(1)->toPlainText(),
+                 gb::decode(ResultPages::notFoundText({"2006"}, {})));
     }
 
     // The keywords are marked on every page, in two colours; what is saved is the plain text, byte for

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(app.modal.opened.size() >= 16);
     }
 
-    void shortcutsAreMadeOnce()
+    void shortcutsAreMadeOnceAndReported()
     {
         TempLibrary lib;
         QVERIFY(lib.isValid());
@@ -108,21 +110,78 @@ private Q_SLOTS:
         QCOMPARE(TempLibrary::readFile(inFolder), entry);
         QVERIFY(entry.contains("--library \"" + lib.folder().toUtf8() + "\""));
         QVERIFY(entry.contains("\nPath=" + lib.folder().toUtf8() + "\n"));
+        QVERIFY(entry.contains("\nIcon=jcxh\n"));
         QVERIFY(QFileInfo(onDesktop).isExecutable());
+        QCOMPARE(app.prompt.shown.size(), 1);
+        QCOMPARE(app.prompt.shown.last().title, QStringLiteral("提示"));
+        QVERIFY(app.prompt.shown.last().text.startsWith(QStringLiteral("已创建快捷方式：")));
+        QVERIFY(app.prompt.shown.last().text.contains(onDesktop));
 
-        // A second choice changes nothing, not even a shortcut the user edited.
+        // The same again: nothing written, and the user is told so.
+        item->trigger();
+        QCOMPARE(app.prompt.shown.size(), 2);
+        QVERIFY(app.prompt.shown.last().text.startsWith(QStringLiteral("快捷方式已存在，无需重建：")));
+
+        // One the user edited is replaced only when the user agrees.
         QVERIFY(TempLibrary::writeFile(onDesktop, "edited"));
+        app.prompt.confirmAnswers.enqueue(false);
         item->trigger();
         QCOMPARE(TempLibrary::readFile(onDesktop), QByteArray("edited"));
+        QCOMPARE(app.prompt.shown.at(2).icon, Prompt::Icon::Question);
+        QVERIFY(app.prompt.shown.at(2).text.contains(onDesktop));
+        QVERIFY(
+            app.prompt.shown.last().text.contains(QStringLiteral("保留了原有的快捷方式：\n  ") + onDesktop));
+        app.prompt.confirmAnswers.enqueue(true);
+        item->trigger();
+        QCOMPARE(TempLibrary::readFile(onDesktop), entry);
+        QVERIFY(app.prompt.shown.last().text.contains(QStringLiteral("已替换快捷方式：\n  ") + onDesktop));
         QCOMPARE(TempLibrary::readFile(inFolder), entry);
-        QVERIFY(app.prompt.shown.isEmpty());
     }
 
+    void shortcutFailureIsReportedAsAnError()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        TestApp app(lib.folder());
+        app.shell.desktop = lib.path(QStringLiteral("无此桌面"));
+        // A folder where the shortcut would go: it cannot be written over.
+        QVERIFY(QDir().mkpath(lib.path(QStringLiteral("集萃星盒.desktop"))));
+        app.prompt.confirmAnswers.enqueue(true);
+        MainWindow window(app.context);
+        child<QAction>(window, "shortcutAction")->trigger();
+        QCOMPARE(app.prompt.shown.last().title, QStringLiteral("错误"));
+        QVERIFY2(app.prompt.shown.last().text.contains(QStringLiteral("不能创建快捷方式：")),
+                 qPrintable(app.prompt.shown.last().text));
+        QVERIFY(app.prompt.shown.last().text.contains(QStringLiteral("找不到桌面文件夹")));
+    }
+
+    // Awkward paths survive the Exec line's quoting, and the entry passes the desktop's own validator.
+    void execLineQuotesAwkwardPaths_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("execArgument");
+        QTest::newRow("quote and dollar")
+            << QStringLiteral("/home/u/a\"b$c") << QByteArray("\"/home/u/a\\\\\"b\\\\$c\"");
+        QTest::newRow("percent") << QStringLiteral("/home/u/100%库") << QByteArray("\"/home/u/100%%库\"");
+    }
     void execLineQuotesAwkwardPaths()
     {
-        const QByteArray entry =
-            Shortcut::desktopEntry(QStringLiteral("/opt/my app/jcxh"), QStringLiteral("/home/u/a\"b$c"));
-        QVERIFY(entry.contains("Exec=\"/opt/my app/jcxh\" --library \"/home/u/a\\\\\"b\\\\$c\"\n"));
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, execArgument);
+        const QByteArray entry = Shortcut::desktopEntry(QStringLiteral("/opt/my app/jcxh"), folder);
+        QVERIFY2(entry.contains("Exec=\"/opt/my app/jcxh\" --library " + execArgument + "\n"),
+                 entry.constData());
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("no desktop-file-validate");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("jcxh-shortcut.desktop"));
+        QVERIFY(TempLibrary::writeFile(file, entry));
+        QProcess check;
+        check.start(validator, {file});
+        QVERIFY(check.waitForFinished());
+        const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+        QVERIFY2(check.exitCode() == 0 && !said.contains("error"), said.constData());
     }
 
     void siblingToolStartsBesideTheProgramFolder()

@@ -1,5 +1,16 @@
+#include "app/FontScale.h"
+#include "shell/MainControls.h"
 #include "shell/MainLayout.h"
+#include "shell/MainWindow.h"
+#include "support/Fakes.h"
+#include "support/TempLibrary.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 class TstMainLayout : public QObject
@@ -7,51 +18,66 @@ class TstMainLayout : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void figures_data()
+    // W x H at the top left of the usable area, never over a panel.
+    void windowGeometry_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        // 1280 x 800 and 1920 x 1080 screens.
-        QTest::newRow("1278x770") << 1278 << 770;
-        QTest::newRow("1918x1050") << 1918 << 1050;
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("1280x800, no panel") << QSize(1280, 800) << QRect() << QRect(0, 0, 1278, 770);
+        QTest::newRow("1366x768, 40 px panel below")
+            << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1364, 698);
+        QTest::newRow("1920x1080, panel above")
+            << QSize(1920, 1080) << QRect(0, 32, 1920, 1048) << QRect(0, 32, 1918, 1018);
     }
-    void figures()
+    void windowGeometry()
     {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        const MainLayout layout = MainLayout::compute(width, height);
-        QCOMPARE(layout.window, QSize(width, height));
-        QCOMPARE(layout.picture, QRect(40, 50, width - 80, height - 140));
-        QCOMPARE(layout.background.size(), QSize(width + 30, height + 30));
-        QCOMPARE(layout.categoryList.top(), 30);
-        QVERIFY(layout.categoryList.bottom() < layout.multiModeCheck.top());
-        QCOMPARE(layout.resultTabs.size(), QSize(width - 217, height - 126));
-        QCOMPARE(layout.widePage, QSize(width - 218, height - 146));
-        QCOMPARE(layout.narrowPage, QSize(width - 229, height - 146));
-        for (const QRect& label : {layout.yearLabel, layout.regionLabel, layout.yearsLabel})
-            QCOMPARE(label.top(), height - 69);
-        for (const QRect& box : {layout.yearEdit, layout.regionEdit, layout.yearBrowseRadio,
-                                 layout.regionBrowseRadio, layout.yearsCombo, layout.quickSearchButton})
-            QCOMPARE(box.top(), height - 71);
-        QCOMPARE(layout.searchButton.topLeft(), QPoint(width - 167, height - 71));
-        QCOMPARE(layout.clearButton.topLeft(), QPoint(width - 100, height - 71));
-        QCOMPARE(layout.closeButton.topLeft(), QPoint(width - 61, height - 71));
-        QCOMPARE(layout.keyword2Edit.left(), width - 146);
-        QCOMPARE(layout.keyword2Label.left(), width - 176);
-        QCOMPARE(layout.keyword1Edit.left(), width - 310);
-        QCOMPARE(layout.keyword1Label.left(), width - 410);
-        QCOMPARE(layout.progressBar.topLeft(), QPoint(13, height - 81));
-        QCOMPARE(layout.progressBar.width(), layout.categoryList.width() + layout.resultTabs.width() + 1);
-        QCOMPARE(layout.widenCheck.top(), height - 140);
-        QCOMPARE(layout.closeCross.topLeft(), QPoint(width - 24, 30));
-        // The panel's pieces sit side by side without covering one another.
-        QVERIFY(!layout.categoryList.intersects(layout.resultTabs));
-        QVERIFY(!layout.categoryList.intersects(layout.multiModeCheck) &&
-                !layout.categoryList.intersects(layout.widenCheck));
-        QVERIFY(!layout.keyword1Edit.intersects(layout.keyword2Label));
-        QVERIFY(!layout.searchButton.intersects(layout.clearButton));
-        QVERIFY(!layout.clearButton.intersects(layout.closeButton));
-        QVERIFY(layout.resultTabs.bottom() < layout.progressBar.top());
+        QFETCH(QSize, screen);
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(MainLayout::windowGeometry(screen, available), placed);
+    }
+
+    // At the default font on 1280 x 800 the layouts put the controls where they have always been.
+    void defaultFontKeepsTheDrawing()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        TestApp app(lib.folder());
+        MainWindow window(app.context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainControls& c = window.controls();
+        if (fontscale::factor(c.categoryList()) > 1.0)
+            QSKIP("the default font here is larger than 9 pt");
+        const int w = 1278;
+        const int bottom = window.centralWidget()->height();
+        const auto near = [](int actual, int expected) { return qAbs(actual - expected) <= 4; };
+        const auto at = [&](QWidget* widget, int x, int y, const char* what) {
+            QVERIFY2(near(widget->x(), x) && near(widget->y(), y),
+                     qPrintable(QStringLiteral("%1 at %2,%3, drawn at %4,%5")
+                                    .arg(QLatin1String(what))
+                                    .arg(widget->x())
+                                    .arg(widget->y())
+                                    .arg(x)
+                                    .arg(y)));
+        };
+        QCOMPARE(window.size(), QSize(1278, 770));
+        at(c.categoryList(), 13, 30, "category list");
+        QCOMPARE(c.categoryList()->width(), MainLayout::kCategoryListWidth);
+        at(c.resultTabs(), 198, 30, "result pages");
+        QVERIFY(near(c.resultTabs()->width(), w - 217));
+        at(c.selectedCategoryEdit(), 128, 6, "category box");
+        at(c.keyword1Edit(), w - 313, 6, "first keyword");
+        at(c.keyword2Edit(), w - 149, 6, "second keyword");
+        QVERIFY(near(c.closeButton()->geometry().right() + 1, w - 23));
+        QVERIFY(near(c.closeButton()->geometry().bottom() + 1, bottom - 23));
+        QVERIFY(near(c.searchButton()->x(), w - 167));
+        QVERIFY(near(c.yearEdit()->x(), 83));
+        QVERIFY(near(c.regionEdit()->x(), 320));
+        QVERIFY(c.categoryList()->geometry().bottom() < c.multiModeCheck()->y());
+        QVERIFY(c.resultTabs()->geometry().bottom() < c.progressBar()->y());
+        QVERIFY(c.progressBar()->geometry().bottom() < c.yearEdit()->y());
     }
 };
 

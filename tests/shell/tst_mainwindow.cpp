@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -122,7 +123,13 @@ private Q_SLOTS:
         QCOMPARE(m_app->state.screenWidth, 1918);
         QCOMPARE(m_app->state.screenHeight, 1050);
         QCOMPARE(window->size(), QSize(1918, 1050));
-        QCOMPARE(window->controls().searchButton()->pos(), QPoint(1918 - 167, 1050 - 71));
+        // The layouts put "搜索查询" where it has always been: 167 from the right, 23 above the bottom.
+        window->layout()->activate();
+        window->centralWidget()->layout()->activate();
+        const QRect search = window->controls().searchButton()->geometry();
+        QVERIFY2(qAbs(search.x() - (1918 - 167)) <= 4, qPrintable(QString::number(search.x())));
+        QVERIFY2(qAbs(search.bottom() + 1 - (window->centralWidget()->height() - 23)) <= 4,
+                 qPrintable(QString::number(search.bottom())));
         QCOMPARE(window->controls().yearEdit()->text(), QStringLiteral("2008"));
         QCOMPARE(window->quickRecordTimer().interval(), 900);
         QCOMPARE(window->progressResetTimer().interval(), 300);

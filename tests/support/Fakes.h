@@ -156,7 +156,9 @@ class FakeScreen final : public Screen
 {
 public:
     QSize screenSize{1280, 800};
+    QRect availableArea; // invalid: the whole screen
     QSize size() const override { return screenSize; }
+    QRect available() const override { return availableArea; }
 };
 
 // Every fake, a shared state and a navigator, ready to hand to a window as its AppContext.
