@@ -3,4 +3,5 @@
 list(APPEND JCXH_GUI_SOURCES
   app/ByteLimitValidator.cpp
   app/HeadingLabel.cpp
+  app/ListKeyPicks.cpp
 )

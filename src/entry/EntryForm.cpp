@@ -56,6 +56,8 @@ void EntryForm::build(bool withHintLine)
     m_contentEdit =
         place<QPlainTextEdit>(this, "contentEdit", {}, {kContentLeft, kListTop, contentWidth, listHeight});
     m_contentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the year and the buttons; a card's text has no use for tab characters.
+    m_contentEdit->setTabChangesFocus(true);
     m_widthToggle =
         place<QCheckBox>(this, "listWidthToggle", QStringLiteral("→"), {10, kHeight - 120, 48, 22});
 

@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -65,8 +64,14 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     for (QTextEdit* page : m_controls->resultPages()) {
         page->setFont(pageFont);
         page->installEventFilter(this);
-        page->viewport()->installEventFilter(this);
-        page->setContextMenuPolicy(Qt::NoContextMenu);
+        // Tab moves on through the window; a result page has no use for typed tab characters.
+        page->setTabChangesFocus(true);
+        // The 编辑 menu is the page's context menu, by the right button or the menu key.
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QTextEdit::customContextMenuRequested, this, [this, page](const QPoint& at) {
+            m_context.state.focusedResultPage = page;
+            m_menus->editMenu()->popup(page->viewport()->mapToGlobal(at));
+        });
     }
     fillCategoryList();
     StartupPathFixup::runOnce(state.programFolder);
@@ -219,13 +224,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTextEdit* page : m_controls->resultPages()) {
-        if (watched == page && event->type() == QEvent::FocusIn) {
+        if (watched == page && event->type() == QEvent::FocusIn)
             m_context.state.focusedResultPage = page;
-        } else if (watched == page->viewport() && event->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            m_menus->editMenu()->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

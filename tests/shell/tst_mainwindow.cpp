@@ -184,7 +184,7 @@ private Q_SLOTS:
         for (QAction* action : window->menuBar()->actions())
             titles.append(action->text());
         QCOMPARE(titles, (QStringList{"&c.程序", "&B.编辑", "&X.资料信息管理", "库1", "库2", "库3", "库4",
-                                      "&B.帮助"}));
+                                      "&H.帮助"}));
         QStringList program;
         for (QAction* action : child<QMenu>(*window, "programMenu")->actions())
             program.append(action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(page->toPlainText(), QStringLiteral("要删去的文字"));
 
         window->show();
-        QTest::mouseRelease(page->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mouseClick(page->viewport(), Qt::RightButton, {}, QPoint(10, 10));
         QTRY_VERIFY(window->menus().editMenu()->isVisible());
         window->menus().editMenu()->hide();
     }
