@@ -49,6 +49,7 @@ constexpr qint64 kAnswerMs = 30000;
 QString g_failure;
 QList<Action> g_failingEpisode;
 int g_steps = 0;
+bool g_walked = false;
 QStringList g_windows;
 std::atomic<qint64> g_lastAnswer{0};
 std::atomic<bool> g_watchdogPaused{false};
@@ -75,8 +76,8 @@ bool neverTouched(const QWidget* control)
 // Words of actions that write to the library: after one of them the disk may change.
 bool asksToWrite(const QString& caption)
 {
-    static const QStringList words = {"存档", "确认", "删除", "修改", "导入", "导出", "备份", "保存", "添加",
-                                      "增加", "改名", "整理", "确定", "清除", "更新", "存盘", "调整", "记事"};
+    static const QStringList words = {"存",   "确认", "删",   "改",   "导入", "导出", "备份", "添加", "加一",
+                                      "增加", "更名", "整理", "确定", "清除", "更新", "调整", "记事"};
     for (const QString& word : words) {
         if (caption.contains(word))
             return true;
@@ -144,6 +145,10 @@ QString Explorer::failure()
 QList<Action> Explorer::failingEpisode()
 {
     return g_failingEpisode;
+}
+bool Explorer::walked()
+{
+    return g_walked;
 }
 int Explorer::stepsTaken()
 {
@@ -437,6 +442,7 @@ void Explorer::tick()
             return;
         if (++m_episode >= m_settings.episodes) {
             m_finished = true;
+            g_walked = true;
             std::fprintf(stdout, "-- %d steps, %d windows reached: %s\n", g_steps, int(g_windows.size()),
                          qPrintable(g_windows.join(QStringLiteral(", "))));
             std::fflush(stdout);
@@ -541,7 +547,8 @@ bool Explorer::chooseAndRun()
                     menuItems.append(item);
             }
         }
-        if (roll < 4) {
+        const bool main = window->objectName() == QLatin1String("mainWindow");
+        if (roll < 4 && !main) { // closing the main window ends the program: the walk does that last
             action = {"close", windowName(window), {}, {}};
         } else if (roll < 10) {
             static const QStringList keys = {"Tab", "Backtab", "Escape", "Return"};
@@ -551,8 +558,10 @@ bool Explorer::chooseAndRun()
             action = {"menu", windowName(window), item->objectName(), {}};
         } else if (roll < 19 && window->objectName() == QLatin1String("mainWindow")) {
             action = {"probe", windowName(window), {}, {}};
-        } else if (controls.isEmpty()) {
+        } else if (controls.isEmpty() && !main) {
             action = {"close", windowName(window), {}, {}};
+        } else if (controls.isEmpty()) {
+            action = {"key", windowName(window), {}, "Tab"};
         } else {
             // A restless user goes back to what was just used, and to what just appeared.
             QWidget* control = nullptr;
@@ -621,6 +630,11 @@ void Explorer::run(const Action& action)
         return QString();
     }();
     if (asksToWrite(caption))
+        m_writeAsked = true;
+    // Choosing a category in the entry windows makes the index database it will file into; an edit
+    // in the external numbers grid is written as it is made.
+    if ((control->objectName() == QLatin1String("categoryList") && window != mainWindow()) ||
+        window->objectName() == QLatin1String("externalNumbersWindow"))
         m_writeAsked = true;
 
     const QString& kind = action.kind;

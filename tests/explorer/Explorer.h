@@ -54,6 +54,7 @@ public:
     static QString failure();
     static QList<Action> failingEpisode();
     static int stepsTaken();
+    static bool walked(); // every episode ran to its end
     static QStringList windowsReached();
 
 protected:

@@ -196,7 +196,9 @@ int main(int argc, char** argv)
     int guiCount = 3;
     runGui(guiCount, guiArgs);
 
-    const QString failure = Explorer::failure();
+    QString failure = Explorer::failure();
+    if (failure.isEmpty() && !Explorer::walked())
+        failure = QStringLiteral("the program ended before the walk did");
     if (failure.isEmpty()) {
         if (replayFile.isEmpty())
             std::printf("PASS: explorer seed %llu: %d steps, %d windows reached\n",

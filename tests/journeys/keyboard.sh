@@ -22,7 +22,7 @@ manage_menu Down Return
 ew="$(wait_window '^信息录入$' 10)" || fail "信息录入 did not appear"
 activate "$ew"
 type_text "keyboard card"
-key Tab Tab Down # the name box, then the list: Down chooses its first category, 政治
+key Tab Tab space # the name box, then the list: Space chooses the entry the focus is on, 政治
 key Tab
 type_text "typed with keys only"
 key Tab # the content box lets Tab go on
@@ -45,7 +45,7 @@ activate "$main"
 
 step "quick search with the keyboard: the list, Down, the keyword, Return"
 manage_menu Down Down Down Down Down Down Return # 启动快查（搜索查询）
-key Tab Tab Down # the category box, the list: 政治
+key Tab Tab space # the category box, the list: 政治
 # 多项, →, the result tabs and page 1, the close cross, then the first keyword box.
 key Tab Tab Tab Tab Tab Tab
 type_text "keys"

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -314,7 +315,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(c.regionBrowseRadio(), Qt::LeftButton);
         QVERIFY(list->isVisible());
-        QTest::mouseClick(c.closeButton(), Qt::LeftButton); // 关闭 with the list open
+        QTest::mouseClick(c.closeCrossButton(), Qt::LeftButton); // quick search closed with the list open
         for (QWidget* w : std::initializer_list<QWidget*>{list, fixture.panel->historyCaption(),
                                                           fixture.panel->pickModeCheck(), c.backButton()})
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
@@ -333,7 +334,8 @@ private Q_SLOTS:
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(list, &in);
         QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QString());
-        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space); // the entry the focus arrived on: 政治
+        QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QStringLiteral("政治"));
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->selectedItems().value(0)->text(), list->currentItem()->text());
         QCOMPARE(fixture.controls.selectedCategoryEdit()->text(),
@@ -342,7 +344,7 @@ private Q_SLOTS:
         fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
         fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
         QTest::keyClick(fixture.controls.keyword1Edit(), Qt::Key_Return);
-        QVERIFY(fixture.controls.resultPage(1)->toPlainText().contains(QStringLiteral("甲/北京/新闻")));
+        QVERIFY(fixture.controls.resultPage(1)->toPlainText().contains(QStringLiteral("甲/北京/政治/2006")));
     }
 
     // A page that had the focus before a new search is what the edit and page commands then act on:

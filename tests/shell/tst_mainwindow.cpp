@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,7 +375,9 @@ private Q_SLOTS:
         QCOMPARE(page->toPlainText(), QStringLiteral("要删去的文字"));
 
         window->show();
-        QTest::mouseClick(page->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                                  page->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(page, &menuKey);
         QTRY_VERIFY(window->menus().editMenu()->isVisible());
         window->menus().editMenu()->hide();
     }
