@@ -2,6 +2,7 @@
 
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
+#include "app/WidgetHelpers.h"
 #include "entry/EntryLogic.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -274,7 +275,7 @@ void EntryWindow::closing()
 {
     m_context.platform.clipboard.clear();
     if (m_mainWindow)
-        m_mainWindow->showNormal();
+        showRestored(m_mainWindow);
 }
 
 EntryWindow::~EntryWindow()

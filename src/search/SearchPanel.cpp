@@ -130,6 +130,7 @@ void SearchPanel::connectControls()
         });
     // Leaving quick search hides the result area: a list of remembered values open over it goes too.
     c.resultTabs->installEventFilter(this);
+    c.categoryList->viewport()->installEventFilter(this);
     connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
     connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
     connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);
@@ -208,6 +209,8 @@ void SearchPanel::chooseCategory(QListWidgetItem* item)
     // The check marks are never used: the highlighted entry is the choice.
     item->setCheckState(Qt::Unchecked);
 
+    if (!c.multiModeCheck->isChecked())
+        m_chosenRow = c.categoryList->row(item);
     CategoryBoxState state = boxState();
     const QByteArray refusal =
         CategoryBox::pick(state, c.multiModeCheck->isChecked(), gb::encode(item->text()));
@@ -248,7 +251,26 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_controls.resultTabs && event->type() == QEvent::HideToParent)
         hideHistory();
+    // A press dragged off its entry highlights a row the click never chose: once the button is up,
+    // the highlight the search uses goes back to the category the box names.
+    if (watched == m_controls.categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, &SearchPanel::highlightChosen);
     return QObject::eventFilter(watched, event);
+}
+
+void SearchPanel::highlightChosen()
+{
+    QListWidget* list = m_controls.categoryList;
+    if (m_controls.multiModeCheck->isChecked())
+        return;
+    QListWidgetItem* chosen = list->item(m_chosenRow);
+    if (chosen && !m_controls.selectedCategoryEdit->text().isEmpty()) {
+        if (list->currentItem() != chosen || !chosen->isSelected())
+            list->setCurrentItem(chosen);
+    } else {
+        list->setCurrentItem(nullptr);
+        list->clearSelection();
+    }
 }
 
 void SearchPanel::hideHistory()

@@ -57,6 +57,7 @@ protected:
 
 private:
     void hideHistory();
+    void highlightChosen();
     void createHistoryControls();
     void connectControls();
     void applyBoxState(const CategoryBoxState& state);
@@ -76,6 +77,7 @@ private:
     QPointer<FindDialog> m_findDialog;
     QString m_saveFolder;
     bool m_searching = false;
+    int m_chosenRow = -1; // single mode: the entry last chosen, which the box names
     HistoryLists::Kind m_historyKind = HistoryLists::Kind::Year; // which box the open list fills
     // The text and keyword marks of the last search for each page not shown since.
     struct PendingPage

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "app/WidgetHelpers.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
@@ -246,7 +247,7 @@ void MainWindow::openHidden(WindowId id)
     hide();
     openWindow(id);
     if (isHidden() && !m_quickRecord->isOn())
-        showNormal();
+        showRestored(this);
 }
 
 void MainWindow::openCategory(const QByteArray& key)

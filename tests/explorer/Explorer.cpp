@@ -77,7 +77,7 @@ bool neverTouched(const QWidget* control)
 bool asksToWrite(const QString& caption)
 {
     static const QStringList words = {"存",   "确认", "删",   "改",   "导入", "导出", "备份", "添加", "加一",
-                                      "增加", "更名", "整理", "确定", "清除", "更新", "调整", "记事"};
+                                      "增加", "更名", "整理", "确定", "清除", "更新", "调整", "记事", "创建"};
     for (const QString& word : words) {
         if (caption.contains(word))
             return true;
@@ -624,18 +624,40 @@ void Explorer::run(const Action& action)
             m_seenVisible.insert(w);
     }
     m_historyPick = {};
+    m_listActed = control->objectName() == QLatin1String("categoryList");
     const QString caption = [&] {
         if (const auto* button = qobject_cast<QAbstractButton*>(control))
             return button->text();
         return QString();
     }();
-    if (asksToWrite(caption))
+    // A write asked for may land after message boxes the action opens, while later steps run inside
+    // them: the permission lasts until the action has returned.
+    struct Permit
+    {
+        Explorer* self;
+        bool on;
+        ~Permit()
+        {
+            if (on) {
+                --self->m_writersRunning;
+                self->m_writeAsked = true;
+            }
+        }
+    } permit{this, asksToWrite(caption) || (control->objectName() == QLatin1String("categoryList") &&
+                                            window != mainWindow()) ||
+                       window->objectName() == QLatin1String("externalNumbersWindow") ||
+                       action.kind == QLatin1String("file") ||
+                       (action.kind == QLatin1String("key") &&
+                        (action.arg == QLatin1String("Return") || action.arg == QLatin1String("Space")))};
+    if (action.kind == QLatin1String("menu")) {
+        const QAction* item = window->findChild<QAction*>(action.target);
+        permit.on = permit.on || (item && asksToWrite(item->text()));
+    }
+    if (permit.on) {
+        ++m_writersRunning;
         m_writeAsked = true;
-    // Choosing a category in the entry windows makes the index database it will file into; an edit
-    // in the external numbers grid is written as it is made.
-    if ((control->objectName() == QLatin1String("categoryList") && window != mainWindow()) ||
-        window->objectName() == QLatin1String("externalNumbersWindow"))
-        m_writeAsked = true;
+    }
+
 
     const QString& kind = action.kind;
     if (kind == QLatin1String("restore")) {
@@ -808,7 +830,8 @@ void Explorer::checkShownNames()
             continue;
         const bool entry = window->objectName() == QLatin1String("entryWindow") ||
                            window->objectName() == QLatin1String("quickRecordWindow");
-        const bool search = window == main;
+        // In quick search the box may also be typed in: it must agree once the list was used.
+        const bool search = window == main && m_listActed;
         if (!entry && !search)
             continue;
         auto* list = window->findChild<QListWidget*>(QStringLiteral("categoryList"));
@@ -845,7 +868,7 @@ void Explorer::checkDisk(bool atEnd)
         now.insert(relative, QString::fromLatin1(digest));
     }
     const bool changed = !m_disk.isEmpty() && now != m_disk;
-    if (changed && !m_writeAsked && !m_closing) {
+    if (changed && !m_writeAsked && m_writersRunning == 0 && !m_closing) {
         QStringList differ;
         for (auto i = now.cbegin(); i != now.cend(); ++i) {
             if (m_disk.value(i.key()) != i.value())
@@ -872,7 +895,7 @@ void Explorer::checkDisk(bool atEnd)
                  QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError()).trimmed());
     }
     m_disk = now;
-    m_writeAsked = false;
+    m_writeAsked = m_writersRunning > 0;
 }
 
 bool Explorer::closeEverything()

@@ -108,6 +108,8 @@ private:
     // Disk: the library as it was, and whether an action since may write.
     QHash<QString, QString> m_disk;
     bool m_writeAsked = false;
+    int m_writersRunning = 0; // actions that may write and have not returned yet
+    bool m_listActed = false; // the last action was on a category list
 
     // What the next check compares: a remembered-value pick of the search panel.
     struct HistoryPick

@@ -25,8 +25,8 @@ type_text "keyboard card"
 key Tab Tab space # the name box, then the list: Space chooses the entry the focus is on, 政治
 key Tab
 type_text "typed with keys only"
-key Tab # the content box lets Tab go on
-# The list-width arrow, the year buttons and box, the year picker, then the region box.
+# The content box lets Tab go on: the list-width arrow, the year buttons and box, the year picker,
+# then the region box.
 key Tab Tab Tab Tab Tab Tab
 type_text "Xian"
 key Return
