@@ -26,8 +26,11 @@ bool ListKeyPicks::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         // Space would otherwise toggle the check-box square, which means nothing in these lists.
-        if (QListWidgetItem* current = m_list->currentItem())
+        if (QListWidgetItem* current = m_list->currentItem()) {
+            // Chosen is highlighted, as after a click.
+            m_list->setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
             m_pick(current);
+        }
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

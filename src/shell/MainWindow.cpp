@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -349,4 +350,9 @@ void MainWindow::connectPanel()
     connect(m_controls->closeButton(), &QPushButton::clicked, this,
             [this] { m_quickSearch->closeButtonPressed(); });
     connect(m_controls->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
+    // Esc leaves quick search as its × does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (m_controls->closeCrossButton()->isVisible())
+            m_quickSearch->leave();
+    });
 }

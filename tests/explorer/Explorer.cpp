@@ -643,8 +643,8 @@ void Explorer::run(const Action& action)
                 self->m_writeAsked = true;
             }
         }
-    } permit{this, asksToWrite(caption) || (control->objectName() == QLatin1String("categoryList") &&
-                                            window != mainWindow()) ||
+    } permit{this, asksToWrite(caption) ||
+                       (control->objectName() == QLatin1String("categoryList") && window != mainWindow()) ||
                        window->objectName() == QLatin1String("externalNumbersWindow") ||
                        action.kind == QLatin1String("file") ||
                        (action.kind == QLatin1String("key") &&
@@ -657,7 +657,6 @@ void Explorer::run(const Action& action)
         ++m_writersRunning;
         m_writeAsked = true;
     }
-
 
     const QString& kind = action.kind;
     if (kind == QLatin1String("restore")) {

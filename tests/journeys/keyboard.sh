@@ -44,8 +44,8 @@ wait_until 10 normal_main || fail "after 信息录入 the main window is minimis
 activate "$main"
 
 step "quick search with the keyboard: the list, Down, the keyword, Return"
-manage_menu Down Down Down Down Down Down Return # 启动快查（搜索查询）
-key Tab Tab space # the category box, the list: 政治
+manage_menu Down Down Down Down Down Down Return # 启动快查（搜索查询）: the keys go to the list
+key space # the entry the focus is on: 政治
 # 多项, →, the result tabs and page 1, the close cross, then the first keyword box.
 key Tab Tab Tab Tab Tab Tab
 type_text "keys"
@@ -58,8 +58,9 @@ key Return
 wait_until 10 test -s "$work/hits.txt" || fail "the pages were not saved"
 iconv -f GB18030 -t UTF-8 "$work/hits.txt" | grep -qF "typed with keys only" || fail "the search did not find the card"
 
-step "the browser from the menu bar: Alt+X, Right to 库1, Return; Esc closes it"
+step "Esc leaves quick search; the browser from the menu bar: Alt+X, Right to 库1, Return; Esc closes it"
 activate "$main"
+key Escape
 key alt+x Right Return
 browser="$(wait_window '^资料信息库浏览$' 10)" || fail "the browser did not open"
 activate "$browser"
