@@ -436,8 +436,11 @@ void Explorer::tick()
     if (m_episode < 0 ||
         m_stepInEpisode >= (m_settings.replay.isEmpty() ? m_settings.stepsPerEpisode
                                                         : int(m_settings.replay.value(m_episode).size()))) {
-        if (m_episode >= 0)
-            endEpisode();
+        if (m_episode >= 0) {
+            checkAfterStep(); // the episode's last step is checked as part of the episode
+            if (!m_finished)
+                endEpisode();
+        }
         if (m_finished)
             return;
         if (++m_episode >= m_settings.episodes) {
@@ -548,6 +551,16 @@ bool Explorer::chooseAndRun()
             }
         }
         const bool main = window->objectName() == QLatin1String("mainWindow");
+        // A walk aimed at some windows goes back into them when one closes.
+        if (main && !m_settings.onlyWindows.isEmpty() && !m_episodeActions.isEmpty() && roll < 70) {
+            const QAction* opener = window->findChild<QAction*>(m_episodeActions.first().target);
+            if (opener && opener->isEnabled() && !m_episodeActions.first().target.startsWith("quickSearch")) {
+                action = m_episodeActions.first();
+                m_episodeActions.append(action);
+                run(action);
+                return true;
+            }
+        }
         if (roll < 4 && !main) { // closing the main window ends the program: the walk does that last
             action = {"close", windowName(window), {}, {}};
         } else if (roll < 10) {
