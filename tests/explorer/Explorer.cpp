@@ -174,6 +174,13 @@ void Explorer::fail(const QString& why)
 
 bool Explorer::eventFilter(QObject* watched, QEvent* event)
 {
+    // The result page the program's edit commands act on is the one that last took the focus.
+    if (event->type() == QEvent::FocusIn && watched->objectName().startsWith(QLatin1String("resultPage"))) {
+        if (auto* page = qobject_cast<QWidget*>(watched)) {
+            for (QTextEdit* p : page->window()->findChildren<QTextEdit*>())
+                p->setProperty("explorerFocused", p == page);
+        }
+    }
     if (event->type() == QEvent::Show && !m_finished) {
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             const QString text = box->text();
@@ -672,6 +679,12 @@ void Explorer::run(const Action& action)
     }
 
     const QString& kind = action.kind;
+    // A click on a window makes it the active one, as the window manager does for a user.
+    if (kind != QLatin1String("menu") && kind != QLatin1String("elsewhere") && !window->isActiveWindow() &&
+        !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window, 2000); // a window manager may refuse: the step goes on
+    }
     if (kind == QLatin1String("restore")) {
         window->showNormal();
         window->activateWindow();
@@ -783,8 +796,12 @@ void Explorer::run(const Action& action)
         auto* selectAll = window->findChild<QAction*>(QStringLiteral("selectAllAction"));
         auto* copy = window->findChild<QAction*>(QStringLiteral("copyAction"));
         if (!page || !tabs || !tabs->isVisible() || !selectAll || !copy || !selectAll->isEnabled() ||
-            !copy->isEnabled())
+            !copy->isEnabled()) {
+            if (qEnvironmentVariableIsSet("JCXH_EXPLORER_TRACE"))
+                std::fprintf(stdout, "   probe: no page (%d) or command (%d %d)\n", page != nullptr,
+                             selectAll && selectAll->isEnabled(), copy && copy->isEnabled());
             return;
+        }
         QApplication::clipboard()->setText(QStringLiteral("(nothing copied)"));
         selectAll->trigger();
         copy->trigger();
@@ -793,6 +810,9 @@ void Explorer::run(const Action& action)
             if (tabs->widget(i)->isAncestorOf(page) || tabs->widget(i) == page)
                 tabs->setCurrentIndex(i);
         }
+        if (qEnvironmentVariableIsSet("JCXH_EXPLORER_TRACE"))
+            std::fprintf(stdout, "   probe: %s copied %d characters\n", qPrintable(page->objectName()),
+                         int(copied.size()));
         QString shown = page->toPlainText();
         if (shown.isEmpty())
             shown = QStringLiteral("(nothing copied)");
@@ -811,11 +831,7 @@ void Explorer::checkAfterStep()
         if (w->isVisible() && !m_seenVisible.contains(w))
             m_newlyVisible.insert(w);
     }
-    // The result page the program's edit commands act on is the one that last had the focus.
-    if (QWidget* focus = QApplication::focusWidget(); focus && focus->objectName().startsWith("resultPage")) {
-        for (QTextEdit* p : focus->window()->findChildren<QTextEdit*>())
-            p->setProperty("explorerFocused", p == focus);
-    }
+
     checkShownNames();
     if (!m_finished)
         checkDisk(false);
