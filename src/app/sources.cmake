@@ -5,5 +5,6 @@ list(APPEND JCXH_GUI_SOURCES
   app/FontScale.cpp
   app/HeadingLabel.cpp
   app/Legibility.cpp
+  app/ListKeyPicks.cpp
   app/SlotFollower.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "library/GbText.h"
 #include "library/LibraryLock.h"
+#include "library/LibrarySetup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,13 +50,31 @@ bool LibraryBackup::insideProgramFolder(const QString& folder) const
     return path == root || path.startsWith(root + '/') || m_library.contains(folder);
 }
 
+bool LibraryBackup::withinAnyLibrary(const QString& folder) const
+{
+    if (insideProgramFolder(folder))
+        return true;
+    // Any installation's folder, this program's name anywhere in the path, or a folder that is or lies
+    // inside another library: a backup there would replace that library's cards and index.
+    const QString chosen = QFileInfo(folder).canonicalFilePath();
+    const QString path = chosen.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : chosen;
+    if (path.contains(QStringLiteral("集萃星舟")) || folder.contains(QStringLiteral("集萃星舟")))
+        return true;
+    for (QDir dir(path);;) {
+        if (LibrarySetup::isLibrary(dir.path()))
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
 Outcome LibraryBackup::backup(const QString& chosenFolder, const FolderCopy::Progress& progress,
                               const std::atomic<bool>* cancel) const
 {
     const QString folder = chosenFolder.trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return refused(QStringLiteral("请双击选择要存放备份文件的目录。"));
-    if (insideProgramFolder(folder))
+    if (withinAnyLibrary(folder))
         return refused(QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
     const QString stopped = QStringLiteral("备份已取消，所选目录保持原样。");
     FolderCopy::Copy copy(cancel);

@@ -35,6 +35,7 @@ public:
 
 private:
     bool insideProgramFolder(const QString& folder) const;
+    bool withinAnyLibrary(const QString& folder) const;
 
     InfoLibrary m_library;
 };

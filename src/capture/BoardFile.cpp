@@ -47,6 +47,11 @@ QByteArray encode(const QString& boardText)
     return gb::toCrLf(gb::encode(boardText));
 }
 
+bool isPlainText(const QByteArray& bytes)
+{
+    return !bytes.startsWith("{\\rtf") && !bytes.contains('\0');
+}
+
 ReadResult read(const QString& path)
 {
     const outsidefile::Read file = outsidefile::read(path, kMaxReadBytes);
@@ -54,6 +59,8 @@ ReadResult read(const QString& path)
         return {std::nullopt, true};
     if (!file.ok())
         return {};
+    if (!isPlainText(file.bytes))
+        return {std::nullopt, false, true};
     return {decode(file.bytes)};
 }
 

@@ -20,7 +20,10 @@ struct ReadResult
 {
     std::optional<QString> text; // board form (LF line breaks); empty when the file could not be read
     bool tooLarge = false;
+    bool notPlainText = false; // an RTF or binary document: no passage to show
 };
+// Rich text (RTF) or a binary document (a NUL byte), which the board cannot show as its text.
+bool isPlainText(const QByteArray& bytes);
 ReadResult read(const QString& path);
 
 // Replaces the file as a whole or leaves the old one untouched; empty on success, else the reason.

@@ -152,6 +152,9 @@ CaptureBoardLogic::Outcome CaptureBoardLogic::saveNew(const QString& chosen)
 CaptureBoardLogic::Outcome CaptureBoardLogic::readIn(const QString& path)
 {
     const boardfile::ReadResult read = boardfile::read(path);
+    // A word-processor file would show its markup or binary bytes as if they were the passage.
+    if (read.notPlainText)
+        return {false, notPlainTextMessage()};
     if (!read.text)
         return {false, read.tooLarge ? QStringLiteral("文件太大，快摘板不能读入。")
                                      : QStringLiteral("读入文件出现错误，文件没有读入。")};
@@ -185,6 +188,11 @@ QString CaptureBoardLogic::unwatchableMessage()
 {
     return QStringLiteral("当前桌面不允许本程序读取剪贴板，快摘板无法摘入复制的文字。\n"
                           "可把文字粘贴到快摘板中，或在X11（XWayland）桌面下运行本程序。");
+}
+
+QString CaptureBoardLogic::notPlainTextMessage()
+{
+    return QStringLiteral("该文件不是纯文本文件（如rtf、word文档），快摘板只能读入纯文本，文件没有读入。");
 }
 
 QString CaptureBoardLogic::saveErrorMessage()

@@ -72,6 +72,7 @@ public:
     static QString withDefaultSuffix(const QString& chosen);
     static QString unwatchableMessage();
     static QString saveErrorMessage();
+    static QString notPlainTextMessage();
 
 private:
     Outcome writeTo(const QString& path) const;

@@ -21,8 +21,6 @@ namespace {
 const QString kSaveDialogTitle = QStringLiteral("请选择要保存到的文件名：");
 const QString kSaveFilter = QStringLiteral("文本文档（*.txt) (*.txt)");
 const QString kOpenDialogTitle = QStringLiteral("打开指定文件");
-const QString kOpenFilter = QStringLiteral("所有文件（*.*) (*);;word(*.doc);;文本文档（*.txt) (*.txt);;"
-                                           "rtf文件（*.rtf) (*.rtf);;Windows Write(*.wri)");
 
 QFont boardFont()
 {
@@ -35,6 +33,13 @@ QFont boardFont()
 }
 
 } // namespace
+
+QString CaptureBoardWindow::openFilter()
+{
+    // Each caption already names its pattern, so the dialog shows the captions alone.
+    return QStringLiteral("所有文件（*.*) (*);;word(*.doc) (*.doc);;文本文档（*.txt) (*.txt);;"
+                          "rtf文件（*.rtf) (*.rtf);;Windows Write(*.wri) (*.wri)");
+}
 
 CaptureBoardWindow::CaptureBoardWindow(AppContext& context, QWidget* mainWindow)
     : QMainWindow(nullptr), m_context(context), m_mainWindow(mainWindow), m_logic(context.platform.clipboard)
@@ -276,7 +281,7 @@ void CaptureBoardWindow::save()
 void CaptureBoardWindow::readIn()
 {
     const QString chosen =
-        m_context.platform.prompt.openFile(kOpenDialogTitle, m_context.state.programFolder, kOpenFilter);
+        m_context.platform.prompt.openFile(kOpenDialogTitle, m_context.state.programFolder, openFilter());
     if (chosen.isEmpty())
         return;
     const CaptureBoardLogic::Outcome outcome = m_logic.readIn(chosen);

@@ -19,6 +19,8 @@ class CaptureBoardWindow final : public QMainWindow
     Q_OBJECT
 
 public:
+    // The 读入 dialog's file types.
+    static QString openFilter();
     // mainWindow is hidden while the board is open and shown again when it closes.
     CaptureBoardWindow(AppContext& context, QWidget* mainWindow = nullptr);
     ~CaptureBoardWindow() override;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 
 namespace CopyFileEditor {
@@ -18,11 +19,11 @@ namespace {
 
 // Rebuilds the file from a fresh reading: each non-empty entry followed by "◆"; `change` gives the new
 // text of an entry with the key, or nothing to leave it out.
-Outcome rewrite(const QString& path, const QByteArray& key,
+Outcome rewrite(const QString& path, const std::function<bool(const QByteArray&)>& matches,
                 const std::function<std::optional<QByteArray>(const QByteArray&)>& change)
 {
     Outcome outcome;
-    if (key.isEmpty() || !isEditable(path))
+    if (!isEditable(path))
         return outcome;
     // A copy file of a library is rewritten by one writer at a time, as the library's other files are,
     // and opened confined to it; one elsewhere is opened beneath its own folder, without following a link.
@@ -51,7 +52,7 @@ Outcome rewrite(const QString& path, const QByteArray& key,
     for (const QByteArray& entry : entries.entries()) {
         if (entry.isEmpty())
             continue;
-        if (CopyEntries::key(entry) == key) {
+        if (matches(entry)) {
             outcome.changed = true;
             if (const std::optional<QByteArray> replaced = change(entry))
                 text += *replaced + gb::kCopyEnd;
@@ -75,6 +76,20 @@ bool isEditable(const QString& path)
            (name.startsWith('n') && name.endsWith(QLatin1String(".txt")) && gb::encode(name).size() == 17);
 }
 
+namespace {
+
+std::function<bool(const QByteArray&)> byKey(const QByteArray& key)
+{
+    return [key](const QByteArray& entry) { return !key.isEmpty() && CopyEntries::key(entry) == key; };
+}
+
+std::optional<QByteArray> leftOut(const QByteArray&)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
 Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content)
 {
     // An imported copy becomes a card: the content obeys the card's rules.
@@ -83,14 +98,24 @@ Outcome modify(const QString& path, const QByteArray& key, const QByteArray& con
         refused.refusal = gb::decode(*problem);
         return refused;
     }
-    return rewrite(path, key, [&](const QByteArray&) -> std::optional<QByteArray> {
+    return rewrite(path, byKey(key), [&](const QByteArray&) -> std::optional<QByteArray> {
         return key + gb::kCopyFieldMark + content;
     });
 }
 
 Outcome remove(const QString& path, const QByteArray& key)
 {
-    return rewrite(path, key, [](const QByteArray&) -> std::optional<QByteArray> { return std::nullopt; });
+    return rewrite(path, byKey(key), leftOut);
+}
+
+Outcome removeShortEntry(const QString& path, const QByteArray& entry)
+{
+    return rewrite(
+        path,
+        [entry](const QByteArray& candidate) {
+            return !entry.isEmpty() && candidate == entry && CopyEntries::key(candidate).isEmpty();
+        },
+        leftOut);
 }
 
 } // namespace CopyFileEditor

@@ -22,5 +22,7 @@ struct Outcome
 Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content);
 // Every entry whose key equals key is left out; a file whose last entry goes stays, empty.
 Outcome remove(const QString& path, const QByteArray& key);
+// An entry with fewer than six fields has no key and is never imported: it goes by its whole text.
+Outcome removeShortEntry(const QString& path, const QByteArray& entry);
 
 } // namespace CopyFileEditor

@@ -58,6 +58,8 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     QFont large = m_progress->font();
     large.setPointSize(large.pointSize() + 10);
     m_progress->setFont(large);
+    // The count changes while the import holds the event loop, with no layout pass to widen the label.
+    m_progress->setMinimumWidth(QFontMetrics(large).horizontalAdvance(QStringLiteral("000000 - 000000 ")));
     auto* importButton = new QPushButton(QStringLiteral("导入"), this);
     importButton->setObjectName(QStringLiteral("importButton"));
     auto* exitButton = new QPushButton(QStringLiteral("退出"), this);

@@ -75,6 +75,7 @@ void CopyManagerWindow::loadFile(const QString& name)
 void CopyManagerWindow::reload()
 {
     m_key.clear();
+    m_entry.clear();
     m_entries = m_pane->listEntries(m_file, false);
 }
 
@@ -85,6 +86,7 @@ void CopyManagerWindow::showEntry(const QListWidgetItem* item)
         return;
     const QByteArray entry = m_entries.entry(CopyFilePane::position(item));
     m_key = CopyEntries::key(entry);
+    m_entry = entry;
     m_content->setPlainText(gb::decode(gb::fromCrLf(CopyEntries::content(entry))));
 }
 
@@ -109,11 +111,13 @@ void CopyManagerWindow::confirmChange()
 
 void CopyManagerWindow::deleteEntry()
 {
+    if (m_entry.isEmpty() || !CopyFileEditor::isEditable(m_file) || !QFileInfo(m_file).isFile())
+        return;
     if (!m_context.platform.prompt.confirm(QStringLiteral("提示"), QStringLiteral("请确认删除？")))
         return;
-    if (m_key.isEmpty() || !CopyFileEditor::isEditable(m_file) || !QFileInfo(m_file).isFile())
-        return;
-    const CopyFileEditor::Outcome outcome = CopyFileEditor::remove(m_file, m_key);
+    const CopyFileEditor::Outcome outcome = m_key.isEmpty()
+                                                ? CopyFileEditor::removeShortEntry(m_file, m_entry)
+                                                : CopyFileEditor::remove(m_file, m_key);
     if (outcome.ok)
         m_content->clear();
     else if (!outcome.error.isEmpty())

@@ -30,7 +30,8 @@ private:
     AppContext& m_context;
     QString m_file; // full path of the current file
     CopyEntries m_entries;
-    QByteArray m_key; // key of the clicked entry, from the reading the list was built from
+    QByteArray m_key;   // key of the clicked entry, from the reading the list was built from
+    QByteArray m_entry; // its whole text: an entry too short for a key is deleted by it
     CopyFilePane* m_pane = nullptr;
     QListWidget* m_entryList = nullptr;
     QTextEdit* m_content = nullptr;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -46,6 +47,7 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
     content->setGeometry(14, 90, 832, 400);
     content->setPlainText(gb::decode(gb::fromCrLf(state.pendingContent)));
     content->setReadOnly(true);
+    content->setTabChangesFocus(true);
 
     QLabel* note = label(
         this, "noteLabel",
@@ -62,6 +64,14 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
 
     connect(confirmButton, &QPushButton::clicked, this, &QWidget::close);
     connect(backButton, &QPushButton::clicked, this, &ConfirmationWindow::goBack);
+    // Return confirms, Esc goes back, wherever the focus is.
+    confirmButton->setDefault(true);
+    confirmButton->setFocus();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, confirmButton,
+                &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, backButton,
+            &QPushButton::click);
 }
 
 void ConfirmationWindow::goBack()

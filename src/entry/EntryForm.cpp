@@ -99,6 +99,8 @@ void EntryForm::build(bool withHintLine)
     grid->addWidget(SlotFollower::slotFor(m_categoryList), 4, 0);
     m_contentEdit = make<QPlainTextEdit>(this, "contentEdit", {}, {});
     m_contentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the year and the buttons; a card's text has no use for tab characters.
+    m_contentEdit->setTabChangesFocus(true);
     grid->addWidget(m_contentEdit, 4, 1);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,8 @@
 #include "entry/EntryWindow.h"
 
+#include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
+#include "app/WidgetHelpers.h"
 #include "entry/EntryLogic.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow)
@@ -40,8 +43,9 @@ EntryWindow::EntryWindow(AppContext& context, QWidget* mainWindow, Kind kind)
 
 void EntryWindow::connectControls()
 {
-    connect(m_categoryList, &QListWidget::itemClicked, this, &EntryWindow::categoryClicked);
-    connect(m_categoryList, &QListWidget::currentItemChanged, this, &EntryWindow::categoryMoved);
+    connect(m_categoryList, &QListWidget::itemClicked, this, &EntryWindow::pickCategory);
+    // Keys choose as a click does; the focus arriving (after a message box, by Tab) chooses nothing.
+    ListKeyPicks::install(m_categoryList, [this](QListWidgetItem* item) { pickCategory(item); });
     m_categoryList->viewport()->installEventFilter(this);
     connect(m_yearDownButton, &QPushButton::clicked, this, [this] { stepYear(-1); });
     connect(m_yearUpButton, &QPushButton::clicked, this, [this] { stepYear(1); });
@@ -64,6 +68,15 @@ void EntryWindow::connectControls()
     connect(m_saveButton, &QPushButton::clicked, this, &EntryWindow::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &EntryWindow::cancel);
     connect(m_exitButton, &QPushButton::clicked, this, &EntryWindow::leave);
+    // Return in a one-line box files the card; Esc leaves the remembered list, else the window.
+    for (QLineEdit* edit : {m_titleEdit, m_yearEdit, m_regionEdit})
+        connect(edit, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (historyOverlayShown())
+            leaveHistoryOverlay();
+        else if (m_exitButton->isEnabled())
+            m_exitButton->click();
+    });
 }
 
 QString EntryWindow::programFolder() const
@@ -95,34 +108,15 @@ void EntryWindow::fillCategoryList()
 
 bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_categoryList->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_categoryPress = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_categoryPress = false;
-            // A press dragged off its entry, or on a check-box square, may leave another row
-            // highlighted: the highlight returns to the current category once the click is done.
-            QTimer::singleShot(0, this, &EntryWindow::highlightCurrentCategory);
-        }
-    }
+    // A press dragged off its entry, or on a check-box square, may leave another row highlighted: the
+    // highlight returns to the current category once the click is done.
+    if (watched == m_categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, &EntryWindow::highlightCurrentCategory);
     return EntryForm::eventFilter(watched, event);
-}
-
-void EntryWindow::categoryClicked(QListWidgetItem* item)
-{
-    pickCategory(item);
-}
-
-void EntryWindow::categoryMoved(QListWidgetItem* current)
-{
-    // The mouse decides by its click; arrow keys, Home and End decide here.
-    if (current && !m_syncingCategory && !m_categoryPress)
-        pickCategory(current);
 }
 
 void EntryWindow::highlightCurrentCategory()
 {
-    m_syncingCategory = true;
     QListWidgetItem* item = m_categoryList->item(m_currentCategoryRow);
     if (item) {
         m_categoryList->setCurrentItem(item);
@@ -130,7 +124,6 @@ void EntryWindow::highlightCurrentCategory()
         m_categoryList->setCurrentItem(nullptr);
         m_categoryList->clearSelection();
     }
-    m_syncingCategory = false;
 }
 
 void EntryWindow::pickCategory(QListWidgetItem* item)
@@ -282,7 +275,7 @@ void EntryWindow::closing()
 {
     m_context.platform.clipboard.clear();
     if (m_mainWindow)
-        m_mainWindow->showNormal();
+        showRestored(m_mainWindow);
 }
 
 EntryWindow::~EntryWindow()

@@ -51,8 +51,6 @@ private:
     void fillCategoryList();
     // One current category, however it was chosen (click on the text or the check-box square, arrow
     // keys): shown in the name box, highlighted, numbered and filed by "存档".
-    void categoryClicked(QListWidgetItem* item);
-    void categoryMoved(QListWidgetItem* current);
     void pickCategory(QListWidgetItem* item);
     void highlightCurrentCategory();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,7 +66,5 @@ private:
 
     HistoryLists::Kind m_historyKind = HistoryLists::Kind::Year;
     int m_currentCategoryRow = -1;
-    bool m_categoryPress = false;   // a mouse button is down on the category list: its click decides
-    bool m_syncingCategory = false; // the list follows the current category, not the other way round
     bool m_closed = false;
 };

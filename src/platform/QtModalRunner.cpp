@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +36,15 @@ void QtModalRunner::run(QWidget& window)
     if (auto* dialog = qobject_cast<QDialog*>(&window)) {
         dialog->exec();
         return;
+    }
+    // Esc closes a window as its title bar does, unless the window gives Esc a meaning of its own.
+    const QList<QShortcut*> shortcuts = window.findChildren<QShortcut*>();
+    const bool ownEscape = std::any_of(shortcuts.begin(), shortcuts.end(), [](const QShortcut* shortcut) {
+        return shortcut->key() == QKeySequence(Qt::Key_Escape);
+    });
+    if (!ownEscape) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+        QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
     }
     QPointer<QWidget> guard(&window);
     QEventLoop loop;

@@ -20,6 +20,17 @@
 
 namespace {
 
+// Whether text starts with prefix, ASCII letters in either case; every other byte as it is.
+bool sameAsciiFolded(const char* text, const QByteArray& prefix)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
 // Files read ahead of the placement: bounds the hits held in memory.
 constexpr size_t kReadAhead = 64;
 
@@ -274,8 +285,9 @@ QList<QByteArray> SearchEngine::listCardFiles(int folder, const QByteArray& regi
         if (!region.isEmpty()) {
             // "?" + region + "*.txt": one character, the region as a prefix of the rest, then ".txt".
             const int first = utf8Length(static_cast<unsigned char>(name[0]));
+            // ASCII letters match in either case, as keywords do.
             if (name.size() < first + prefix.size() + suffix.size() ||
-                std::memcmp(name.constData() + first, prefix.constData(), size_t(prefix.size())) != 0)
+                !sameAsciiFolded(name.constData() + first, prefix))
                 continue;
         }
         if (isRegularFile(dirfd(dir), entry))

@@ -1,6 +1,7 @@
 #include "search/SearchPanel.h"
 
 #include "app/ByteLimitValidator.h"
+#include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -117,6 +121,20 @@ void SearchPanel::connectControls()
 {
     const SearchControls& c = m_controls;
     connect(c.categoryList, &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
+    // Keys choose as a click does, so the highlight the search uses is the name the box shows. With
+    // several categories a move only highlights: Return or Space adds the entry.
+    ListKeyPicks::install(
+        c.categoryList, [this](QListWidgetItem* item) { chooseCategory(item); },
+        [this] { return !m_controls.multiModeCheck->isChecked(); });
+    // Return in a box of the request searches.
+    for (QLineEdit* edit : {c.keyword1Edit, c.keyword2Edit, c.yearEdit, c.regionEdit})
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (m_controls.searchButton->isEnabled())
+                m_controls.searchButton->click();
+        });
+    // Leaving quick search hides the result area: a list of remembered values open over it goes too.
+    c.resultTabs->installEventFilter(this);
+    c.categoryList->viewport()->installEventFilter(this);
     connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
     connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
     connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);
@@ -195,6 +213,8 @@ void SearchPanel::chooseCategory(QListWidgetItem* item)
     // The check marks are never used: the highlighted entry is the choice.
     item->setCheckState(Qt::Unchecked);
 
+    if (!c.multiModeCheck->isChecked())
+        m_chosenRow = c.categoryList->row(item);
     CategoryBoxState state = boxState();
     const QByteArray refusal =
         CategoryBox::pick(state, c.multiModeCheck->isChecked(), gb::encode(item->text()));
@@ -231,14 +251,48 @@ void SearchPanel::yearsItemSelected(int index)
         year->end(false);
 }
 
+bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls.resultTabs && event->type() == QEvent::HideToParent)
+        hideHistory();
+    // A press dragged off its entry highlights a row the click never chose: once the button is up,
+    // the highlight the search uses goes back to the category the box names.
+    if (watched == m_controls.categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, &SearchPanel::highlightChosen);
+    return QObject::eventFilter(watched, event);
+}
+
+void SearchPanel::highlightChosen()
+{
+    QListWidget* list = m_controls.categoryList;
+    if (m_controls.multiModeCheck->isChecked())
+        return;
+    QListWidgetItem* chosen = list->item(m_chosenRow);
+    if (chosen && !m_controls.selectedCategoryEdit->text().isEmpty()) {
+        if (list->currentItem() != chosen || !chosen->isSelected())
+            list->setCurrentItem(chosen);
+    } else {
+        list->setCurrentItem(nullptr);
+        list->clearSelection();
+    }
+}
+
+void SearchPanel::hideHistory()
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, m_controls.backButton, m_pickMode})
+        w->hide();
+}
+
 void SearchPanel::openHistory(bool years)
 {
     const SearchControls& c = m_controls;
     m_pickMode->setChecked(true);
     m_pickMode->setText(QStringLiteral("单选中"));
-    QRadioButton* clicked = years ? c.yearBrowseRadio : c.regionBrowseRadio;
-    QRadioButton* other = years ? c.regionBrowseRadio : c.yearBrowseRadio;
-    other->setChecked(!clicked->isChecked());
+    // The picker clicked is the one the list fills, however often it is clicked.
+    m_historyKind = years ? HistoryLists::Kind::Year : HistoryLists::Kind::Region;
+    c.yearBrowseRadio->setChecked(years);
+    c.regionBrowseRadio->setChecked(!years);
 
     const QRect over = c.resultTabs->geometry();
     m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 22);
@@ -267,11 +321,8 @@ void SearchPanel::takeHistoryValue(QListWidgetItem* item)
     const SearchControls& c = m_controls;
     const bool multiple = !m_pickMode->isChecked();
     const QByteArray value = gb::encode(item->text());
-    for (const auto& [radio, edit] :
-         {std::pair{c.yearBrowseRadio, c.yearEdit}, std::pair{c.regionBrowseRadio, c.regionEdit}}) {
-        if (radio->isChecked())
-            edit->setText(gb::decode(HistoryPick::take(boxText(edit), value, multiple)));
-    }
+    QLineEdit* edit = m_historyKind == HistoryLists::Kind::Year ? c.yearEdit : c.regionEdit;
+    edit->setText(gb::decode(HistoryPick::take(boxText(edit), value, multiple)));
     setCommandButtonsEnabled(true);
     m_historyCaption->hide();
     if (!multiple) {
@@ -288,18 +339,13 @@ void SearchPanel::setPickMode(bool single)
     if (single)
         return;
     // Multiple picks start from an empty field.
-    if (m_controls.yearBrowseRadio->isChecked())
-        m_controls.yearEdit->clear();
-    else if (m_controls.regionBrowseRadio->isChecked())
-        m_controls.regionEdit->clear();
+    (m_historyKind == HistoryLists::Kind::Year ? m_controls.yearEdit : m_controls.regionEdit)->clear();
 }
 
 void SearchPanel::historyBack()
 {
     const SearchControls& c = m_controls;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, c.backButton, m_pickMode})
-        w->hide();
+    hideHistory();
     setCommandButtonsEnabled(true);
     c.yearBrowseRadio->setEnabled(true);
     c.regionBrowseRadio->setEnabled(true);
@@ -373,6 +419,9 @@ void SearchPanel::search()
     m_host.progressResetTimer().start();
     c.resultTabs->setCurrentIndex(0);
     fillShownPage(0);
+    // The page the edit and page commands act on shows this search's results too, shown or not.
+    if (const int focused = c.resultPages.indexOf(focusedPage()); focused >= 0)
+        fillShownPage(focused);
 }
 
 void SearchPanel::showPages(const ResultPages& pages, const SearchRequest& request)
@@ -415,11 +464,15 @@ void SearchPanel::saveAll()
     // Without page 1 there is no file name to save the other pages beside.
     if (widgets.first()->document()->isEmpty())
         return;
-    const QString file = m_context.platform.prompt.saveFile(PageCommands::saveDialogTitle(), QString(),
+    // The dialog opens where the pages were saved last, at first in the user's documents folder.
+    if (m_saveFolder.isEmpty())
+        m_saveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = m_context.platform.prompt.saveFile(PageCommands::saveDialogTitle(), m_saveFolder,
                                                             PageCommands::saveDialogDefaultName(),
                                                             PageCommands::saveDialogFilter());
     if (file.isEmpty())
         return;
+    m_saveFolder = QFileInfo(file).absolutePath();
     QList<QByteArray> pages;
     for (const QTextEdit* page : widgets)
         pages.append(pageText(page));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/HistoryLists.h"
 #include "search/CategoryBox.h"
 #include "search/FindDialog.h"
 #include "search/KeywordHighlights.h"
@@ -51,7 +52,12 @@ public:
     QCheckBox* pickModeCheck() const { return m_pickMode; }
     FindDialog* findDialog() const { return m_findDialog; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void hideHistory();
+    void highlightChosen();
     void createHistoryControls();
     void connectControls();
     void applyBoxState(const CategoryBoxState& state);
@@ -69,7 +75,10 @@ private:
     QLabel* m_historyCaption = nullptr;
     QCheckBox* m_pickMode = nullptr;
     QPointer<FindDialog> m_findDialog;
+    QString m_saveFolder;
     bool m_searching = false;
+    int m_chosenRow = -1; // single mode: the entry last chosen, which the box names
+    HistoryLists::Kind m_historyKind = HistoryLists::Kind::Year; // which box the open list fills
     // The text and keyword marks of the last search for each page not shown since.
     struct PendingPage
     {

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "app/WidgetHelpers.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
@@ -23,9 +24,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -64,8 +65,14 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     for (QTextEdit* page : m_controls->resultPages()) {
         page->setFont(pageFont);
         page->installEventFilter(this);
-        page->viewport()->installEventFilter(this);
-        page->setContextMenuPolicy(Qt::NoContextMenu);
+        // Tab moves on through the window; a result page has no use for typed tab characters.
+        page->setTabChangesFocus(true);
+        // The 编辑 menu is the page's context menu, by the right button or the menu key.
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QTextEdit::customContextMenuRequested, this, [this, page](const QPoint& at) {
+            m_context.state.focusedResultPage = page;
+            m_menus->editMenu()->popup(page->viewport()->mapToGlobal(at));
+        });
     }
     fillCategoryList();
     StartupPathFixup::runOnce(state.programFolder);
@@ -218,13 +225,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTextEdit* page : m_controls->resultPages()) {
-        if (watched == page && event->type() == QEvent::FocusIn) {
+        if (watched == page && event->type() == QEvent::FocusIn)
             m_context.state.focusedResultPage = page;
-        } else if (watched == page->viewport() && event->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            m_menus->editMenu()->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -245,7 +247,7 @@ void MainWindow::openHidden(WindowId id)
     hide();
     openWindow(id);
     if (isHidden() && !m_quickRecord->isOn())
-        showNormal();
+        showRestored(this);
 }
 
 void MainWindow::openCategory(const QByteArray& key)
@@ -358,4 +360,9 @@ void MainWindow::connectPanel()
     connect(m_controls->closeButton(), &QPushButton::clicked, this,
             [this] { m_quickSearch->closeButtonPressed(); });
     connect(m_controls->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
+    // Esc leaves quick search as its × does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (m_controls->closeCrossButton()->isVisible())
+            m_quickSearch->leave();
+    });
 }

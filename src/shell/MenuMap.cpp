@@ -4,8 +4,10 @@
 #include "library/GbText.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 namespace {
 
@@ -104,6 +106,13 @@ MenuMap::MenuMap(QMenuBar* bar) : QObject(bar)
     add(m_editMenu, Font, "fontAction", QStringLiteral("字体"));
     m_editMenu->addSeparator();
     add(m_editMenu, SelectAll, "selectAllAction", QStringLiteral("全选"));
+    // The standard keys: a focused box keeps them for itself, elsewhere they act on the result page.
+    for (const auto& [item, key] :
+         {std::pair{Undo, QKeySequence::Undo}, std::pair{Cut, QKeySequence::Cut},
+          std::pair{Copy, QKeySequence::Copy}, std::pair{Paste, QKeySequence::Paste},
+          std::pair{Find, QKeySequence::Find}, std::pair{FindNext, QKeySequence::FindNext},
+          std::pair{SelectAll, QKeySequence::SelectAll}})
+        m_actions[item]->setShortcut(key);
 
     QMenu* manage = addMenu(bar, nullptr, ManageMenu, "manageMenu", QStringLiteral("&X.资料信息管理"));
     add(manage, CaptureBoard, "captureBoardAction", QStringLiteral("启动快摘板"));
@@ -160,7 +169,7 @@ MenuMap::MenuMap(QMenuBar* bar) : QObject(bar)
         }
     }
 
-    QMenu* help = addMenu(bar, nullptr, HelpMenu, "helpMenu", QStringLiteral("&B.帮助"));
+    QMenu* help = addMenu(bar, nullptr, HelpMenu, "helpMenu", QStringLiteral("&H.帮助"));
     add(help, Help, "helpAction", QStringLiteral("操作说明"));
     help->addSeparator();
     add(help, About, "aboutAction", QStringLiteral("关于本软件"));

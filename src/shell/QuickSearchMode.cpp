@@ -42,6 +42,8 @@ void QuickSearchMode::enter()
     }
     putCurrentYear();
     m_on = true;
+    // The search starts with a category: the keys go to the list (taking the focus chooses nothing).
+    c.categoryList()->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickSearchMode::leave()

@@ -3,6 +3,7 @@
 #include "copies/CopyEntries.h"
 #include "copies/CopyImporter.h"
 #include "library/GbText.h"
+#include "library/LibrarySetup.h"
 #include "library/RecordStore.h"
 #include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
@@ -64,6 +65,34 @@ private Q_SLOTS:
                  QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
         QCOMPARE(backup.restore(lib.path("信息库")).status, LibraryBackup::Outcome::Status::Refused);
         QCOMPARE(tree(lib.path("副本备存")).size(), 0);
+    }
+
+    // Another installation, under its usual name or another, and any folder inside one: a backup
+    // there would replace that library's cards and index, so it is refused and nothing changes.
+    void refusesAnyOtherLibrary()
+    {
+        TempLibrary lib;
+        fileCards(lib);
+        TempLibrary other;
+        fileCards(other);
+        QTemporaryDir renamedHome;
+        const QString renamed = renamedHome.filePath(QStringLiteral("资料"));
+        QVERIFY(LibrarySetup::create(renamed).ok);
+        const QMap<QString, QByteArray> before = tree(other.folder());
+        const LibraryBackup backup(lib.library());
+        for (const QString& target :
+             {other.folder(), other.path("信息库"), other.path("索引数据/2006"), renamed,
+              renamed + QStringLiteral("/信息库"), renamed + QStringLiteral("/副本备存")}) {
+            const LibraryBackup::Outcome outcome = backup.backup(target);
+            QVERIFY2(outcome.status == LibraryBackup::Outcome::Status::Refused, qPrintable(target));
+            QCOMPARE(outcome.message,
+                     QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
+        }
+        QCOMPARE(tree(other.folder()), before);
+        QCOMPARE(tree(renamed + QStringLiteral("/信息库")).size(), 0);
+        // The folder that holds a library is no library: the backup goes beside it.
+        QVERIFY(backup.backup(renamedHome.path()).ok());
+        QVERIFY(QFileInfo(renamedHome.filePath(QStringLiteral("信息库"))).isDir());
     }
 
     void backupThenRestoreGivesTheSameFiles()

@@ -221,8 +221,21 @@ void TestCaptureBoardLogic::readInRefusesWhatItCannotRead()
 
     // Bytes that are neither encoding still come in without a crash.
     const QString junk = dir.filePath(QStringLiteral("junk.bin"));
-    QVERIFY(TempLibrary::writeFile(junk, QByteArray("\xFF\xFE\x00\x81", 4)));
+    QVERIFY(TempLibrary::writeFile(junk, QByteArray("\xFF\xFE\x81", 3)));
     QVERIFY(logic.readIn(junk).ok);
+
+    // Rich text and binary documents would show markup or garbage as the passage: refused, the board
+    // keeps what it had.
+    logic.setBoardText(QStringLiteral("留着"));
+    for (const QByteArray& document :
+         {QByteArray("{\\rtf1\\ansi {\\b bold} text}"), QByteArray("\xD0\xCF\x11\xE0\x00\x00", 6)}) {
+        const QString path = dir.filePath(QStringLiteral("文档"));
+        QVERIFY(TempLibrary::writeFile(path, document));
+        const CaptureBoardLogic::Outcome outcome = logic.readIn(path);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, CaptureBoardLogic::notPlainTextMessage());
+        QCOMPARE(logic.boardText(), QStringLiteral("留着"));
+    }
 }
 
 void TestCaptureBoardLogic::handOverAndFinish()

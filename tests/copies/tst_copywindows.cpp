@@ -128,6 +128,34 @@ private Q_SLOTS:
         QCOMPARE(app.prompt.shown.size(), 1);
         QVERIFY(app.prompt.lastText().startsWith(
             QStringLiteral("以下1条信息未导入：\n003 丙：地区或范围中不可含有“/”")));
+        // The count an import shows fits its label, which no layout pass widens while it runs.
+        auto* progress = child<QLabel>(window, "progressLabel");
+        QVERIFY(progress->minimumWidth() >=
+                progress->fontMetrics().horizontalAdvance(QStringLiteral("60000 - 12345")));
+    }
+
+    // An entry with fewer than six fields is never imported, so management must be able to remove it;
+    // its twin with all fields stays.
+    void deletesAnEntryTooShortToImport()
+    {
+        TempLibrary lib;
+        const QString path = lib.path("副本备存/n081212345001.txt");
+        const QByteArray mark(gb::kCopyFieldMark);
+        const QByteArray full = copyEntry("甲", "政治", "c");
+        const QByteArray shortEntry =
+            gb::u8("甲") + mark + gb::u8("北京") + mark + gb::u8("政治") + gb::kCopyEnd;
+        QVERIFY(TempLibrary::writeFile(path, shortEntry + full));
+        TestApp app(lib.folder());
+        CopyManagerWindow window(app.context);
+        window.show();
+        clickRow(child<QListWidget>(window, "fileList"), 0);
+        auto* entries = child<QListWidget>(window, "entryList");
+        QCOMPARE(entries->count(), 2);
+        clickRow(entries, 0);
+        clickButton(window, "deleteButton");
+        QCOMPARE(app.prompt.lastText(), QStringLiteral("请确认删除？"));
+        QCOMPARE(TempLibrary::readFile(path), full);
+        QCOMPARE(itemTexts(entries), QStringList{"001 甲"});
     }
 
     void correctsAndDeletesEntries()

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -125,6 +126,53 @@ private Q_SLOTS:
         QCOMPARE(fixture.app.prompt.shown.size(), 1);
         QCOMPARE(textOf(window, "numberLabel"), QStringLiteral("00000000"));
         QCOMPARE(filesUnder(fixture.lib.path("索引数据")), QStringList());
+    }
+
+    // A refused pick shows its message once: the focus coming back to the list when the message box
+    // closes (or arriving by Tab) chooses nothing, in both windows, fresh or after a save.
+    void takingTheFocusPicksNothing_data()
+    {
+        QTest::addColumn<bool>("quickRecord");
+        QTest::newRow("信息录入") << false;
+        QTest::newRow("信息快录") << true;
+    }
+    void takingTheFocusPicksNothing()
+    {
+        QFETCH(bool, quickRecord);
+        EntryFixture fixture;
+        std::unique_ptr<EntryWindow> window;
+        if (quickRecord)
+            window = std::make_unique<QuickRecordWindow>(fixture.app.context, &fixture.mainWindow);
+        else
+            window = std::make_unique<EntryWindow>(fixture.app.context, &fixture.mainWindow);
+        window->show();
+        auto* list = child<QListWidget>(*window, "categoryList");
+        const auto focusArrives = [list] {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(list, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(list, &in);
+        };
+        for (const QString& year :
+             {QStringLiteral("12"), QString(), QStringLiteral("-1"), QStringLiteral("近")}) {
+            fixture.app.prompt.shown.clear();
+            child<QLineEdit>(*window, "yearEdit")->setText(year);
+            clickEntry(*window, "新闻.x");
+            const int afterClick = int(fixture.app.prompt.shown.size());
+            focusArrives();
+            focusArrives();
+            QCoreApplication::processEvents();
+            QCOMPARE(int(fixture.app.prompt.shown.size()), afterClick);
+            QCOMPARE(textOf(*window, "categoryNameEdit"), QString());
+        }
+        // With a good year, the focus arriving still names no category: 政治.z is only where the
+        // keys start.
+        child<QLineEdit>(*window, "yearEdit")->setText("2008");
+        focusArrives();
+        QCOMPARE(textOf(*window, "categoryNameEdit"), QString());
+        QVERIFY(list->selectedItems().isEmpty());
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(textOf(*window, "categoryNameEdit"), list->currentItem()->text().section('.', 0, 0));
     }
 
     void theCategoryShownIsTheCategoryFiled()

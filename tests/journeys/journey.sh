@@ -58,9 +58,15 @@ gone() { ! shown "$1"; }
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # activate WID: asks the window manager to give WID the focus, as a click on it or its task bar entry would.
+# On a loaded machine a request can be lost between the window manager and the program: it is asked
+# again until the window has the focus.
 activate() {
-  xdotool windowactivate "$1" 2>/dev/null
-  wait_until 10 is_active "$1"
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool windowactivate "$1" 2>/dev/null
+    wait_until 4 is_active "$1" && return 0
+  done
+  return 1
 }
 # switch_to_other: the user goes to the other program. A window left empties the clipboard as it
 # loses the focus, so the next copy waits a person's moment for that to be done.

@@ -1,3 +1,4 @@
+#include "capture/CaptureBoardWindow.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtModalRunner.h"
 #include "platform/QtPrompt.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
         // clang-format off
         QTest::newRow("description names its pattern")       << QStringLiteral("文本文档（*.txt)|*.txt") << QStringList{QStringLiteral("文本文档（*.txt)")};
         QTest::newRow("qt form naming its pattern")          << QStringLiteral("文本文档（*.txt) (*.txt)") << QStringList{QStringLiteral("文本文档（*.txt)")};
+        QTest::newRow("the board's 读入")                    << CaptureBoardWindow::openFilter() << QStringList{QStringLiteral("所有文件（*.*)"), QStringLiteral("word(*.doc)"), QStringLiteral("文本文档（*.txt)"), QStringLiteral("rtf文件（*.rtf)"), QStringLiteral("Windows Write(*.wri)")};
         QTest::newRow("plain description keeps its pattern") << QStringLiteral("文本|*.txt;*.text|全部|*.*") << QStringList{QStringLiteral("文本 (*.txt *.text)"), QStringLiteral("全部 (*.*)")};
         // clang-format on
     }

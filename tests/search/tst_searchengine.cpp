@@ -272,6 +272,14 @@ private Q_SLOTS:
         QCOMPARE(SearchEngine::listCardFiles(folder, {}).size(), 5);
         QCOMPARE(SearchEngine::listCardFiles(folder, gb::u8("北京*")).size(), 0); // a region is no pattern
         QCOMPARE(SearchEngine::listCardFiles(folder + QStringLiteral("/无"), {}).size(), 0);
+
+        // ASCII letters of a region match in either case, as keywords do; other bytes as they are.
+        for (const char* name : {"nTianjin0000001.txt", "ntianjin0000002.txt", "nTIANJIN港0000001.txt"})
+            writeCards("政治", "2006", name, hit);
+        for (const char* asked : {"tianjin", "TianJin", "TIANJIN"})
+            QCOMPARE(names(SearchEngine::listCardFiles(folder, gb::u8(asked))),
+                     QStringList({"nTIANJIN港0000001.txt", "nTianjin0000001.txt", "ntianjin0000002.txt"}));
+        QCOMPARE(SearchEngine::listCardFiles(folder, gb::u8("tianjin港")).size(), 1);
     }
 
     void hitOrder()

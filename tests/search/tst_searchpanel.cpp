@@ -21,11 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -281,6 +283,109 @@ private Q_SLOTS:
         QCOMPARE(fixture.controls.yearEdit()->text(), QStringLiteral("近代"));
         QVERIFY(!fixture.panel->historyList()->isVisible());
         QCOMPARE(fixture.controls.yearsCombo()->currentIndex(), 0);
+    }
+
+    // The picker clicked fills its own box however often either is clicked; leaving quick search
+    // takes an open list, its caption and buttons away, and leaves the commands off.
+    void pickersFillTheirOwnBox()
+    {
+        Fixture fixture;
+        HistoryLists history(fixture.lib.library().historyPath());
+        QVERIFY(history.remember(gb::u8("2001"), gb::u8("北京")));
+        QVERIFY(history.remember(gb::u8("2002"), gb::u8("上海")));
+        MainControls& c = fixture.controls;
+        QListWidget* list = fixture.panel->historyList();
+        const auto pick = [&](QRadioButton* picker, const QString& value) {
+            QTest::mouseClick(picker, Qt::LeftButton);
+            QVERIFY(list->isVisible());
+            const QList<QListWidgetItem*> found = list->findItems(value, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(value));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.first()).center());
+        };
+        c.regionEdit()->clear();
+        pick(c.yearBrowseRadio(), "2001");
+        pick(c.yearBrowseRadio(), "2002");
+        QCOMPARE(c.yearEdit()->text(), QStringLiteral("2002"));
+        QCOMPARE(c.regionEdit()->text(), QString());
+        pick(c.regionBrowseRadio(), "北京");
+        pick(c.regionBrowseRadio(), "上海");
+        pick(c.yearBrowseRadio(), "2001");
+        QCOMPARE(c.regionEdit()->text(), QStringLiteral("上海"));
+        QCOMPARE(c.yearEdit()->text(), QStringLiteral("2001"));
+
+        QTest::mouseClick(c.regionBrowseRadio(), Qt::LeftButton);
+        QVERIFY(list->isVisible());
+        QTest::mouseClick(c.closeCrossButton(), Qt::LeftButton); // quick search closed with the list open
+        for (QWidget* w : std::initializer_list<QWidget*>{list, fixture.panel->historyCaption(),
+                                                          fixture.panel->pickModeCheck(), c.backButton()})
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        for (QWidget* w : std::initializer_list<QWidget*>{c.searchButton(), c.clearButton(), c.closeButton(),
+                                                          c.regionEdit()})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    }
+
+    // The keys choose a category as a click does, so the highlight the search uses is the name the box
+    // shows; the focus arriving chooses nothing; Return in a box of the request searches.
+    void keyboardChoosesAndSearches()
+    {
+        Fixture fixture;
+        fixture.writeCards("新闻", "2006", "n北京0000001.txt", card("甲", gb::u8("关键")));
+        QListWidget* list = fixture.controls.categoryList();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(list, &in);
+        QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QString());
+        QTest::keyClick(list, Qt::Key_Space); // the entry the focus arrived on: 政治
+        QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QStringLiteral("政治"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedItems().value(0)->text(), list->currentItem()->text());
+        QCOMPARE(fixture.controls.selectedCategoryEdit()->text(),
+                 list->currentItem()->text().section('.', 0, 0));
+        QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QStringLiteral("新闻"));
+        fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
+        fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
+        QTest::keyClick(fixture.controls.keyword1Edit(), Qt::Key_Return);
+        QVERIFY(fixture.controls.resultPage(1)->toPlainText().contains(QStringLiteral("甲/北京/政治/2006")));
+    }
+
+    // A page that had the focus before a new search is what the edit and page commands then act on:
+    // it holds the new results although its tab is not shown.
+    void focusedPageHoldsTheNewResults()
+    {
+        Fixture fixture;
+        QByteArray cards;
+        for (int i = 0; i < 80; ++i)
+            cards += card("甲", gb::u8("关键") + QByteArray(600, 'x'));
+        fixture.writeCards("政治", "2006", "n北京0000001.txt", cards);
+        QTextEdit* second = fixture.controls.resultPage(2);
+        fixture.controls.resultTabs()->setCurrentIndex(1);
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(second, &in);
+        QCOMPARE(fixture.app.state.focusedResultPage.data(), second);
+        fixture.clickEntry(0);
+        fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
+        fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
+        QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+        QCOMPARE(fixture.controls.resultTabs()->currentIndex(), 0);
+        const QString shownLater = [&] {
+            const QString now = second->toPlainText();
+            fixture.controls.resultTabs()->setCurrentIndex(1);
+            return now == second->toPlainText() ? now : QStringLiteral("differs");
+        }();
+        QVERIFY(shownLater.contains(QStringLiteral("甲/北京/政治")));
+
+        // 寻找 finds on it, and 另存 opens in the documents folder, then where it saved last.
+        fixture.app.state.textToFind = gb::u8("关键");
+        fixture.window.action(MenuMap::FindNext)->trigger();
+        QVERIFY(second->textCursor().hasSelection());
+        QTemporaryDir dir;
+        fixture.app.prompt.fileAnswers.enqueue(dir.filePath(QStringLiteral("cx000.txt")));
+        fixture.window.action(MenuMap::SaveAs)->trigger();
+        fixture.app.prompt.fileAnswers.enqueue(QString());
+        fixture.window.action(MenuMap::SaveAs)->trigger();
+        QCOMPARE(
+            fixture.app.prompt.folders,
+            (QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), dir.path()}));
     }
 
     void pageCommands()

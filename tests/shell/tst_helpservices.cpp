@@ -1,4 +1,5 @@
 #include "library/GbText.h"
+#include "search/ResultPages.h"
 #include "shell/MainWindow.h"
 #include "shell/Shortcut.h"
 #include "shell/TextFileWindow.h"
@@ -70,6 +71,16 @@ private Q_SLOTS:
         QVERIFY(!back.intersects(box));
         QVERIFY(inside.contains(back));
         QVERIFY(app.prompt.shown.isEmpty());
+    }
+
+    // The shipped help names the result tabs as the window captions them.
+    void shippedHelpNamesTheResultTabs()
+    {
+        TempLibrary lib;
+        const QString help = gb::decode(TempLibrary::readFile(lib.path("操作说明.txt")));
+        for (int tab : {1, ResultPages::kCount - 2, ResultPages::kCount - 1})
+            QVERIFY2(help.contains("“" + gb::decode(ResultPages::tabCaption(tab)) + "”"), qPrintable(help));
+        QVERIFY(!help.contains(QStringLiteral("续 9")));
     }
 
     // Under a window manager each window is told apart by its title, never the program's bare name.

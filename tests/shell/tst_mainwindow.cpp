@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -191,7 +192,7 @@ private Q_SLOTS:
         for (QAction* action : window->menuBar()->actions())
             titles.append(action->text());
         QCOMPARE(titles, (QStringList{"&c.程序", "&B.编辑", "&X.资料信息管理", "库1", "库2", "库3", "库4",
-                                      "&B.帮助"}));
+                                      "&H.帮助"}));
         QStringList program;
         for (QAction* action : child<QMenu>(*window, "programMenu")->actions())
             program.append(action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -381,7 +382,9 @@ private Q_SLOTS:
         QCOMPARE(page->toPlainText(), QStringLiteral("要删去的文字"));
 
         window->show();
-        QTest::mouseRelease(page->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                                  page->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(page, &menuKey);
         QTRY_VERIFY(window->menus().editMenu()->isVisible());
         window->menus().editMenu()->hide();
     }

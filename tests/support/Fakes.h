@@ -26,6 +26,7 @@ public:
     QQueue<bool> confirmAnswers; // default OK when empty
     QQueue<QString> fileAnswers; // open and save dialogs; empty string = cancelled
     QQueue<QString> folderAnswers;
+    QStringList folders; // the folder each save dialog opened at
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<std::optional<QColor>> colorAnswers; // default: the initial colour, confirmed
 
@@ -39,8 +40,9 @@ public:
         return confirmAnswers.isEmpty() ? true : confirmAnswers.dequeue();
     }
     QString openFile(const QString&, const QString&, const QString&) override { return take(fileAnswers); }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override
+    QString saveFile(const QString&, const QString& folder, const QString&, const QString&) override
     {
+        folders.append(folder);
         return take(fileAnswers);
     }
     QString pickFolder(const QString&, const QString&) override { return take(folderAnswers); }
