@@ -351,6 +351,12 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
         else
             ++number; // full, gone or no regular file: the next file, never the same name again
     }
+    // Every name below a copy folder that is no folder of the library's own would look taken.
+    if (const confined::Opened folder = confined::openFolder(m_library.files(), m_library.copyFolder());
+        !folder.ok()) {
+        placement.error = folder.problem;
+        return placement;
+    }
     if (path.isEmpty()) {
         for (;; ++number) {
             newStem = prefix + gb::zeroPadded(number, 3);

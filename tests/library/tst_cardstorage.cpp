@@ -356,11 +356,12 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(outside.path(), kWithHidden), QStringList{"victim.txt"});
         QCOMPARE(TempLibrary::readFile(victim), QByteArray("untouched"));
         if (isFile) {
-            // A linked card file never ends whole, so a typed card passes on to the region's next file;
-            // the import, which checks the region's first file name, refuses the entry instead.
+            // A linked card file is passed over: the typed card and the imported one go to the region's
+            // next file.
             QVERIFY2(saved.status == SaveOutcome::Status::Saved, saved.message.constData());
             QVERIFY(QFileInfo(lib.path("信息库/政治/2006/n北京0000002.txt")).isFile());
-            QVERIFY(!imported.at(0).filed);
+            QVERIFY2(imported.at(0).filed, imported.at(0).reason.constData());
+            QCOMPARE(imported.at(0).cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
         } else if (link != QStringLiteral("副本备存")) {
             QCOMPARE(saved.status, SaveOutcome::Status::Failed);
             QVERIFY(!imported.at(0).filed);
