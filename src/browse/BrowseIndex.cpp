@@ -76,7 +76,8 @@ QStringList yearDatabases(const InfoLibrary& library, const QByteArray& yearText
     if (!year || key.isEmpty())
         return {};
     const QString path = library.indexDatabasePath(*year, key);
-    return QFileInfo(path).isFile() ? QStringList{path} : QStringList{};
+    return confined::kindOf(library.files(), path) == confined::Kind::File ? QStringList{path}
+                                                                           : QStringList{};
 }
 
 QStringList allYearDatabases(const InfoLibrary& library, const QByteArray& key)
@@ -89,7 +90,7 @@ QStringList allYearDatabases(const InfoLibrary& library, const QByteArray& key)
         if (folder.isEmpty())
             continue;
         const QString path = library.indexDatabasePath(folder, key);
-        if (QFileInfo(path).isFile())
+        if (confined::kindOf(library.files(), path) == confined::Kind::File)
             paths.append(path);
     }
     return paths;
