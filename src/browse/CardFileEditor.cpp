@@ -11,6 +11,8 @@
 #include "library/RecordStore.h"
 #include "library/WriteIntent.h"
 
+#include <QFileInfo>
+
 namespace {
 
 bool isCardFile(const InfoLibrary& library, const QString& path)
@@ -220,10 +222,14 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
     CardLocator file;
     CardSpan span;
     QByteArray card;
-    const bool fileThere = !selection.cardFile.isEmpty() &&
-                           confined::kindOf(m_library.files(), selection.cardFile) != confined::Kind::Missing;
+    const bool inLibrary = m_library.files().relative(selection.cardFile).has_value();
+    const QFileInfo named(selection.cardFile);
+    const bool fileThere =
+        !selection.cardFile.isEmpty() &&
+        (inLibrary ? confined::kindOf(m_library.files(), selection.cardFile) != confined::Kind::Missing
+                   : named.exists() || named.isSymLink());
     if (fileThere) {
-        if (!m_library.contains(selection.cardFile))
+        if (!inLibrary)
             return outcome(EditOutcome::Status::Refused, notInFileMessage(selection));
         if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
             return located;

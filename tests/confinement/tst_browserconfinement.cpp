@@ -5,11 +5,11 @@
 #include "support/LibraryProbe.h"
 #include "support/WidgetProbe.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <unistd.h>
 
 // The browser meets an index folder or database that is a link to elsewhere: it lists nothing from it
@@ -47,9 +47,9 @@ private Q_SLOTS:
         app.state.currentCategoryKey = gb::u8("政治");
         BrowserWindow window(app.context);
         window.show();
-        auto* tree = child<QTreeWidget>(window, "titleTree");
-        if (tree->topLevelItemCount() > 0)
-            tree->setCurrentItem(tree->topLevelItem(0));
+        auto* titles = child<QAbstractItemView>(window, "titleTree");
+        if (titles->model()->rowCount() > 0)
+            pickRow(titles, 0);
         app.prompt.confirmAnswers.enqueue(true);
         clickButton(window, "deleteButton");
         QCOMPARE(TempLibrary::readFile(database), before);
