@@ -57,13 +57,7 @@ bool CardStorage::syncCardFiles() const
 
 QStringList CardStorage::cardFileNames(const QString& folder) const
 {
-    QStringList names;
-    for (const confined::Entry& entry :
-         confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
-        if (entry.kind == confined::Kind::File)
-            names.append(entry.name);
-    }
-    return names;
+    return confined::names(m_library.files(), folder, confined::Kind::File);
 }
 
 CardStorage::CardStorage(InfoLibrary library, QByteArray installationNumber)

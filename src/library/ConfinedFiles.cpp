@@ -670,6 +670,16 @@ std::optional<QList<Entry>> list(const Root& root, const QString& folder, QStrin
     return entries;
 }
 
+QStringList names(const Root& root, const QString& folder, Kind kind)
+{
+    QStringList found;
+    for (const Entry& entry : list(root, folder).value_or(QList<Entry>())) {
+        if (entry.kind == kind)
+            found.append(entry.name);
+    }
+    return found;
+}
+
 bool removeTree(const Root& root, const QString& folder)
 {
     Parent parent = parentOf(root, folder);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -127,6 +128,8 @@ struct Entry
 };
 // A folder's entries sorted by name; nothing (with problem) when the folder cannot be opened.
 std::optional<QList<Entry>> list(const Root& root, const QString& folder, QString* problem = nullptr);
+// The names of a folder's entries of one kind, sorted; empty when the folder cannot be opened.
+QStringList names(const Root& root, const QString& folder, Kind kind);
 // Removes a folder with everything in it, links and special files as names only.
 bool removeTree(const Root& root, const QString& folder);
 

@@ -178,13 +178,7 @@ private:
     // Folder names of a library folder (links and special files were reported by walk).
     QStringList folders(const QString& folder) const
     {
-        QStringList names;
-        for (const confined::Entry& entry :
-             confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
-            if (entry.kind == confined::Kind::Folder)
-                names.append(entry.name);
-        }
-        return names;
+        return confined::names(m_library.files(), folder, confined::Kind::Folder);
     }
     // File names of a library folder with prefix and suffix; a folder standing at such a name is reported.
     QStringList files(const QString& folder, const QString& prefix, const QString& suffix)

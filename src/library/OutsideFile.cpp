@@ -1,8 +1,10 @@
 #include "library/OutsideFile.h"
 
+#include "library/ConfinedFiles.h"
+#include "library/FailureText.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,9 +25,8 @@ int openNonBlocking(const QString& path, Read::Status* status, QString* problem)
     struct stat info;
     if (::stat(name.constData(), &info) != 0) {
         *status = errno == ENOENT ? Read::Status::Missing : Read::Status::Failed;
-        *problem = errno == ENOENT
-                       ? QStringLiteral("文件不存在。")
-                       : QStringLiteral("无法读取：") + QString::fromLocal8Bit(std::strerror(errno));
+        *problem = errno == ENOENT ? QStringLiteral("文件不存在。")
+                                   : QStringLiteral("无法读取：") + failure::ofErrno(errno);
         return -1;
     }
     // Checked before opening too: opening some devices has effects of its own.
@@ -37,7 +38,7 @@ int openNonBlocking(const QString& path, Read::Status* status, QString* problem)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *status = Read::Status::Failed;
-        *problem = QStringLiteral("无法读取：") + QString::fromLocal8Bit(std::strerror(errno));
+        *problem = QStringLiteral("无法读取：") + failure::ofErrno(errno);
         return -1;
     }
     // The name may have been replaced between the two looks: what was opened decides.
@@ -73,44 +74,19 @@ Read read(const QString& path, qint64 maxBytes)
     const int fd = openNonBlocking(path, &result.status, &result.problem);
     if (fd < 0)
         return result;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > maxBytes) {
-        ::close(fd);
-        result.status = Read::Status::TooLarge;
-        result.problem = tooLargeProblem(maxBytes);
-        return result;
-    }
-    // Bounded even so: the file may grow while it is read.
-    QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, maxBytes) + 1), Qt::Uninitialized);
-    qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > maxBytes)
-                break;
-            bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, got * 2 + 4096)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            result.status = Read::Status::Failed;
-            result.problem = QStringLiteral("无法读取：") + QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return result;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
+    int error = 0;
+    bool tooLarge = false;
+    const bool read = confined::readAll(fd, maxBytes, &result.bytes, &error, &tooLarge);
     ::close(fd);
-    if (got > maxBytes) {
+    if (tooLarge) {
         result.status = Read::Status::TooLarge;
         result.problem = tooLargeProblem(maxBytes);
-        return result;
+    } else if (!read) {
+        result.status = Read::Status::Failed;
+        result.problem = QStringLiteral("无法读取：") + failure::ofErrno(error);
+    } else {
+        result.status = Read::Status::Read;
     }
-    bytes.truncate(qsizetype(got));
-    result.bytes = std::move(bytes);
-    result.status = Read::Status::Read;
     return result;
 }
 
