@@ -68,7 +68,12 @@ bool isTemporaryName(const QString& name)
 class Checker final
 {
 public:
-    Checker(const InfoLibrary& library, bool repair) : m_library(library), m_repair(repair) {}
+    // holdsLock: no writer can be half-way, so a database may be opened for writing and SQLite may roll
+    // back the journal a killed writer left, as the next writer's open would.
+    Checker(const InfoLibrary& library, bool repair, bool holdsLock)
+        : m_library(library), m_repair(repair), m_openWritable(repair || holdsLock)
+    {
+    }
 
     Report run()
     {
@@ -108,7 +113,7 @@ private:
     Problem* openSound(RecordFile& database, const QString& path)
     {
         ++m_report.databases;
-        if (!database.open(path, m_repair ? RecordFile::Mode::ReadWrite : RecordFile::Mode::ReadOnly))
+        if (!database.open(path, m_openWritable ? RecordFile::Mode::ReadWrite : RecordFile::Mode::ReadOnly))
             return &add(Kind::DamagedDatabase, path, QStringLiteral("无法打开：") + database.lastError());
         const QString integrity = database.integrityCheck();
         if (integrity != QLatin1String("ok"))
@@ -480,6 +485,7 @@ private:
 
     const InfoLibrary& m_library;
     const bool m_repair;
+    const bool m_openWritable;
     Report m_report;
     QHash<QString, IndexInfo> m_indexes;
     QList<std::pair<CardKey, QString>> m_entries;
@@ -542,7 +548,7 @@ Report run(const InfoLibrary& library, bool repair)
         report.lockMessage = gb::decode(lock.message());
         return report;
     }
-    Report report = Checker(library, repair).run();
+    Report report = Checker(library, repair, lock.isHeld()).run();
     if (!lock.isHeld())
         report.unlockedNote = gb::decode(lock.message());
     return report;
