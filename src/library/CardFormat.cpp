@@ -30,6 +30,46 @@ QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& 
     return fields;
 }
 
+QByteArrayView CardRecordSpan::field(const QByteArray& text, int i) const
+{
+    if (i > marks)
+        return {};
+    const qsizetype from = i == 0 ? start : mark[i - 1] + 2;
+    const qsizetype to = i < marks ? mark[i] : end;
+    return QByteArrayView(text.constData() + from, to - from);
+}
+
+qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const CardRecordSpan&)>& visit)
+{
+    // The same character walk as gb::indexOf, so "◇" and "〃" count only where a character starts.
+    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = text.size();
+    CardRecordSpan span;
+    qsizetype pos = 0;
+    while (pos < size) {
+        const unsigned char lead = data[pos];
+        if (lead < 0x81 || lead == 0xFF || pos + 1 >= size) {
+            ++pos;
+            continue;
+        }
+        const unsigned char second = data[pos + 1];
+        if (second >= 0x30 && second <= 0x39) {
+            pos += pos + 3 < size ? 4 : 1;
+            continue;
+        }
+        if (lead == 0xA1 && second == 0xF3) {
+            span.end = pos;
+            visit(span);
+            span = CardRecordSpan();
+            span.start = pos + 2;
+        } else if (lead == 0xA1 && second == 0xA8 && span.marks < 5) {
+            span.mark[span.marks++] = pos;
+        }
+        pos += 2;
+    }
+    return span.start;
+}
+
 namespace {
 
 QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, const QByteArray& mark)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <functional>
 
 // One card's six fields as the card and copy formats store them (GB18030 bytes).
 struct InfoCard
@@ -32,5 +34,18 @@ QList<ParsedRecord> parseCardFile(const QByteArray& text);
 QList<ParsedRecord> parseCopyFile(const QByteArray& text);
 // The first five marks separate the six fields; the last field holds the rest of the record.
 QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark);
+// Where one card record lies in a card file's text: from start to its "◇", with the first five "〃" in it.
+struct CardRecordSpan
+{
+    qsizetype start = 0;
+    qsizetype end = 0; // where its "◇" starts
+    int marks = 0;
+    qsizetype mark[5] = {};
+    // Field i as splitRecordFields gives it, without copying the record.
+    QByteArrayView field(const QByteArray& text, int i) const;
+};
+// The records parseCardFile finds, each character read once and nothing copied: a check of a large
+// library reads every card of it. Returns where the text after the last "◇" starts.
+qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const CardRecordSpan&)>& visit);
 // A record shown to a reader: its first five "〃" become "/".
 QByteArray displayCardRecord(const QByteArray& raw);

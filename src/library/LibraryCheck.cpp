@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace LibraryCheck {
 
@@ -32,13 +34,23 @@ size_t qHash(const CardKey& key, size_t seed = 0)
     return qHashMulti(seed, key.file, key.number, key.title);
 }
 
+// What check keeps of one index database while it judges the card folder of the same category and year.
 struct IndexInfo
 {
     QString path;
+    int ordinal = 0; // place in the order the databases are listed (year, then name)
     bool readable = false;
-    QSet<CardKey> cards;
-    QSet<qint64> numbers;
+    QSet<qint64> numbers; // kept only while a repair may give numbers
     qint64 largest = 0;
+};
+
+// An index entry whose card lies outside the card folder of its own database: judged at the end.
+struct ForeignEntry
+{
+    CardKey card;
+    QString database;
+    int ordinal = 0;
+    int row = 0;
 };
 
 struct UnindexedCard
@@ -79,9 +91,23 @@ public:
     {
         checkPendingWrite();
         walk({});
-        readIndexes();
-        readCardFiles();
-        reportMissingCards();
+        checkListDatabases();
+        listIndexes();
+        // One card folder at a time with its own index database, so that what is held stays within one
+        // folder's cards and entries however large the library grows.
+        const QString root = QStringLiteral("信息库");
+        for (const QString& key : folders(root)) {
+            for (const QString& year : folders(root + '/' + key)) {
+                m_cardFolders.insert(key + '/' + year);
+                checkFolder(key + '/' + year, true);
+            }
+        }
+        for (const QString& keyAndYear : std::as_const(m_indexOrder)) {
+            if (!m_cardFolders.contains(keyAndYear))
+                checkFolder(keyAndYear, false);
+        }
+        reportForeignEntries();
+        assembleProblems();
         if (m_repair)
             indexUnindexed();
         return m_report;
@@ -93,10 +119,48 @@ private:
         return QDir(m_library.programFolder()).relativeFilePath(path);
     }
 
+    // Problems are listed as a whole-library pass would find them: the index databases' in their order,
+    // then the card files', then the missing cards', whatever order the folders are visited in.
+    enum class Phase
+    {
+        Plain,
+        Index,
+        Cards,
+        Missing
+    };
     Problem& add(Kind kind, const QString& path, const QString& detail)
     {
-        m_report.problems.append({kind, relative(path), detail, false});
-        return m_report.problems.last();
+        Problem problem{kind, relative(path), detail, false};
+        switch (m_phase) {
+        case Phase::Plain:
+            m_report.problems.append(problem);
+            return m_report.problems.last();
+        case Phase::Cards:
+            m_cardProblems.append(problem);
+            return m_cardProblems.last();
+        case Phase::Index:
+            m_indexProblems.append({m_rank, problem});
+            return m_indexProblems.last().second;
+        case Phase::Missing:
+            m_missingProblems.append({m_rank, problem});
+            return m_missingProblems.last().second;
+        }
+        Q_UNREACHABLE();
+    }
+
+    void assembleProblems()
+    {
+        auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(m_indexProblems.begin(), m_indexProblems.end(), byRank);
+        std::stable_sort(m_missingProblems.begin(), m_missingProblems.end(), byRank);
+        for (const auto& [rank, problem] : std::as_const(m_indexProblems))
+            m_report.problems.append(problem);
+        m_report.problems.append(m_cardProblems);
+        for (const auto& [rank, problem] : std::as_const(m_missingProblems))
+            m_report.problems.append(problem);
+        m_indexProblems.clear();
+        m_cardProblems.clear();
+        m_missingProblems.clear();
     }
 
     // Only a repairing run tries the fix; what it did is noted on the problem.
@@ -236,23 +300,110 @@ private:
         }
     }
 
-    void readIndexes()
+    // The index databases by category and year, in the order of their folders and names.
+    void listIndexes()
     {
-        checkListDatabases();
         const QString root = QStringLiteral("索引数据");
         for (const QString& year : folders(root)) {
             const QString prefix = QStringLiteral("kp") + year;
             for (const QString& name : files(root + '/' + year, prefix, QStringLiteral(".edb"))) {
                 const QString key = name.mid(prefix.size(), name.size() - prefix.size() - 4);
-                readIndex(m_library.files().absolute(root + '/' + year + '/' + name), key + '/' + year);
+                IndexInfo& info = m_indexes[key + '/' + year];
+                info.path = m_library.files().absolute(root + '/' + year + '/' + name);
+                info.ordinal = int(m_indexOrder.size());
+                m_indexOrder.append(key + '/' + year);
             }
         }
     }
 
-    void readIndex(const QString& path, const QString& keyAndYear)
+    // One category and year: its index database read once, then each of its card files once.
+    void checkFolder(const QString& keyAndYear, bool hasCardFolder)
     {
-        IndexInfo& info = m_indexes[keyAndYear];
-        info.path = path;
+        const auto found = m_indexes.find(keyAndYear);
+        IndexInfo* index = found == m_indexes.end() ? nullptr : &*found;
+        QList<std::pair<CardKey, int>> entries; // this folder's entries, with their row
+        QSet<CardKey> indexed;
+        if (index) {
+            m_phase = Phase::Index;
+            m_rank = index->ordinal;
+            readIndex(*index, keyAndYear, entries);
+            for (const auto& entry : std::as_const(entries))
+                indexed.insert(entry.first);
+        }
+        QSet<CardKey> seen;
+        if (hasCardFolder) {
+            m_phase = Phase::Cards;
+            const QString folder = QStringLiteral("信息库/") + keyAndYear;
+            for (const QString& name : files(folder, QStringLiteral("n"), QStringLiteral(".txt")))
+                readCardFile(m_library.files().absolute(folder + '/' + name), keyAndYear,
+                             keyAndYear + '/' + name, index, indexed, seen);
+        }
+        if (index) {
+            m_phase = Phase::Missing;
+            for (const auto& [card, row] : std::as_const(entries)) {
+                m_rank = (qint64(index->ordinal) << 32) + row;
+                if (!seen.contains(card) && !behindNotOwn(card.file))
+                    addMissing(card, index->path);
+            }
+            if (!m_unindexed.contains(keyAndYear))
+                index->numbers.clear();
+        }
+        m_phase = Phase::Plain;
+    }
+
+    void addMissing(const CardKey& card, const QString& database)
+    {
+        add(Kind::MissingCard, database,
+            QStringLiteral("编号 %1 的索引所指的卡片不在 %2 中")
+                .arg(QString::fromLatin1(card.number),
+                     card.file.isEmpty() ? QStringLiteral("信息库") : card.file));
+    }
+
+    // Entries naming a card outside their own database's folder: the card must be in a card file that the
+    // walk over the card folders read.
+    void reportForeignEntries()
+    {
+        QHash<QString, std::optional<QSet<CardKey>>> cardsOf;
+        m_phase = Phase::Missing;
+        for (const ForeignEntry& entry : std::as_const(m_foreign)) {
+            auto cards = cardsOf.find(entry.card.file);
+            if (cards == cardsOf.end())
+                cards = cardsOf.insert(entry.card.file, cardsOfFile(entry.card.file));
+            m_rank = (qint64(entry.ordinal) << 32) + entry.row;
+            if ((!*cards || !(*cards)->contains(entry.card)) && !behindNotOwn(entry.card.file))
+                addMissing(entry.card, entry.database);
+        }
+        m_phase = Phase::Plain;
+        m_foreign.clear();
+    }
+
+    // The cards of a card file the walk over the card folders read (path relative to 信息库); none when it
+    // read no such file.
+    std::optional<QSet<CardKey>> cardsOfFile(const QString& cardPath) const
+    {
+        const QStringList parts = cardPath.split('/');
+        if (parts.size() != 3 || !m_cardFolders.contains(parts[0] + '/' + parts[1]) ||
+            !parts[2].startsWith('n') || !parts[2].endsWith(QLatin1String(".txt")) ||
+            m_unreadable.contains(cardPath))
+            return std::nullopt;
+        const QString path = m_library.files().absolute(QStringLiteral("信息库/") + cardPath);
+        if (confined::kindOf(m_library.files(), path) != confined::Kind::File)
+            return std::nullopt;
+        const confined::Read file =
+            confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
+        if (!file.ok)
+            return std::nullopt;
+        QSet<CardKey> cards;
+        scanCardRecords(file.bytes, [&](const CardRecordSpan& span) {
+            cards.insert(
+                {cardPath, span.field(file.bytes, 4).toByteArray(), span.field(file.bytes, 0).toByteArray()});
+        });
+        return cards;
+    }
+
+    void readIndex(IndexInfo& info, const QString& keyAndYear, QList<std::pair<CardKey, int>>& entries)
+    {
+        const QString& path = info.path;
         RecordFile index;
         Problem* damaged = openSound(index, path);
         if (!damaged &&
@@ -267,8 +418,12 @@ private:
         }
         info.readable = true;
         QHash<qint64, int> seen;
-        const bool read = index.forEach([&](const RecordFile::Row& row) {
-            const QByteArray& entry = row.value(0);
+        // Most entries of a database name the same few card files: each stored path is decoded once.
+        QHash<QByteArray, QString> pathParts;
+        const QString local = keyAndYear + '/';
+        int row = 0;
+        const bool read = index.forEach([&](const RecordFile::Row& record) {
+            const QByteArray& entry = record.value(0);
             if (gb::removeSpaces(entry).isEmpty())
                 return true;
             ++m_report.entries;
@@ -277,11 +432,18 @@ private:
             if (++seen[number] == 2)
                 add(Kind::DuplicateNumber, path,
                     QStringLiteral("编号 %1 出现不止一次").arg(QString::fromLatin1(parts.number)));
-            info.numbers.insert(number);
+            if (m_repair)
+                info.numbers.insert(number);
             info.largest = std::max(info.largest, number);
-            const CardKey card{cardPathPart(parts.path), parts.number, parts.title};
-            info.cards.insert(card);
-            m_entries.append({card, path});
+            auto part = pathParts.constFind(parts.path);
+            if (part == pathParts.constEnd())
+                part = pathParts.insert(parts.path, cardPathPart(parts.path));
+            CardKey card{*part, parts.number, parts.title};
+            if (card.file.startsWith(local) && card.file.indexOf('/', local.size()) < 0)
+                entries.append({std::move(card), row});
+            else
+                m_foreign.append({std::move(card), path, info.ordinal, row});
+            ++row;
             return true;
         });
         if (!read) {
@@ -333,20 +495,8 @@ private:
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
     }
 
-    void readCardFiles()
-    {
-        const QString root = QStringLiteral("信息库");
-        for (const QString& key : folders(root)) {
-            for (const QString& year : folders(root + '/' + key)) {
-                const QString folder = root + '/' + key + '/' + year;
-                for (const QString& name : files(folder, QStringLiteral("n"), QStringLiteral(".txt")))
-                    readCardFile(m_library.files().absolute(folder + '/' + name), key + '/' + year,
-                                 key + '/' + year + '/' + name);
-            }
-        }
-    }
-
-    void readCardFile(const QString& path, const QString& keyAndYear, const QString& cardPath)
+    void readCardFile(const QString& path, const QString& keyAndYear, const QString& cardPath,
+                      const IndexInfo* index, const QSet<CardKey>& indexed, QSet<CardKey>& seen)
     {
         ++m_report.cardFiles;
         const confined::Read file =
@@ -358,24 +508,29 @@ private:
             return;
         }
         const QByteArray& text = file.bytes;
-        QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
-        const QByteArray tail = pieces.takeLast();
+        QList<CardRecordSpan> spans;
+        const qsizetype tailStart =
+            scanCardRecords(text, [&spans](const CardRecordSpan& span) { spans.append(span); });
+        const QByteArray tail = text.mid(tailStart);
         if (!gb::removeSpaces(gb::fromCrLf(tail)).trimmed().isEmpty())
             repairTornTail(path, text, tail);
-        const IndexInfo* index = m_indexes.contains(keyAndYear) ? &m_indexes[keyAndYear] : nullptr;
-        for (int i = 0; i < pieces.size(); ++i) {
+        for (int i = 0; i < spans.size(); ++i) {
             ++m_report.cards;
-            const QList<QByteArray> fields = splitRecordFields(pieces[i], gb::kFieldMark);
-            const CardKey card{cardPath, fields.value(4), fields.value(0)};
-            m_cardsSeen.insert(card);
+            const CardRecordSpan& span = spans[i];
+            const CardKey card{cardPath, span.field(text, 4).toByteArray(),
+                               span.field(text, 0).toByteArray()};
+            seen.insert(card);
             if (index && !index->readable)
                 continue;
-            if (!index || !index->cards.contains(card)) {
+            if (!index || !indexed.contains(card)) {
                 add(Kind::UnindexedCard, path,
                     QStringLiteral("第 %1 张卡片（编号 %2）没有索引")
                         .arg(i + 1)
-                        .arg(QString::fromLatin1(fields.value(4))));
-                m_unindexed[keyAndYear].append({path, i, fields});
+                        .arg(QString::fromLatin1(card.number)));
+                if (m_repair)
+                    m_unindexed[keyAndYear].append(
+                        {path, i,
+                         splitRecordFields(text.mid(span.start, span.end - span.start), gb::kFieldMark)});
             }
         }
     }
@@ -397,17 +552,6 @@ private:
         }
         problem.repaired = true;
         problem.detail += QStringLiteral("（已移到 %1）").arg(relative(rescue));
-    }
-
-    void reportMissingCards()
-    {
-        for (const auto& [card, database] : std::as_const(m_entries)) {
-            if (!m_cardsSeen.contains(card) && !behindNotOwn(card.file))
-                add(Kind::MissingCard, database,
-                    QStringLiteral("编号 %1 的索引所指的卡片不在 %2 中")
-                        .arg(QString::fromLatin1(card.number),
-                             card.file.isEmpty() ? QStringLiteral("信息库") : card.file));
-        }
     }
 
     // Each unindexed whole card gets an index entry: its own number while the database holds no other
@@ -487,9 +631,15 @@ private:
     const bool m_repair;
     const bool m_openWritable;
     Report m_report;
-    QHash<QString, IndexInfo> m_indexes;
-    QList<std::pair<CardKey, QString>> m_entries;
-    QSet<CardKey> m_cardsSeen;
+    QHash<QString, IndexInfo> m_indexes; // by category key and year folder
+    QStringList m_indexOrder;
+    QSet<QString> m_cardFolders; // category key and year folder of each card folder read
+    QList<ForeignEntry> m_foreign;
+    Phase m_phase = Phase::Plain;
+    qint64 m_rank = 0;
+    QList<std::pair<qint64, Problem>> m_indexProblems;
+    QList<Problem> m_cardProblems;
+    QList<std::pair<qint64, Problem>> m_missingProblems;
     QMap<QString, QList<UnindexedCard>> m_unindexed;
     QStringList m_notOwn;       // links, special files and unlistable folders, relative to the program folder
     QSet<QString> m_unreadable; // card files that could not be read, relative to 信息库
