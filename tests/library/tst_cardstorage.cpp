@@ -381,6 +381,43 @@ private Q_SLOTS:
         QCOMPARE(copies[0].card().title, gb::u8("甲 乙"));
         QCOMPARE(copies[0].card().content, gb::u8("a¨b"));
     }
+
+    // The one-pass scan check reads large libraries with finds the records, titles and numbers that
+    // splitting finds, on any bytes: marks inside a character, after the fifth, or cut off at the end.
+    void recordScanAgreesWithSplitting()
+    {
+        QList<QByteArray> texts = {
+            gb::u8("甲〃北京〃政治〃2006〃00000001〃a〃b◇乙〃上海〃政治〃2006〃00000002〃c◇\r\n"),
+            QByteArray("\x81\xA1\xF3x\xA1\xA8y\xA1\xF3") + "\x81\x30\xA1\xF3\xA1\xF3" + "\xA1",
+            QByteArray("no marks\xA1\xF3\xA1\xA8\xA1\xA8\xA1\xF3\xFF\xA1\xF3"),
+        };
+        quint32 state = 12345;
+        for (int n = 0; n < 300; ++n) {
+            // Random runs of the bytes that matter: leads, both marks' bytes, digits and line breaks.
+            static const char pool[] = "\xA1\xF3\xA8\x81\x30\x39\xFE\xFF\x0Aa";
+            QByteArray text;
+            for (int i = 0; i < 60; ++i) {
+                state = state * 1103515245 + 12345;
+                text += pool[(state >> 16) % (sizeof(pool) - 1)];
+            }
+            texts.append(text);
+        }
+        for (const QByteArray& text : std::as_const(texts)) {
+            QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
+            const QByteArray tail = pieces.takeLast();
+            QList<CardRecordSpan> spans;
+            const qsizetype tailStart =
+                scanCardRecords(text, [&spans](const CardRecordSpan& span) { spans.append(span); });
+            QCOMPARE(text.mid(tailStart), tail);
+            QCOMPARE(spans.size(), pieces.size());
+            for (int i = 0; i < spans.size(); ++i) {
+                const QList<QByteArray> fields = splitRecordFields(pieces[i], gb::kFieldMark);
+                QCOMPARE(text.mid(spans[i].start, spans[i].end - spans[i].start), pieces[i]);
+                for (int f = 0; f < 6; ++f)
+                    QCOMPARE(spans[i].field(text, f).toByteArray(), fields.value(f));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCardStorage)

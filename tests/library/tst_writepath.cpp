@@ -295,6 +295,31 @@ private Q_SLOTS:
         QVERIFY(save(lib, form("题", "2006", "北京", "内容")).ok());
     }
 
+    // An entry may name a card of another category's or year's folder: check finds it there when it is
+    // there, and calls it missing when it is not, as it does for the cards of the entry's own folder.
+    void entriesNamingAnotherFolderAreJudgedThere()
+    {
+        TempLibrary lib;
+        QVERIFY(save(lib, form("甲", "2006", "北京", "甲内容")).ok());
+        QVERIFY(save(lib, form("乙", "2007", "上海", "乙内容")).ok());
+        const QString elsewhere = lib.path("信息库/政治/2007/n上海0000001.txt");
+        const QByteArray present = gb::u8("乙&上海&政治&00000001&") + gb::encode(elsewhere);
+        const QByteArray absent = gb::u8("丙&上海&政治&00000005&") + gb::encode(elsewhere);
+        QVERIFY(runSql(lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治")),
+                       ("INSERT INTO records(deleted, 索引) VALUES (0, '" + gb::decode(present).toUtf8() +
+                        "'), (0, '" + gb::decode(absent).toUtf8() + "')")
+                           .constData()));
+        const LibraryCheck::Report found = LibraryCheck::run(lib.library(), false);
+        QCOMPARE(found.entries, 4);
+        QCOMPARE(found.count(LibraryCheck::Kind::MissingCard), 1);
+        QCOMPARE(found.count(LibraryCheck::Kind::DuplicateNumber), 1); // 甲 holds 00000001 in 2006 too
+        QCOMPARE(found.remaining(), 2);
+        for (const LibraryCheck::Problem& problem : found.problems) {
+            if (problem.kind == LibraryCheck::Kind::MissingCard)
+                QVERIFY2(problem.detail.contains(QStringLiteral("00000005")), qPrintable(problem.detail));
+        }
+    }
+
     // Cards a killed import left without index entries (from before this mend) are indexed by repair,
     // with a fresh number where theirs is taken.
     void repairIndexesUnindexedCards()
