@@ -18,11 +18,7 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
     if (known != m_currentNumbers.constEnd()) {
         number = *known;
     } else {
-        auto listing = m_listings.find(folder);
-        if (listing == m_listings.end())
-            listing = m_listings.insert(folder, m_storage.cardFileNames(folder));
-        if (CardStorage::regionHasFiles(*listing, card.region))
-            number = CardStorage::lookBackFileNumber(index, card.region);
+        number = m_storage.currentFileNumber(index, folder, card.region);
     }
 
     // As appendCard: walk on past full files, and never create a file over an existing one.
@@ -67,7 +63,6 @@ CardBatch::Written CardBatch::discard(const QString& error)
 {
     m_files.clear();
     m_order.clear();
-    m_listings.clear();
     m_currentNumbers.clear();
     Written written;
     written.syncError = error;
@@ -103,7 +98,6 @@ CardBatch::Written CardBatch::write()
     }
     m_files.clear();
     m_order.clear();
-    m_listings.clear();
     m_currentNumbers.clear();
     written.synced = m_storage.syncCardFiles();
     if (!written.synced)

@@ -47,6 +47,5 @@ private:
     const CardStorage& m_storage;
     QHash<QString, Pending> m_files;
     QStringList m_order;
-    QHash<QString, QStringList> m_listings;  // card folder -> its file names
     QHash<QString, qint64> m_currentNumbers; // card folder + region -> current file number
 };

@@ -30,6 +30,8 @@ struct OpenIndex
     RecordFile file;
     std::unique_ptr<RecordTransaction> transaction;
     qint64 nextNumber = 1;
+    // Blank records are taken first; once none is left the import only appends, and makes none.
+    bool mayHaveFree = true;
 };
 
 // The title an entry is listed under, also when it cannot be filed.
@@ -161,7 +163,8 @@ qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, I
     const QString cardFile = m_cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
     const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
                                                InfoLibrary::storedPath(cardFile));
-    const std::optional<qint64> freeId = index.file.firstFreeId();
+    const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
+    index.mayHaveFree = freeId.has_value();
     const qint64 recordId =
         freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
     if (recordId == 0) {
@@ -252,9 +255,14 @@ CopyImporter::CopyImporter(const QString& programFolder, QByteArray installation
 {
 }
 
-CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
+namespace {
+
+// The checks of prepare; placesChecked (category key and year -> reason) remembers the places one import
+// has looked at.
+CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCatalog& catalog,
+                                    const QByteArray& entry, QHash<QByteArray, QByteArray>* placesChecked)
 {
-    Prepared p;
+    CopyImporter::Prepared p;
     const QList<QByteArray> parts = CopyEntries::fields(entry);
     if (parts.size() < 6) {
         p.reason = gb::u8("不是完整的副本条目。");
@@ -279,12 +287,12 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         p.reason = *problem;
         return p;
     }
-    if (const auto unreachable = CopyEntryRules::unreachableReason(p.title, p.category, p.year, m_catalog)) {
+    if (const auto unreachable = CopyEntryRules::unreachableReason(p.title, p.category, p.year, catalog)) {
         p.reason = *unreachable;
         return p;
     }
     p.key = p.category;
-    for (const CategoryCatalog::CustomCategory& custom : m_catalog.customCategories()) {
+    for (const CategoryCatalog::CustomCategory& custom : catalog.customCategories()) {
         if (gb::removeSpaces(gb::leftBytes(custom.nameField, 4)) == p.category) {
             p.key = gb::removeSpaces(custom.code);
             break;
@@ -294,10 +302,10 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         p.reason = *message;
         return p;
     }
-    const QString folder = m_library.cardFolder(p.key, p.year);
+    const QString folder = library.cardFolder(p.key, p.year);
     const QString cardName =
         QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
-    const QString indexName = QFileInfo(m_library.indexDatabasePath(p.year, p.key)).fileName();
+    const QString indexName = QFileInfo(library.indexDatabasePath(p.year, p.key)).fileName();
     for (const QString& name :
          {cardName, indexName, InfoLibrary::hostName(p.key), InfoLibrary::hostName(p.year)}) {
         if (QFile::encodeName(name).size() > kLongestName) {
@@ -306,14 +314,31 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
         }
     }
     // The card file itself is chosen when the card is placed (past a link or special file at a name);
-    // its folder and the index database must be the library's own.
-    for (const QString& place : {folder, m_library.indexDatabasePath(p.year, p.key)}) {
-        if (p.key.isEmpty() || !m_library.contains(place)) {
+    // its folder and the index database must be the library's own. One import looks at each category and
+    // year once: the lock it holds keeps other writers from changing them meanwhile.
+    const QByteArray where = p.key + '\0' + p.year;
+    const auto known =
+        placesChecked ? placesChecked->constFind(where) : QHash<QByteArray, QByteArray>::const_iterator();
+    if (placesChecked && known != placesChecked->constEnd()) {
+        p.reason = *known;
+        return p;
+    }
+    for (const QString& place : {folder, library.indexDatabasePath(p.year, p.key)}) {
+        if (p.key.isEmpty() || !library.contains(place)) {
             p.reason = gb::u8("存放位置不在本程序的安装目录中，或其中有链接：") + gb::encode(place);
-            return p;
+            break;
         }
     }
+    if (placesChecked)
+        placesChecked->insert(where, p.reason);
     return p;
+}
+
+} // namespace
+
+CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
+{
+    return prepareEntry(m_library, m_catalog, entry, nullptr);
 }
 
 QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QList<int>& positions,
@@ -325,6 +350,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     if (!lock.isHeld())
         return refusedAll(entries, positions, lock.message());
     ImportSession session(m_library, storage);
+    QHash<QByteArray, QByteArray> placesChecked;
     for (const int position : positions) {
         if (progress)
             progress(position);
@@ -335,7 +361,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             session.skip(outcome);
             continue;
         }
-        const Prepared p = prepare(entries.entry(position));
+        const Prepared p = prepareEntry(m_library, m_catalog, entries.entry(position), &placesChecked);
         outcome.title = p.title.isEmpty() ? listedTitle(entries, position) : p.title;
         outcome.categoryKey = p.key;
         outcome.yearFolder = p.year;

@@ -49,6 +49,19 @@ qint64 CardStorage::lookBackFileNumber(const RecordFile& index, const QByteArray
     return number;
 }
 
+qint64 CardStorage::currentFileNumber(const RecordFile& index, const QString& folder,
+                                      const QByteArray& region) const
+{
+    // A look-back of 1 is where a region without files starts too, and a look-back naming a card file
+    // that is there proves the region has files; only an entry naming a file that is gone needs the
+    // folder listed.
+    const qint64 number = lookBackFileNumber(index, region);
+    if (number == 1 ||
+        confined::kindOf(m_library.files(), cardFilePath(folder, region, number)) == confined::Kind::File)
+        return number;
+    return regionHasFiles(cardFileNames(folder), region) ? number : 1;
+}
+
 bool CardStorage::syncCardFiles() const
 {
     const confined::Opened folder = confined::openFolder(m_library.files(), m_library.cardRoot());
@@ -260,9 +273,7 @@ CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const 
 
     const QString folder = m_library.cardFolder(key, yearFolder);
     const QByteArray record = formatCardRecord(card);
-    qint64 fileNumber = 1;
-    if (regionHasFiles(cardFileNames(folder), card.region))
-        fileNumber = lookBackFileNumber(index, card.region);
+    qint64 fileNumber = currentFileNumber(index, folder, card.region);
     // The look-back can name an older file than the region's last one: walk on past full files, files
     // with a torn tail and anything that is no regular file, and never create a file over an existing one.
     QString path;

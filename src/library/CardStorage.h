@@ -64,6 +64,9 @@ public:
     static bool regionHasFiles(const QStringList& names, const QByteArray& region);
     // The region's current file number by the look-back over the last index records; 1 when none.
     static qint64 lookBackFileNumber(const RecordFile& index, const QByteArray& region);
+    // The file number a region's next card starts from: 1 when the folder holds no file of the region, else
+    // the look-back's. Costs the same however many files the folder holds.
+    qint64 currentFileNumber(const RecordFile& index, const QString& folder, const QByteArray& region) const;
     // Brings everything written to the library's file system down to the disk.
     bool syncCardFiles() const;
 

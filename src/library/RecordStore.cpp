@@ -108,6 +108,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
     if (this != &other) {
         close();
         m_db = std::exchange(other.m_db, nullptr);
+        m_insert = std::exchange(other.m_insert, nullptr);
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
         m_fields = std::move(other.m_fields);
@@ -169,6 +170,8 @@ bool RecordFile::open(const QString& path, Mode mode)
 
 void RecordFile::close()
 {
+    sqlite3_finalize(m_insert);
+    m_insert = nullptr;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -347,26 +350,37 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
 {
     if (!m_db)
         return 0;
-    QByteArray columns;
-    QByteArray marks;
+    if (!m_insert) {
+        QByteArray columns;
+        QByteArray marks;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            columns += (i ? ", " : "") + quoted(m_fields[i]);
+            marks += i ? ", ?" : "?";
+        }
+        if (m_hasNumberCache) {
+            columns += QByteArray(", ") + kNumberColumn;
+            marks += ", ?";
+        }
+        const QByteArray sql = "INSERT INTO records (" + columns + ") VALUES (" + marks + ")";
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_insert, nullptr) != SQLITE_OK) {
+            setError();
+            sqlite3_finalize(m_insert);
+            m_insert = nullptr;
+            return 0;
+        }
+    }
     for (int i = 0; i < m_fields.size(); ++i) {
-        columns += (i ? ", " : "") + quoted(m_fields[i]);
-        marks += i ? ", ?" : "?";
+        const QByteArray utf8 = gb::decode(fields.value(i)).toUtf8();
+        sqlite3_bind_text(m_insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
-    if (m_hasNumberCache) {
-        columns += QByteArray(", ") + kNumberColumn;
-        marks += ", ?";
-    }
-    Statement statement(m_db, "INSERT INTO records (" + columns + ") VALUES (" + marks + ")");
-    for (int i = 0; i < m_fields.size(); ++i)
-        statement.bindText(i + 1, fields.value(i));
     if (m_hasNumberCache)
-        bindNumber(statement.get(), int(m_fields.size()) + 1, fields.value(0));
-    if (!statement.run()) {
+        bindNumber(m_insert, int(m_fields.size()) + 1, fields.value(0));
+    const int result = sqlite3_step(m_insert);
+    if (result != SQLITE_DONE)
         setError();
-        return 0;
-    }
-    return sqlite3_last_insert_rowid(m_db);
+    sqlite3_reset(m_insert);
+    sqlite3_clear_bindings(m_insert);
+    return result == SQLITE_DONE ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 bool RecordFile::update(qint64 id, int field, const QByteArray& value)

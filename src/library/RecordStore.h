@@ -108,6 +108,8 @@ private:
     void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
 
     sqlite3* m_db = nullptr;
+    // append's statement, prepared once per open file: an import appends thousands of records.
+    struct sqlite3_stmt* m_insert = nullptr;
     QString m_path;
     mutable QString m_error;
     mutable bool m_readFailed = false;
