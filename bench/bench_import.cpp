@@ -1,15 +1,17 @@
-// Times `jcxh import` of copy files of 1,000 and 10,000 entries into fresh libraries.
-// Usage: build/bench/jcxh_import_bench [runs]   (default 5). Exit 1 when the larger import takes more than 12
-// times as long as the smaller one or more than 5 seconds (medians).
+// `jcxh import` of a copy file of N entries into a fresh library against its floor: writing the same bytes
+// into the same card files, then one sync of the file system, measured in the same run.
+//
+//   jcxh_import_bench [entries...] [--runs N]   (default 1000; by hand 100000; a copy file holds at most
+//                                                64 MB, about 280,000 of these entries)
+//
+// Limit: the import within 10 times the floor. Exits 1 past it.
+#include "BenchRun.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 
-#include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,30 +35,45 @@ QByteArray makeCopyFile(int entries)
     return text;
 }
 
-// Seconds for one import into a fresh library, or a negative value on failure.
-double timeImport(const QString& copyFile)
+struct Written
 {
-    QTemporaryDir dir;
-    const QString library = dir.path() + QStringLiteral("/集萃星舟");
-    QProcess init;
-    init.setStandardOutputFile(QProcess::nullDevice());
-    init.start(QStringLiteral(JCXH_EXE), {"--library", library, "init"});
-    if (!init.waitForFinished(60000) || init.exitCode() != 0)
-        return -1;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral(JCXH_EXE), {"--library", library, "import", copyFile});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e9;
+    QString relative;
+    QByteArray bytes;
+};
+
+// The card files an import wrote, with their bytes.
+QList<Written> cardFiles(const QString& library)
+{
+    QList<Written> files;
+    const QDir root(library);
+    QDirIterator it(library + QStringLiteral("/信息库"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.append({root.relativeFilePath(file.fileName()), file.readAll()});
+    }
+    return files;
 }
 
-double median(QList<double> values)
+// The floor: the same bytes into the same files of a fresh folder, then down to the disk.
+double writeFloorMs(const QString& folder, const QList<Written>& files)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    QElapsedTimer timer;
+    timer.start();
+    for (const Written& written : files) {
+        const QString path = folder + '/' + written.relative;
+        QDir().mkpath(QFileInfo(path).path());
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 ||
+            ::write(fd, written.bytes.constData(), size_t(written.bytes.size())) != written.bytes.size())
+            return -1;
+        ::close(fd);
+    }
+    const int root = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::syncfs(root);
+    ::close(root);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -64,31 +81,48 @@ double median(QList<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    QList<double> medians;
-    for (const int entries : {1000, 10000}) {
-        const QString path = dir.path() + QStringLiteral("/n%1.txt").arg(entries);
-        QFile file(path);
+    QStringList args = app.arguments().mid(1);
+    int runs = 3;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0) {
+        runs = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, 2);
+    }
+    QList<int> sizes;
+    for (const QString& arg : args)
+        sizes.append(arg.toInt());
+    if (sizes.isEmpty())
+        sizes = {1000};
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/jcxh-import-bench-XXXXXX"));
+    bool ok = true;
+    for (const int entries : std::as_const(sizes)) {
+        const QString copyFile = work.filePath(QStringLiteral("n%1.txt").arg(entries));
+        QFile file(copyFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(makeCopyFile(entries)) < 0)
             return 2;
         file.close();
-        QList<double> times;
+        QList<double> floor;
+        QList<double> ours;
         for (int run = 0; run < runs; ++run) {
-            const double seconds = timeImport(path);
-            if (seconds < 0) {
+            const QString library = work.filePath(QStringLiteral("lib%1-%2/集萃星舟").arg(entries).arg(run));
+            if (!bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "init"}).ok)
+                return 2;
+            const bench::Run import =
+                bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "import", copyFile});
+            if (!import.ok) {
                 std::fprintf(stderr, "import of %d entries failed\n", entries);
                 return 2;
             }
-            times.append(seconds);
+            ours.append(import.ms);
+            const QString copied = work.filePath(QStringLiteral("floor%1-%2").arg(entries).arg(run));
+            floor.append(writeFloorMs(copied, cardFiles(library)));
+            QDir(QFileInfo(library).path()).removeRecursively();
+            QDir(copied).removeRecursively();
         }
-        medians.append(median(times));
-        std::printf("%6d entries: median %.3f s over %d runs (%.1f entries/s)\n", entries, medians.last(),
-                    runs, entries / medians.last());
+        const double ratio = bench::median(ours) / bench::median(floor);
+        ok = ok && ratio <= 10;
+        std::printf("%7d entries: import median %.0f ms; writing the same bytes + sync median %.0f ms; "
+                    "ratio %.2f (limit 10)\n",
+                    entries, bench::median(ours), bench::median(floor), ratio);
     }
-    const double ratio = medians.at(1) / medians.at(0);
-    const bool ok = ratio <= 12.0 && medians.at(1) < 5.0;
-    std::printf("ratio 10000/1000: %.2f (limit 12), 10000 entries %.3f s (limit 5 s): %s\n", ratio,
-                medians.at(1), ok ? "ok" : "TOO SLOW");
     return ok ? 0 : 1;
 }

@@ -1,10 +1,11 @@
 // Writes a large library for the search benchmark: card files and index databases in the formats the
 // program writes, without going through the save procedure (which checks and syncs every card).
 //
-//   jcxh_make_corpus FOLDER [cards-per-region]
+//   jcxh_make_corpus FOLDER [cards-per-region [categories]]
 //
-// 35 categories x 13 years x 14 regions; with the default of 32 cards per region, about 200,000 cards
-// and 200 MB of card files. Cards hold "量子" and "敦煌" one time in fifty each, rarely together.
+// 35 categories (or fewer) x 13 years x 14 regions; with the default of 32 cards per region, about
+// 200,000 cards and 200 MB of card files. Sizes the benchmarks use: "2 3" 1,092 cards, "16" 101,920,
+// "157" 1,000,090. Cards hold "量子" and "敦煌" one time in fifty each, rarely together.
 #include "library/CardFormat.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -84,6 +86,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int perRegion = argc > 2 ? std::atoi(argv[2]) : 32;
+    const int categories = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, kCategories) : kCategories;
     if (QFileInfo::exists(folder)) {
         std::fprintf(stderr, "%s exists already\n", argv[1]);
         return 1;
@@ -108,7 +111,7 @@ int main(int argc, char** argv)
         const QByteArray year = QByteArray::number(2000 + y);
         history.remember(year, regions[y % regions.size()]);
         QDir().mkpath(library.indexFolder(year));
-        for (int c = 0; c < kCategories; ++c) {
+        for (int c = 0; c < categories; ++c) {
             const QByteArray key = CategoryCatalog::displayName(CategoryCatalog::builtInEntries()[c]);
             const QString cardFolder = library.cardFolder(key, year);
             QDir().mkpath(cardFolder);

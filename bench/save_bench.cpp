@@ -1,5 +1,9 @@
-// Median time to file one card into a year folder and category whose index already holds N records.
-// Saving must not slow down as the library grows: the ratio for 100,000 / 1,000 records stays near 1.
+// Median time to file one card into a year folder and category whose index already holds N records and
+// whose card folder holds a file for every 40 of them. Saving must not slow down as the library grows.
+//
+//   jcxh_save_bench [small large]   (default 1000 100000; by hand 1000 1000000)
+//
+// Limit: large / small within 1.5. Exits 1 past it.
 #include "entry/CardSaver.h"
 #include "library/GbText.h"
 #include "library/LibrarySetup.h"
@@ -29,6 +33,10 @@ double medianSaveMs(int existing, int saves)
     QFile::copy(library.indexTemplatePath(), library.indexDatabasePath(year, key));
     const QString cardFile = library.cardFolder(key, year) + QStringLiteral("/n北京0000001.txt");
     QFile(cardFile).open(QIODevice::WriteOnly);
+    // Other regions' files: what a save must not list.
+    for (int i = 1; i <= existing / 40; ++i)
+        QFile(library.cardFolder(key, year) + QStringLiteral("/n上海%1.txt").arg(i, 7, 10, QLatin1Char('0')))
+            .open(QIODevice::WriteOnly);
     {
         RecordFile index;
         index.open(library.indexDatabasePath(year, key));
@@ -60,10 +68,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int saves = 41;
-    const double small = medianSaveMs(1000, saves);
-    const double large = medianSaveMs(100000, saves);
-    std::printf("median save with   1,000 index records: %.2f ms\n", small);
-    std::printf("median save with 100,000 index records: %.2f ms\n", large);
-    std::printf("ratio (100,000 / 1,000): %.2f (target <= 1.5)\n", large / small);
+    const int smallSize = argc > 2 ? std::atoi(argv[1]) : 1000;
+    const int largeSize = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const double small = medianSaveMs(smallSize, saves);
+    const double large = medianSaveMs(largeSize, saves);
+    std::printf("median save with %7d index records: %.2f ms\n", smallSize, small);
+    std::printf("median save with %7d index records: %.2f ms\n", largeSize, large);
+    std::printf("ratio (%d / %d): %.2f (limit 1.5)\n", largeSize, smallSize, large / small);
     return large / small <= 1.5 ? 0 : 1;
 }

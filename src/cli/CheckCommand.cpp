@@ -2,6 +2,8 @@
 #include "library/GbText.h"
 #include "library/LibraryCheck.h"
 
+#include <malloc.h>
+
 namespace cli {
 
 // Reads the whole library and reports what is wrong, per kind; with --repair fixes what it can.
@@ -18,6 +20,9 @@ int checkCommand(Context& context, const QStringList& args)
         return Refused;
     }
     const bool repair = arguments.has("--repair");
+    // The check takes and frees a folder's worth of memory per card folder; handing it back to the system
+    // each time (and faulting it in again) cost more than reading the folder.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     const LibraryCheck::Report report = LibraryCheck::run(library, repair);
     if (!report.lockMessage.isEmpty()) {
         context.error(report.lockMessage);

@@ -70,6 +70,18 @@ QString cardPathPart(const QByteArray& storedPath)
     return at < 0 ? QString() : path.mid(at + root.size());
 }
 
+// Whether an entry holds nothing but spaces (a freed record), without copying it.
+bool isBlank(const QByteArray& entry)
+{
+    for (qsizetype pos = 0; pos < entry.size();) {
+        int length = 1;
+        if (!gb::isSpaceAt(entry, pos, &length))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 bool isTemporaryName(const QString& name)
 {
     static const QRegularExpression leftover(
@@ -424,7 +436,7 @@ private:
         int row = 0;
         const bool read = index.forEach([&](const RecordFile::Row& record) {
             const QByteArray& entry = record.value(0);
-            if (gb::removeSpaces(entry).isEmpty())
+            if (isBlank(entry))
                 return true;
             ++m_report.entries;
             const IndexEntry::Parts parts = IndexEntry::parse(entry);
