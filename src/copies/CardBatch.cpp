@@ -6,9 +6,32 @@
 #include "library/GbText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qint64* size)
+{
+    auto opened = m_folders.find(folder);
+    if (opened == m_folders.end())
+        opened = m_folders.emplace(folder, confined::openFolder(m_storage.library().files(), folder)).first;
+    const QString name = QFileInfo(path).fileName();
+    if (!opened->second.ok() || QFileInfo(path).path() != folder)
+        return confined::kindOf(m_storage.library().files(), path, size);
+    struct stat info;
+    if (::fstatat(opened->second.fd.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) !=
+        0)
+        return confined::Kind::Missing;
+    *size = info.st_size;
+    if (S_ISREG(info.st_mode))
+        return confined::Kind::File;
+    if (S_ISDIR(info.st_mode))
+        return confined::Kind::Folder;
+    return S_ISLNK(info.st_mode) ? confined::Kind::Link : confined::Kind::Special;
+}
 
 QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QString& folder)
 {
@@ -29,7 +52,7 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
         if (pending == m_files.end()) {
             // A link or special file at a card file's name is passed over, never written through.
             qint64 size = 0;
-            const confined::Kind kind = confined::kindOf(m_storage.library().files(), path, &size);
+            const confined::Kind kind = kindOf(folder, path, &size);
             if (kind != confined::Kind::Missing && kind != confined::Kind::File)
                 continue;
             Pending fresh;
@@ -64,6 +87,7 @@ CardBatch::Written CardBatch::discard(const QString& error)
     m_files.clear();
     m_order.clear();
     m_currentNumbers.clear();
+    m_folders.clear();
     Written written;
     written.syncError = error;
     return written;
@@ -99,6 +123,7 @@ CardBatch::Written CardBatch::write()
     m_files.clear();
     m_order.clear();
     m_currentNumbers.clear();
+    m_folders.clear();
     written.synced = m_storage.syncCardFiles();
     if (!written.synced)
         written.syncError = QStringLiteral("信息卡文件未能写入磁盘：") + failure::ofErrno(errno);

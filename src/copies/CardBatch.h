@@ -1,10 +1,12 @@
 #pragma once
 
 #include "library/CardFormat.h"
+#include "library/ConfinedFiles.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 class CardStorage;
 class RecordFile;
@@ -44,7 +46,11 @@ private:
         bool createNew = false;
     };
 
+    // What stands at a card file's name, looked up in its folder, held open for the batch.
+    confined::Kind kindOf(const QString& folder, const QString& path, qint64* size);
+
     const CardStorage& m_storage;
+    std::map<QString, confined::Opened> m_folders;
     QHash<QString, Pending> m_files;
     QStringList m_order;
     QHash<QString, qint64> m_currentNumbers; // card folder + region -> current file number

@@ -89,7 +89,7 @@ private:
     qint64 place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome);
     QList<WriteIntent::Item> intentItems() const;
     void unfileUnwritten(const CardBatch::Written& written);
-    void commitIndexes(bool recorded);
+    bool commitIndexes(bool recorded);
 
     const InfoLibrary& m_library;
     const CardStorage& m_storage;
@@ -108,7 +108,7 @@ void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
         recordId = place(*index, p, outcome);
     if (recordId != 0)
         m_pending.append({m_outcomes.size(), recordId});
-    m_outcomes.append(outcome);
+    m_outcomes.append(std::move(outcome));
 }
 
 OpenIndex* ImportSession::indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason)
@@ -188,11 +188,15 @@ void ImportSession::commitAll()
     const bool recorded = items.isEmpty() || intent.record(items, &intentError);
     const CardBatch::Written written = recorded ? m_cards.write() : m_cards.discard(intentError);
     unfileUnwritten(written);
-    commitIndexes(recorded);
+    const bool committed = commitIndexes(recorded);
     m_pending.clear();
     m_open.clear();
     m_proofs.clear();
-    // Appends whose entries did not reach their index are cut back, so no card is left unnamed.
+    // Every append written and every entry committed: nothing to undo, so the note goes without each
+    // card file's entry being looked up again. Otherwise appends whose entries did not reach their index
+    // are cut back, so no card is left unnamed.
+    if (committed && written.failures.isEmpty() && written.synced && intent.clear())
+        return;
     intent.settle();
 }
 
@@ -221,12 +225,14 @@ void ImportSession::unfileUnwritten(const CardBatch::Written& written)
     }
 }
 
-// Commits each open index; the entries of one that did not commit are not filed.
-void ImportSession::commitIndexes(bool recorded)
+// Commits each open index; the entries of one that did not commit are not filed. True when all committed.
+bool ImportSession::commitIndexes(bool recorded)
 {
+    bool all = recorded;
     for (auto& [where, index] : m_open) {
         if (recorded && index->transaction->commit())
             continue;
+        all = false;
         for (const Pending& waiting : std::as_const(m_pending)) {
             ImportedEntry& outcome = m_outcomes[waiting.outcome];
             if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
@@ -235,6 +241,7 @@ void ImportSession::commitIndexes(bool recorded)
             }
         }
     }
+    return all;
 }
 
 void rememberFiled(const InfoLibrary& library, const QList<ImportedEntry>& outcomes)
@@ -371,7 +378,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             session.skip(outcome);
             continue;
         }
-        session.file(p, outcome);
+        session.file(p, std::move(outcome));
     }
     session.commitAll();
     rememberFiled(m_library, session.outcomes());
