@@ -110,6 +110,9 @@ CardBatch::Written CardBatch::write()
     pool.setMaxThreadCount(16);
     const QStringList errors = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
         const Pending& pending = m_files.value(path);
+        // Every record for it was taken back (its entry was refused): the file is left as it is.
+        if (pending.bytes.isEmpty())
+            return QString();
         QString fileError;
         if (m_storage.appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
             return QString();
