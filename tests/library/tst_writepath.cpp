@@ -295,6 +295,35 @@ private Q_SLOTS:
         QVERIFY(save(lib, form("题", "2006", "北京", "内容")).ok());
     }
 
+    // A save starts from the look-back's file without listing the folder; only when that file is gone
+    // does it ask whether the region has files at all (none: file 1, as for a region's first card).
+    void lookBackNamingAGoneFile_data()
+    {
+        QTest::addColumn<bool>("regionHasFile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("region has no file") << false << QStringLiteral("n北京0000001.txt");
+        QTest::newRow("region has a file") << true << QStringLiteral("n北京0000003.txt");
+    }
+    void lookBackNamingAGoneFile()
+    {
+        QFETCH(bool, regionHasFile);
+        QFETCH(QString, expected);
+        TempLibrary lib;
+        QVERIFY(save(lib, form("甲", "2006", "上海", "甲内容")).ok());
+        const QString folder = lib.path("信息库/政治/2006/");
+        if (regionHasFile)
+            QVERIFY(TempLibrary::writeFile(folder + "n北京0000002.txt",
+                                           gb::u8("乙〃北京〃政治〃2006〃00000009〃乙内容◇")));
+        const QByteArray gone = gb::u8("丙&北京&政治&00000002&") + gb::encode(folder + "n北京0000003.txt");
+        QVERIFY(runSql(
+            lib.library().indexDatabasePath(gb::u8("2006"), gb::u8("政治")),
+            ("INSERT INTO records(deleted, 索引, _number) VALUES (0, '" + gb::decode(gone).toUtf8() + "', 2)")
+                .constData()));
+        const SaveOutcome outcome = save(lib, form("丁", "2006", "北京", "丁内容"));
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.cardFile, folder + expected);
+    }
+
     // An entry may name a card of another category's or year's folder: check finds it there when it is
     // there, and calls it missing when it is not, as it does for the cards of the entry's own folder.
     void entriesNamingAnotherFolderAreJudgedThere()
