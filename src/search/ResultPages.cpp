@@ -103,6 +103,7 @@ void ResultPages::stop()
         return;
     }
     // First-fit placement fills the pages in order, so the last page with text holds the latest hits.
-    auto last = std::find_if(m_pages.rbegin(), m_pages.rend(), [](const QByteArray& page) { return !page.isEmpty(); });
+    auto last = std::find_if(m_pages.rbegin(), m_pages.rend(),
+                             [](const QByteArray& page) { return !page.isEmpty(); });
     *last += stoppedNotice();
 }

@@ -17,12 +17,12 @@
 #include "search/YearRange.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QBoxLayout>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -408,7 +408,8 @@ void SearchPanel::search()
     form.multi = c.multiModeCheck->isChecked();
     if (form.multi) {
         form.categories = searchForm::boxNames(boxText(c.selectedCategoryEdit));
-    } else if (const QListWidgetItem* current = c.categoryList->currentItem(); current && current->isSelected()) {
+    } else if (const QListWidgetItem* current = c.categoryList->currentItem();
+               current && current->isSelected()) {
         form.categories = {gb::encode(current->text())};
     }
     form.keyword1 = boxText(c.keyword1Edit);

@@ -28,9 +28,9 @@ public:
         bool stopped = false;
     };
     // The scan itself: the engine by default; returns false when stop ended it early.
-    using Scan = std::function<bool(const SearchRequest& request, ResultPages& pages,
-                                    SearchProgress& progress, QStringList* skipped,
-                                    const std::atomic<bool>* stop)>;
+    using Scan =
+        std::function<bool(const SearchRequest& request, ResultPages& pages, SearchProgress& progress,
+                           QStringList* skipped, const std::atomic<bool>* stop)>;
 
     explicit SearchSession(QString programFolder, QObject* parent = nullptr);
     // A scan still running is stopped and waited for.
