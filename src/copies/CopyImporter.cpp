@@ -317,7 +317,7 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
 }
 
 QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QList<int>& positions,
-                                          const Progress& progress) const
+                                          const Progress& progress, const std::atomic<bool>* cancel) const
 {
     const CardStorage storage(m_library, m_installationNumber);
     // One writer at a time, for the whole import.
@@ -326,6 +326,8 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         return refusedAll(entries, positions, lock.message());
     ImportSession session(m_library, storage);
     for (const int position : positions) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            break;
         if (progress)
             progress(position);
         ImportedEntry outcome;
