@@ -77,6 +77,11 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     m_progress->setMinimumWidth(QFontMetrics(large).horizontalAdvance(QStringLiteral("000000 - 000000 ")));
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("progressBar"));
+    // Its room is kept while it is hidden: a resize of the lists would lay out a long file's entries
+    // again, a pause just as the import starts.
+    QSizePolicy barPolicy = m_bar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(barPolicy);
     m_bar->setVisible(false);
     m_importButton = new QPushButton(QStringLiteral("导入"), this);
     m_importButton->setObjectName(QStringLiteral("importButton"));
@@ -185,7 +190,9 @@ void CopyImportWindow::importChecked()
         }
     }
     m_running = run;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_importButton, m_exitButton, m_entryList, m_all})
+    // The entry list stays enabled: greying it lays out every entry again, a pause with a long file.
+    // Its checks were read above, and a new file waits (loadFile).
+    for (QWidget* w : std::initializer_list<QWidget*>{m_importButton, m_exitButton, m_all})
         w->setEnabled(false);
     m_cancelButton->setEnabled(true);
     m_bar->setRange(0, int(std::max<qsizetype>(run->positions.size(), 1)));
@@ -241,16 +248,21 @@ void CopyImportWindow::finish()
 {
     const std::shared_ptr<Run> run = std::exchange(m_running, nullptr);
     const QList<ImportedEntry> outcomes = run->watcher.result();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_importButton, m_exitButton, m_entryList, m_all})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_importButton, m_exitButton, m_all})
         w->setEnabled(true);
     m_cancelButton->setEnabled(false);
     m_bar->setVisible(false);
     m_progress->clear();
     // The entries the import came to are unchecked; after a cancel the rest stay checked for another go.
-    for (const ImportedEntry& outcome : outcomes) {
-        if (QListWidgetItem* item = run->items.value(outcome.position))
-            item->setCheckState(Qt::Unchecked);
+    // One repaint for all: a change told per entry would lay the list out again for each.
+    {
+        const QSignalBlocker quiet(m_entryList->model());
+        for (const ImportedEntry& outcome : outcomes) {
+            if (QListWidgetItem* item = run->items.value(outcome.position))
+                item->setCheckState(Qt::Unchecked);
+        }
     }
+    m_entryList->viewport()->update();
     {
         const QSignalBlocker blocker(m_all);
         m_all->setChecked(false);
