@@ -134,11 +134,14 @@ private Q_SLOTS:
         fixture.clickEntry(0);
         c.keyword1Edit()->setText(QStringLiteral("早先"));
         c.yearEdit()->setText(QStringLiteral("2006"));
+        const QRect searchPlace = c.searchButton()->geometry();
         const auto stopBy = [&](const std::function<void()>& how) {
             QTest::mouseClick(c.searchButton(), Qt::LeftButton);
             QVERIFY(fixture.panel->searching());
             QVERIFY(stopButton->isVisible());
             QVERIFY(!c.searchButton()->isVisible());
+            QTRY_VERIFY2(stopButton->geometry().intersects(searchPlace),
+                         qPrintable(QDebug::toString(stopButton->geometry())));
             QTRY_COMPARE(c.progressBar()->value(), 50);
             c.keyword2Edit()->setFocus();
             QTest::keyClicks(c.keyword2Edit(), QStringLiteral("ab")); // input is taken meanwhile
