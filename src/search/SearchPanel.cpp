@@ -3,7 +3,6 @@
 #include "app/ByteLimitValidator.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
-#include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/InfoLibrary.h"
@@ -13,7 +12,6 @@
 #include "search/KeywordHighlights.h"
 #include "search/PageCommands.h"
 #include "search/ResultPages.h"
-#include "search/SearchEngine.h"
 #include "search/YearRange.h"
 
 #include <QAction>
