@@ -29,24 +29,19 @@ int searchCommand(Context& context, const QStringList& args)
     for (const QString& category : arguments.values("--category")) {
         const QByteArray name = Context::libraryText(category);
         const std::optional<QByteArray> entry = catalog.entryForName(name);
-        if (!form.multi) {
-            if (!entry) {
-                context.error(gb::u8("没有名为“") + name + gb::u8("”的分类目录。"));
-                return Refused;
-            }
-            form.highlightedEntry = *entry;
-        } else {
-            // As a pick in the list would: the entry's name followed by "，"; a name typed into the box
-            // counts as well.
-            form.selectedCategories +=
-                (entry ? CategoryCatalog::displayName(*entry) : name) + gb::kFullWidthComma;
+        if (!form.multi && !entry) {
+            context.error(gb::u8("没有名为“") + name + gb::u8("”的分类目录。"));
+            return Refused;
         }
+        // Single mode names the list entry; several categories go by name, as the panel's box lists
+        // them, and a name not in the list counts as well.
+        form.categories.append(form.multi ? (entry ? CategoryCatalog::displayName(*entry) : name) : *entry);
     }
     const QStringList keywords = arguments.values("--keyword");
     form.keyword1 = Context::libraryText(keywords.value(0));
     form.keyword2 = Context::libraryText(keywords.value(1));
-    form.years = Context::libraryText(arguments.value("--year"));
-    form.regions = Context::libraryText(arguments.value("--region"));
+    form.years = searchForm::items(Context::libraryText(arguments.value("--year")));
+    form.regions = searchForm::items(Context::libraryText(arguments.value("--region")));
 
     const QString folder = context.programFolder();
     const SearchCheck check =

@@ -349,7 +349,7 @@ CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
 }
 
 QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QList<int>& positions,
-                                          const Progress& progress) const
+                                          const Progress& progress, const std::atomic<bool>* cancel) const
 {
     const CardStorage storage(m_library, m_installationNumber);
     // One writer at a time, for the whole import.
@@ -359,6 +359,8 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     ImportSession session(m_library, storage);
     QHash<QByteArray, QByteArray> placesChecked;
     for (const int position : positions) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            break;
         if (progress)
             progress(position);
         ImportedEntry outcome;

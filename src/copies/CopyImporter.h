@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <atomic>
 #include <functional>
 
 // What became of one copy entry in an import.
@@ -33,9 +34,12 @@ public:
     // Called before each entry is filed, with its position.
     using Progress = std::function<void(int position)>;
 
-    // Files the entries at the given positions, in that order.
+    // Files the entries at the given positions, in that order. Once cancel is set no further entry is
+    // taken: the entries filed so far are committed whole, and only the positions reached have an
+    // outcome, so a cancelled import returns fewer outcomes than positions.
     QList<ImportedEntry> import(const CopyEntries& entries, const QList<int>& positions,
-                                const Progress& progress = {}) const;
+                                const Progress& progress = {},
+                                const std::atomic<bool>* cancel = nullptr) const;
 
     // The checks an entry must pass before anything is written; the reason, or nothing.
     struct Prepared

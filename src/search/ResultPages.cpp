@@ -2,6 +2,8 @@
 
 #include "library/GbText.h"
 
+#include <algorithm>
+
 QByteArray ResultPages::tabCaption(int index)
 {
     if (index == 0)
@@ -81,4 +83,27 @@ void ResultPages::finish(const QList<QByteArray>& years, const QList<QByteArray>
     m_foundNothing = m_pages.front().isEmpty();
     if (m_foundNothing)
         m_pages.front() = notFoundText(years, regions);
+}
+
+QByteArray ResultPages::stoppedNotice()
+{
+    return QByteArray(gb::kCrLf) + gb::u8(" ………… 搜索已停止，以上是停止前查到的信息。");
+}
+
+QByteArray ResultPages::stoppedEmptyText()
+{
+    return gb::u8("搜索已停止，停止前未查到相关内容。");
+}
+
+void ResultPages::stop()
+{
+    m_foundNothing = m_pages.front().isEmpty();
+    if (m_foundNothing) {
+        m_pages.front() = stoppedEmptyText();
+        return;
+    }
+    // First-fit placement fills the pages in order, so the last page with text holds the latest hits.
+    auto last = std::find_if(m_pages.rbegin(), m_pages.rend(),
+                             [](const QByteArray& page) { return !page.isEmpty(); });
+    *last += stoppedNotice();
 }

@@ -27,6 +27,11 @@ public:
     bool endsSearch();
     // After the scan: the not-found text on an empty page 1.
     void finish(const QList<QByteArray>& years, const QList<QByteArray>& regions);
+    // After a stopped scan: the hits placed so far stay, each whole, and a line after the last of them
+    // (or page 1 alone) says the search was stopped, so a short list is not read as all there is.
+    void stop();
+    static QByteArray stoppedNotice();
+    static QByteArray stoppedEmptyText();
     bool foundNothing() const { return m_foundNothing; }
 
     const QByteArray& page(int index) const { return m_pages[size_t(index)]; }

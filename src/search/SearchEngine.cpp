@@ -300,9 +300,10 @@ QList<QByteArray> SearchEngine::listCardFiles(int folder, const QByteArray& regi
     return names;
 }
 
-void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress,
-                       QStringList* skipped) const
+bool SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchProgress& progress,
+                       QStringList* skipped, const std::atomic<bool>* stop) const
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const int keyCount = int(request.categoryKeys.size());
     progress.start();
     const CardScanner scanner(request.keyword1, request.keyword2);
@@ -314,7 +315,7 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
     if (!scanner.matchesNothing()) {
         QHash<QString, QList<QByteArray>> listings;
         QHash<QString, int> folderFds;
-        for (int key = 0; key < keyCount; ++key) {
+        for (int key = 0; key < keyCount && !stopped(); ++key) {
             for (const QByteArray& year : request.yearItems) {
                 const QString folder = m_library.cardFolder(request.categoryKeys[key], year);
                 auto fd = folderFds.constFind(folder);
@@ -358,16 +359,24 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
         }
     }
 
+    // A stop while listing leaves the scope short: nothing of it is scanned.
+    bool halted = stopped();
+    if (halted)
+        files.clear();
     progress.setScope(qsizetype(files.size()));
     const bool both = request.bothKeywords();
     OrderedScan scan(files, scanner, m_threads);
     size_t next = 0;
     bool ended = false;
-    for (int key = 0; key < keyCount && !ended; ++key) {
+    for (int key = 0; key < keyCount && !ended && !halted; ++key) {
         // Multi mode looks at page 9 once before each category; single mode after every hit.
         if (request.multi && pages.endsSearch())
             break;
         for (; next < files.size() && files[next].key == key && !ended; ++next) {
+            if (stopped()) {
+                halted = true;
+                break;
+            }
             const FileResult result = scan.take(next);
             progress.fileScanned();
             if (skipped && !result.problem.isEmpty())
@@ -384,6 +393,11 @@ void SearchEngine::run(const SearchRequest& request, ResultPages& pages, SearchP
             }
         }
     }
+    if (halted) {
+        pages.stop();
+        return false;
+    }
     pages.finish(request.yearItems, request.regionItems);
     progress.finish();
+    return true;
 }

@@ -3,7 +3,6 @@
 #include "app/ByteLimitValidator.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
-#include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/InfoLibrary.h"
@@ -13,16 +12,15 @@
 #include "search/KeywordHighlights.h"
 #include "search/PageCommands.h"
 #include "search/ResultPages.h"
-#include "search/SearchEngine.h"
 #include "search/YearRange.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,15 +31,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace {
-
-// How often the bar shows the scan's progress: fluid to the eye, a few repaints per second.
-constexpr int kProgressPaceMs = 50;
 
 QByteArray boxText(const QLineEdit* edit)
 {
@@ -92,8 +85,28 @@ SearchPanel::SearchPanel(SearchHost& host, AppContext& context)
         ByteLimitValidator::apply(keyword, searchText::kKeywordBytes);
         keyword->setPlaceholderText(gb::decode(searchText::keywordBoundHint()));
     }
+    m_session = new SearchSession(context.state.programFolder, this);
     createHistoryControls();
+    placeStopButton();
     connectControls();
+}
+
+void SearchPanel::placeStopButton()
+{
+    QPushButton* search = m_controls.searchButton;
+    m_stopButton = new QPushButton(QStringLiteral("停止"), search->parentWidget());
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_stopButton->setToolTip(QStringLiteral("停止搜索（Esc）"));
+    m_stopButton->setMinimumSize(search->minimumSize());
+    m_stopButton->setMaximumSize(search->maximumSize());
+    m_stopButton->hide();
+    // It takes the search button's place while a search runs: next to it in the same row.
+    for (QBoxLayout* row : search->parentWidget()->findChildren<QBoxLayout*>()) {
+        if (const int at = row->indexOf(search); at >= 0) {
+            row->insertWidget(at + 1, m_stopButton);
+            break;
+        }
+    }
 }
 
 SearchPanel* SearchPanel::attach(SearchHost& host, AppContext& context)
@@ -138,6 +151,11 @@ void SearchPanel::connectControls()
     connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
     connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
     connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);
+    connect(m_stopButton, &QPushButton::clicked, this, &SearchPanel::stop);
+    connect(m_session, &SearchSession::progressed, c.progressBar, &QProgressBar::setValue);
+    connect(m_session, &SearchSession::finished, this, &SearchPanel::searchEnded);
+    // Esc stops a running search before the window's own Esc (leaving quick search) sees it.
+    m_host.hostWindow().installEventFilter(this);
     // Only a selection by the user expands the years; an index set by the program does not.
     connect(c.yearsCombo, &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
     connect(c.yearBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(true); });
@@ -253,8 +271,17 @@ void SearchPanel::yearsItemSelected(int index)
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_controls.resultTabs && event->type() == QEvent::HideToParent)
+    if (watched == &m_host.hostWindow() && event->type() == QEvent::ShortcutOverride && searching() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        stop();
+        event->accept();
+        return true;
+    }
+    if (watched == m_controls.resultTabs && event->type() == QEvent::HideToParent) {
         hideHistory();
+        // Leaving quick search leaves no search running behind hidden pages.
+        stop();
+    }
     // A press dragged off its entry highlights a row the click never chose: once the button is up,
     // the highlight the search uses goes back to the category the box names.
     if (watched == m_controls.categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
@@ -358,27 +385,36 @@ void SearchPanel::historyBack()
     c.yearsCombo->setCurrentIndex(0);
 }
 
+bool SearchPanel::searching() const
+{
+    return m_session->running();
+}
+
+void SearchPanel::stop()
+{
+    m_session->stop();
+}
+
 void SearchPanel::search()
 {
-    if (m_searching)
+    if (searching())
         return;
     const SearchControls& c = m_controls;
     m_host.progressResetTimer().stop();
 
     SearchForm form;
     form.multi = c.multiModeCheck->isChecked();
-    const QListWidgetItem* current = c.categoryList->currentItem();
-    if (current && current->isSelected())
-        form.highlightedEntry = gb::encode(current->text());
-    form.selectedCategories = boxText(c.selectedCategoryEdit);
+    if (form.multi) {
+        form.categories = searchForm::boxNames(boxText(c.selectedCategoryEdit));
+    } else if (const QListWidgetItem* current = c.categoryList->currentItem();
+               current && current->isSelected()) {
+        form.categories = {gb::encode(current->text())};
+    }
     form.keyword1 = boxText(c.keyword1Edit);
     form.keyword2 = boxText(c.keyword2Edit);
-    form.years = boxText(c.yearEdit);
-    form.regions = boxText(c.regionEdit);
-    const QString folder = m_context.state.programFolder;
-    const CategoryCatalog catalog = CategoryCatalog::load(folder);
-    const SearchCheck check =
-        checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
+    form.years = searchForm::items(boxText(c.yearEdit));
+    form.regions = searchForm::items(boxText(c.regionEdit));
+    const SearchCheck check = m_session->start(form);
     if (!check.ok) {
         m_host.progressResetTimer().start();
         m_context.platform.prompt.information(gb::decode(check.message));
@@ -386,35 +422,25 @@ void SearchPanel::search()
     }
     for (QTextEdit* page : c.resultPages)
         page->clear();
+    // The window keeps answering while the scan runs; the pages are filled only at its end.
+    c.searchButton->hide();
+    m_stopButton->show();
+}
 
-    // The scan runs on a worker thread; the window keeps painting and moving the bar, and holds off input.
-    // The bar is read from the scan at a steady pace: a repaint per step would take the scan's processor.
-    m_searching = true;
-    QProgressBar* bar = c.progressBar;
-    std::atomic<int> reached{0};
-    SearchProgress progress([&reached](int value) { reached.store(value, std::memory_order_relaxed); });
-    bar->setValue(0);
-    bar->setValue(SearchProgress::kStart);
-    QTimer pace;
-    pace.setInterval(kProgressPaceMs);
-    connect(&pace, &QTimer::timeout, bar,
-            [bar, &reached] { bar->setValue(reached.load(std::memory_order_relaxed)); });
-    ResultPages pages;
-    const SearchRequest request = check.request;
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(
-        QtConcurrent::run([&] { SearchEngine(InfoLibrary(folder)).run(request, pages, progress); }));
-    pace.start();
-    if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished();
-    pace.stop();
-    m_searching = false;
+void SearchPanel::searchEnded()
+{
+    const SearchControls& c = m_controls;
+    const bool stopHadFocus = m_stopButton->hasFocus();
+    m_stopButton->hide();
+    c.searchButton->show();
+    if (stopHadFocus)
+        c.searchButton->setFocus();
+    // A search stopped by leaving quick search shows nothing.
+    if (!c.resultTabs->isVisibleTo(c.resultTabs->parentWidget()))
+        return;
 
-    showPages(pages, request);
-    bar->setValue(100);
+    const SearchSession::Result& result = m_session->result();
+    showPages(result.pages, result.request);
     // The reset timer returns the bar to 0 after 300 ms.
     m_host.progressResetTimer().start();
     c.resultTabs->setCurrentIndex(0);

@@ -6,6 +6,7 @@
 #include "search/KeywordHighlights.h"
 #include "search/ResultPages.h"
 #include "search/SearchHost.h"
+#include "search/SearchSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QTextEdit;
 
 // The search panel's behaviour on the main window's controls: choosing categories, the history pickers,
@@ -29,8 +31,12 @@ public:
     SearchPanel(SearchHost& host, AppContext& context);
     static SearchPanel* attach(SearchHost& host, AppContext& context);
 
-    // "搜索查询": runs to its end (input is held off meanwhile) before it returns.
+    // "搜索查询": checks the boxes and starts the scan on a worker thread; the window keeps answering,
+    // 停止 (in the search button's place) or Esc stops it, and the pages are filled when it ends.
     void search();
+    void stop();
+    bool searching() const;
+    SearchSession& session() { return *m_session; }
     void chooseCategory(QListWidgetItem* item);
     void setMultiMode(bool multi);
     void setWidened(bool widened);
@@ -63,6 +69,8 @@ private:
     void applyBoxState(const CategoryBoxState& state);
     CategoryBoxState boxState() const;
     void setCommandButtonsEnabled(bool enabled);
+    void searchEnded();
+    void placeStopButton();
     void showPages(const ResultPages& pages, const struct SearchRequest& request);
     void fillShownPage(int index);
     QTextEdit* focusedPage() const;
@@ -76,7 +84,8 @@ private:
     QCheckBox* m_pickMode = nullptr;
     QPointer<FindDialog> m_findDialog;
     QString m_saveFolder;
-    bool m_searching = false;
+    SearchSession* m_session = nullptr;
+    QPushButton* m_stopButton = nullptr;
     int m_chosenRow = -1; // single mode: the entry last chosen, which the box names
     HistoryLists::Kind m_historyKind = HistoryLists::Kind::Year; // which box the open list fills
     // The text and keyword marks of the last search for each page not shown since.

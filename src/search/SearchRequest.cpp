@@ -39,6 +39,22 @@ QList<QByteArray> splitItems(const QByteArray& boxText)
     return items;
 }
 
+namespace searchForm {
+QList<QByteArray> items(const QByteArray& text)
+{
+    return splitItems(gb::removeSpaces(text));
+}
+
+QList<QByteArray> boxNames(const QByteArray& boxText)
+{
+    const QByteArray names = gb::removeSpaces(boxText);
+    // The shortest category name is two Chinese characters.
+    if (names.size() < 4)
+        return {};
+    return splitItems(names);
+}
+} // namespace searchForm
+
 QList<QByteArray> rememberedYears(const QString& programFolder)
 {
     return HistoryLists(InfoLibrary(programFolder).historyPath()).stored(HistoryLists::Kind::Year);
@@ -63,6 +79,17 @@ QByteArray keyForName(const QByteArray& name, const CategoryCatalog& catalog)
     return name;
 }
 
+// Items with their spaces removed; an item left empty names nothing.
+QList<QByteArray> bareItems(const QList<QByteArray>& items)
+{
+    QList<QByteArray> bare;
+    for (const QByteArray& item : items) {
+        if (QByteArray text = gb::removeSpaces(item); !text.isEmpty())
+            bare.append(std::move(text));
+    }
+    return bare;
+}
+
 } // namespace
 
 SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& catalog,
@@ -72,19 +99,20 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
     SearchRequest request;
     request.multi = form.multi;
     if (!form.multi) {
-        if (form.highlightedEntry.isEmpty())
+        if (form.categories.isEmpty() || form.categories.first().isEmpty())
             return refused(searchText::noCategoryMessage());
         if (noKeyword)
             return refused(searchText::noKeywordMessage());
         // A custom entry whose record is gone yields no key and so no cards.
-        if (const auto resolved = catalog.resolve(form.highlightedEntry))
+        if (const auto resolved = catalog.resolve(form.categories.first()))
             request.categoryKeys.append(resolved->key);
     } else {
-        const QByteArray names = gb::removeSpaces(form.selectedCategories);
-        if (names.size() < 4)
+        for (const QByteArray& name : form.categories) {
+            if (const QByteArray bare = gb::removeSpaces(name); !bare.isEmpty())
+                request.categoryKeys.append(keyForName(bare, catalog));
+        }
+        if (request.categoryKeys.isEmpty())
             return refused(searchText::noCategoryMessage());
-        for (const QByteArray& name : splitItems(names))
-            request.categoryKeys.append(keyForName(name, catalog));
         if (noKeyword)
             return refused(searchText::noKeywordMessage());
     }
@@ -97,13 +125,13 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
         if (const auto message = unsafeNameMessage(key, "分类目录"))
             return refused(*message);
     }
-    const QByteArray years = gb::removeSpaces(form.years);
+    const QList<QByteArray> years = bareItems(form.years);
     if (!years.isEmpty()) {
-        request.yearItems = splitItems(years);
-        for (const QByteArray& year : request.yearItems) {
+        for (const QByteArray& year : years) {
             if (const auto message = unsafeNameMessage(year, "年限或年份"))
                 return refused(*message);
         }
+        request.yearItems = years;
     } else if (rememberedYears) {
         // A damaged history entry is passed over rather than blocking every search.
         for (const QByteArray& year : rememberedYears()) {
@@ -111,7 +139,7 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
                 request.yearItems.append(year);
         }
     }
-    request.regionItems = splitItems(gb::removeSpaces(form.regions));
+    request.regionItems = bareItems(form.regions);
     request.keyword1 = gb::removeSpaces(form.keyword1);
     request.keyword2 = gb::removeSpaces(form.keyword2);
 

@@ -20,16 +20,18 @@ struct SearchRequest
     bool bothKeywords() const { return !keyword1.isEmpty() && !keyword2.isEmpty(); }
 };
 
-// The search panel's contents when "搜索查询" is pressed (GB18030, as typed).
+// What a search asks for, as typed fields (GB18030). The panel fills it from its boxes, the terminal
+// from its arguments.
 struct SearchForm
 {
     bool multi = false;
-    QByteArray highlightedEntry;   // single mode: the highlighted list entry, empty when none
-    QByteArray selectedCategories; // multi mode: the selected-category box
+    // Single mode: the chosen list entry ("政治.z"), or none; multi mode: the category names, in order.
+    QList<QByteArray> categories;
+    // As typed: the byte limit counts the spaces, which the check then removes.
     QByteArray keyword1;
     QByteArray keyword2;
-    QByteArray years;
-    QByteArray regions;
+    QList<QByteArray> years;   // none: the remembered years
+    QList<QByteArray> regions; // none: any region
 };
 
 struct SearchCheck
@@ -42,6 +44,13 @@ struct SearchCheck
 // Items of a box separated by "，"; empty items (a trailing "，" from the pickers) are skipped, so an
 // empty year never names the category folder itself and an empty region never widens the scan.
 QList<QByteArray> splitItems(const QByteArray& boxText);
+
+namespace searchForm {
+// The items of a year or region box, or of the terminal's argument: spaces removed, then split.
+QList<QByteArray> items(const QByteArray& text);
+// The names the multi-mode category box lists; a box of fewer than 4 bytes names none.
+QList<QByteArray> boxNames(const QByteArray& boxText);
+} // namespace searchForm
 
 // Runs the request checks in their fixed order. rememberedYears is asked only when the year box is
 // empty; it returns the history's years in record order, repeats included.

@@ -8,6 +8,7 @@ list(APPEND JCXH_CORE_SOURCES
   search/SearchEngine.cpp
   search/SearchProgress.cpp
   search/SearchRequest.cpp
+  search/SearchSession.cpp
   search/YearRange.cpp
 )
 # The index search window.

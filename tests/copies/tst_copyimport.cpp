@@ -3,6 +3,7 @@
 #include "library/CardFormat.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
+#include "library/LibraryCheck.h"
 #include "library/RecordStore.h"
 #include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
@@ -61,6 +62,42 @@ private Q_SLOTS:
         QCOMPARE(cards,
                  gb::u8("题1000〃北京〃政治〃2006〃00000001〃c1000◇题1200〃北京〃政治〃2006〃00000002〃c1200◇"
                         "题7〃北京〃政治〃2006〃00000003〃c7◇"));
+    }
+
+    // A cancel takes no further entry: those filed before it are whole cards with their index entries,
+    // the rest have no outcome and left nothing behind, and the library checks clean.
+    void cancelKeepsWhatWasFiled()
+    {
+        QByteArray text;
+        for (int i = 1; i <= 300; ++i)
+            text += copyEntry(("题" + std::to_string(i)).c_str(), "北京", i % 2 ? "政治" : "经济",
+                              i % 3 ? "2006" : "2007", "c" + QByteArray::number(i));
+        const CopyEntries entries(text);
+        QList<int> positions;
+        for (int i = 1; i <= entries.count(); ++i)
+            positions.append(i);
+        TempLibrary lib;
+        std::atomic<bool> cancel{false};
+        const QList<ImportedEntry> outcomes = CopyImporter(lib.folder(), lib.installationNumber())
+                                                  .import(
+                                                      entries, positions,
+                                                      [&](int position) {
+                                                          if (position == 120)
+                                                              cancel = true;
+                                                      },
+                                                      &cancel);
+        QCOMPARE(outcomes.size(), 120);
+        for (const ImportedEntry& outcome : outcomes)
+            QVERIFY2(outcome.filed, outcome.reason.constData());
+        int cards = 0;
+        for (const char* key : {"政治", "经济"}) {
+            for (const char* year : {"2006", "2007"})
+                cards += int(indexEntries(lib, year, key).size());
+        }
+        QCOMPARE(cards, 120);
+        const LibraryCheck::Report report = LibraryCheck::run(lib.library(), false);
+        QCOMPARE(report.cards, 120);
+        QCOMPARE(report.remaining(), 0);
     }
 
     void filesEntriesAsNewCards()

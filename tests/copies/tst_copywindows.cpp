@@ -118,6 +118,7 @@ private Q_SLOTS:
         all->setChecked(true);
         entries->item(1)->setCheckState(Qt::Unchecked);
         clickButton(window, "importButton");
+        QTRY_VERIFY(!window.importing());
         for (int row = 0; row < entries->count(); ++row)
             QCOMPARE(entries->item(row)->checkState(), Qt::Unchecked);
         QVERIFY(!all->isChecked());
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(app.prompt.shown.size(), 1);
         QVERIFY(app.prompt.lastText().startsWith(
             QStringLiteral("以下1条信息未导入：\n003 丙：地区或范围中不可含有“/”")));
-        // The count an import shows fits its label, which no layout pass widens while it runs.
+        // The count an import shows fits its label from the start, so the row does not shift.
         auto* progress = child<QLabel>(window, "progressLabel");
         QVERIFY(progress->minimumWidth() >=
                 progress->fontMetrics().horizontalAdvance(QStringLiteral("60000 - 12345")));

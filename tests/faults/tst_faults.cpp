@@ -98,9 +98,9 @@ Contents readContents(const QString& folder)
 bool foundBySearch(const QString& folder, const CategoryCatalog& catalog, const QString& title)
 {
     SearchForm form;
-    form.highlightedEntry = gb::u8("政治.z");
+    form.categories = {gb::u8("政治.z")};
     form.keyword1 = gb::encode(marker(title));
-    form.years = gb::u8("2006");
+    form.years = {gb::u8("2006")};
     const SearchCheck check =
         checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
     if (!check.ok)

@@ -382,6 +382,48 @@ private Q_SLOTS:
         QCOMPARE(progress.value(), 100);
     }
 
+    // A stop ends the scan between two files: the hits of the files placed stay whole and in order, a
+    // line says the search was stopped, and the bar never shows the end of a search.
+    void stopBetweenFiles()
+    {
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray name = "n北京" + gb::zeroPadded(i, 7) + ".txt";
+            writeCards("历史", "2010", name.constData(),
+                       record(QByteArray::number(i).constData(), "北京", "历史", "2010", "00000001",
+                              gb::u8("共同")));
+        }
+        const SearchRequest all = request({gb::u8("历史")}, {gb::u8("2010")}, {}, "共同");
+        const QStringList everything = titles(search(all));
+        QCOMPARE(everything.size(), 300);
+        for (const int threads : {1, 2}) {
+            std::atomic<bool> stop{false};
+            SearchProgress* counter = nullptr;
+            int highest = 0;
+            SearchProgress progress([&](int value) {
+                highest = std::max(highest, value);
+                if (counter->scanned() >= 100)
+                    stop = true;
+            });
+            counter = &progress;
+            ResultPages pages;
+            QVERIFY(!SearchEngine(m_lib.library(), threads).run(all, pages, progress, nullptr, &stop));
+            const QByteArray page = pages.page(0);
+            QVERIFY(page.endsWith(ResultPages::stoppedNotice()));
+            const QStringList found = titles(page.chopped(ResultPages::stoppedNotice().size()));
+            QVERIFY2(found.size() >= 100 && found.size() < 110, qPrintable(QString::number(found.size())));
+            QCOMPARE(found, everything.mid(0, found.size()));
+            QVERIFY(highest < 100);
+            QVERIFY(!pages.foundNothing());
+        }
+        // Stopped before the first file: page 1 says so, not that nothing matched.
+        const std::atomic<bool> stopped{true};
+        ResultPages pages;
+        SearchProgress progress;
+        QVERIFY(!SearchEngine(m_lib.library()).run(all, pages, progress, nullptr, &stopped));
+        QCOMPARE(pages.page(0), ResultPages::stoppedEmptyText());
+        QVERIFY(pages.foundNothing());
+    }
+
     // On a real scan: the bar starts at 0 then 2, rises with every file of all categories, and reaches 100
     // only after the last file.
     void progressDuringAScan()

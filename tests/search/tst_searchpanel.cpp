@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -49,6 +50,15 @@ struct Fixture
         const QString folder = lib.library().cardFolder(gb::u8(key), gb::u8(year));
         QDir().mkpath(folder);
         TempLibrary::writeFile(folder + '/' + QString::fromUtf8(name), text);
+    }
+    // The search runs on a worker: the pages are filled once it has ended.
+    void searchAndWait(bool click = false)
+    {
+        if (click)
+            QTest::mouseClick(controls.searchButton(), Qt::LeftButton);
+        else
+            panel->search();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->searching(), 20000);
     }
     void clickEntry(int row)
     {
@@ -83,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.controls.selectedCategoryEdit()->text(), QStringLiteral("政治"));
         fixture.controls.keyword1Edit()->setText(QStringLiteral("关 键"));
         fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
-        QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+        fixture.searchAndWait(true);
         QCOMPARE(fixture.controls.resultPage(1)->toPlainText(),
                  QStringLiteral("\n甲/北京/政治/2006/00000001/第一行\n关键\n") + QString(60, '*') + '\n');
         QVERIFY(fixture.controls.resultPage(3)->toPlainText().isEmpty());
@@ -94,9 +104,68 @@ private Q_SLOTS:
         QVERIFY(fixture.app.prompt.shown.isEmpty());
 
         fixture.controls.keyword1Edit()->setText(QStringLiteral("没有"));
-        fixture.panel->search();
+        fixture.searchAndWait();
         QCOMPARE(fixture.controls.resultPage(1)->toPlainText(),
                  gb::decode(ResultPages::notFoundText({"2006"}, {})));
+    }
+
+    // While a search runs the window answers: 停止 stands in the search button's place, and it or Esc
+    // ends the scan; the pages then show the hits found so far, whole, and say the search was stopped.
+    // Esc during a search stops it without leaving quick search; leaving quick search stops it too.
+    void stopEndsARunningSearch()
+    {
+        Fixture fixture;
+        MainControls& c = fixture.controls;
+        // Busy until told to stop, after one hit: as a search over a large library.
+        fixture.panel->session().setScan([](const SearchRequest&, ResultPages& pages,
+                                            SearchProgress& progress, QStringList*,
+                                            const std::atomic<bool>* stop) {
+            progress.start();
+            progress.setScope(2);
+            pages.place(gb::u8("甲/北京/政治/2006/00000001/早先查到"), false);
+            progress.fileScanned();
+            while (!stop->load())
+                QThread::usleep(200);
+            pages.stop();
+            return false;
+        });
+        QPushButton* stopButton = c.searchButton()->parentWidget()->findChild<QPushButton*>("stopButton");
+        QVERIFY(stopButton);
+        fixture.clickEntry(0);
+        c.keyword1Edit()->setText(QStringLiteral("早先"));
+        c.yearEdit()->setText(QStringLiteral("2006"));
+        const QRect searchPlace = c.searchButton()->geometry();
+        const auto stopBy = [&](const std::function<void()>& how) {
+            QTest::mouseClick(c.searchButton(), Qt::LeftButton);
+            QVERIFY(fixture.panel->searching());
+            QVERIFY(stopButton->isVisible());
+            QVERIFY(!c.searchButton()->isVisible());
+            QTRY_VERIFY2(stopButton->geometry().intersects(searchPlace),
+                         qPrintable(QDebug::toString(stopButton->geometry())));
+            QTRY_COMPARE(c.progressBar()->value(), 50);
+            c.keyword2Edit()->setFocus();
+            QTest::keyClicks(c.keyword2Edit(), QStringLiteral("ab")); // input is taken meanwhile
+            QCOMPARE(c.keyword2Edit()->text(), QStringLiteral("ab"));
+            c.keyword2Edit()->clear();
+            how();
+            QTRY_VERIFY(!fixture.panel->searching());
+            QVERIFY(!stopButton->isVisible());
+            QVERIFY(c.searchButton()->isVisible());
+            QCOMPARE(c.resultPage(1)->toPlainText(),
+                     QStringLiteral("\n甲/北京/政治/2006/00000001/早先查到\n") +
+                         gb::decode(gb::fromCrLf(ResultPages::stoppedNotice())));
+            QCOMPARE(c.progressBar()->value(), 0);
+            QVERIFY(c.closeCrossButton()->isVisible());
+            QVERIFY(fixture.app.prompt.shown.isEmpty());
+        };
+        stopBy([&] { QTest::mouseClick(stopButton, Qt::LeftButton); });
+        stopBy([&] { QTest::keyClick(c.keyword1Edit(), Qt::Key_Escape); });
+
+        QTest::mouseClick(c.searchButton(), Qt::LeftButton);
+        QVERIFY(fixture.panel->searching());
+        QTest::mouseClick(c.closeCrossButton(), Qt::LeftButton);
+        QTRY_VERIFY(!fixture.panel->searching());
+        QVERIFY(!c.resultTabs()->isVisible());
     }
 
     // The keywords are marked on every page, in two colours; what is saved is the plain text, byte for
@@ -112,7 +181,7 @@ private Q_SLOTS:
         fixture.controls.keyword1Edit()->setText(QStringLiteral("qT"));
         fixture.controls.keyword2Edit()->setText(QStringLiteral("议案"));
         fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
-        QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+        fixture.searchAndWait(true);
         QTextEdit* page1 = fixture.controls.resultPage(1);
         QTextEdit* page2 = fixture.controls.resultPage(2);
         fixture.controls.resultTabs()->setCurrentIndex(1); // a page is filled and marked once it is shown
@@ -154,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(page1->extraSelections().isEmpty());
         QVERIFY(!page2->extraSelections().isEmpty());
         fixture.controls.keyword2Edit()->setText(QStringLiteral("无此词"));
-        fixture.panel->search();
+        fixture.searchAndWait();
         QVERIFY(page2->extraSelections().isEmpty());
         QVERIFY(page1->extraSelections().isEmpty()); // the not-found text is not marked
     }
@@ -194,12 +263,12 @@ private Q_SLOTS:
     {
         Fixture fixture;
         fixture.controls.keyword1Edit()->setText(QStringLiteral("甲"));
-        fixture.panel->search();
+        fixture.searchAndWait();
         QCOMPARE(fixture.app.prompt.lastText(),
                  QStringLiteral("分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。"));
         fixture.clickEntry(1);
         fixture.controls.keyword1Edit()->clear();
-        fixture.panel->search();
+        fixture.searchAndWait();
         QCOMPARE(fixture.app.prompt.lastText(), QStringLiteral("请在上方填妥查询关键词，2格中至少填1格。"));
         QCOMPARE(fixture.app.prompt.shown.last().title, QStringLiteral("提示"));
     }
@@ -345,6 +414,7 @@ private Q_SLOTS:
         fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
         fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
         QTest::keyClick(fixture.controls.keyword1Edit(), Qt::Key_Return);
+        QTRY_VERIFY(!fixture.panel->searching());
         QVERIFY(fixture.controls.resultPage(1)->toPlainText().contains(QStringLiteral("甲/北京/政治/2006")));
     }
 
@@ -365,7 +435,7 @@ private Q_SLOTS:
         fixture.clickEntry(0);
         fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
         fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
-        QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+        fixture.searchAndWait(true);
         QCOMPARE(fixture.controls.resultTabs()->currentIndex(), 0);
         const QString shownLater = [&] {
             const QString now = second->toPlainText();

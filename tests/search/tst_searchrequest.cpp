@@ -64,7 +64,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, message);
         QFETCH(QList<QByteArray>, keys);
         QFETCH(QList<QByteArray>, yearItems);
-        const SearchForm form{multi, entry, box, keyword1, keyword2, years, gb::u8("北京，，上海，")};
+        // The form as the panel fills it from its boxes.
+        SearchForm form{multi,
+                        {},
+                        keyword1,
+                        keyword2,
+                        searchForm::items(years),
+                        searchForm::items(gb::u8("北京， ，上海，"))};
+        if (multi)
+            form.categories = searchForm::boxNames(box);
+        else if (!entry.isEmpty())
+            form.categories = {entry};
         const SearchCheck check = checkSearchRequest(form, catalog(), [] {
             // A damaged value is passed over.
             return QList<QByteArray>{gb::u8("2005"), gb::u8("2006"), gb::u8("../x"), gb::u8("2005")};
@@ -82,7 +92,7 @@ private Q_SLOTS:
     void keywordsLoseTheirSpaces()
     {
         const SearchForm form{
-            false, gb::u8("政治.z"), {}, gb::u8("new york"), gb::u8("　两 会"), gb::u8("2006"), {}};
+            false, {gb::u8("政治.z")}, gb::u8("new york"), gb::u8("　两 会"), {gb::u8("2006")}, {}};
         const SearchCheck check = checkSearchRequest(form, catalog(), {});
         QVERIFY(check.ok);
         QCOMPARE(check.request.keyword1, QByteArray("newyork"));
@@ -97,7 +107,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         QVERIFY(rememberedYears(lib.folder()).isEmpty());
-        const SearchForm form{false, gb::u8("政治.z"), {}, gb::u8("甲"), {}, {}, {}};
+        const SearchForm form{false, {gb::u8("政治.z")}, gb::u8("甲"), {}, {}, {}};
         const SearchCheck check =
             checkSearchRequest(form, catalog(), [&] { return rememberedYears(lib.folder()); });
         QVERIFY(check.ok);
