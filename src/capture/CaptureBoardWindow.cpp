@@ -91,7 +91,9 @@ void CaptureBoardWindow::buildControls()
     controlRow->setSpacing(0);
     column->addLayout(controlRow);
 
-    controlRow->addWidget(fit(new QLabel(QStringLiteral("当前快贴运行状况："), central), 130, 20));
+    auto* statusCaption = new QLabel(QStringLiteral("当前快贴运行状况："), central);
+    statusCaption->setObjectName(QStringLiteral("statusCaptionLabel"));
+    controlRow->addWidget(fit(statusCaption, 130, 20));
     m_statusLabel = new QLabel(central);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     controlRow->addWidget(fit(m_statusLabel, 56, 20));
@@ -143,7 +145,9 @@ void CaptureBoardWindow::buildControls()
     }
     controlRow->addSpacing(4);
 
-    controlRow->addWidget(fit(new QLabel(QStringLiteral("还可摘入"), central), 56, 20));
+    auto* capacityCaption = new QLabel(QStringLiteral("还可摘入"), central);
+    capacityCaption->setObjectName(QStringLiteral("capacityCaptionLabel"));
+    controlRow->addWidget(fit(capacityCaption, 56, 20));
     m_capacityLabel = new QLabel(central);
     m_capacityLabel->setObjectName(QStringLiteral("capacityLabel"));
     controlRow->addWidget(fit(m_capacityLabel, 50, 20));
@@ -168,6 +172,7 @@ void CaptureBoardWindow::buildControls()
     titleRow->setContentsMargins(10, 0, 10, 0);
     titleRow->setSpacing(0);
     auto* titleCaption = new QLabel(QStringLiteral("另存标题提示： "), central);
+    titleCaption->setObjectName(QStringLiteral("rememberedTitleCaptionLabel"));
     titleRow->addWidget(fit(titleCaption, 80, 20));
     m_titleLabel = new QLabel(central);
     m_titleLabel->setObjectName(QStringLiteral("rememberedTitleLabel"));
