@@ -7,4 +7,5 @@ list(APPEND JCXH_GUI_SOURCES
   app/Legibility.cpp
   app/ListKeyPicks.cpp
   app/SlotFollower.cpp
+  app/WindowFit.cpp
 )

@@ -1,7 +1,9 @@
 #include "capture/CaptureBoardWindow.h"
 
+#include "app/FontScale.h"
 #include "app/Navigator.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 
@@ -9,12 +11,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -72,19 +77,35 @@ void CaptureBoardWindow::buildControls()
 {
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    // Widths as drawn for the default font, grown with a larger one.
+    const auto fit = [](QWidget* widget, int width, int height) {
+        fontscale::fixWidth(widget, width);
+        widget->setFixedHeight(fontscale::scaled(widget, height));
+        return widget;
+    };
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(10, 3, 10, 24);
+    column->setSpacing(0);
+    auto* controlRow = new QHBoxLayout;
+    controlRow->setSpacing(0);
+    column->addLayout(controlRow);
 
     auto* statusCaption = new QLabel(QStringLiteral("当前快贴运行状况："), central);
-    statusCaption->setGeometry(10, 6, 130, 20);
+    statusCaption->setObjectName(QStringLiteral("statusCaptionLabel"));
+    controlRow->addWidget(fit(statusCaption, 130, 20));
     m_statusLabel = new QLabel(central);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setGeometry(140, 6, 56, 20);
+    controlRow->addWidget(fit(m_statusLabel, 56, 20));
+    controlRow->addSpacing(2);
 
     m_restartCheck = new QCheckBox(QStringLiteral("重启"), central);
     m_restartCheck->setObjectName(QStringLiteral("restartCheck"));
-    m_restartCheck->setGeometry(198, 4, 56, 22);
     m_pauseCheck = new QCheckBox(QStringLiteral("暂停"), central);
     m_pauseCheck->setObjectName(QStringLiteral("pauseCheck"));
-    m_pauseCheck->setGeometry(254, 4, 56, 22);
+    controlRow->addWidget(fit(m_restartCheck, 56, 22));
+    controlRow->addWidget(fit(m_pauseCheck, 56, 22));
+    controlRow->addSpacing(4);
     // Check boxes acting as buttons: each click acts once and leaves the box clear.
     connect(m_restartCheck, &QCheckBox::clicked, this, [this] {
         m_restartCheck->setChecked(false);
@@ -99,48 +120,65 @@ void CaptureBoardWindow::buildControls()
     {
         const char* caption;
         const char* name;
-        int x;
         int width;
         void (CaptureBoardWindow::*slot)();
     };
     const ButtonPlace buttons[] = {
-        {"存题", "titleButton", 314, 50, &CaptureBoardWindow::rememberTitle},
-        {"另存", "saveAsButton", 366, 50, &CaptureBoardWindow::saveAs},
-        {"清除", "clearButton", 418, 50, &CaptureBoardWindow::clearBoard},
-        {"转录信息卡", "handOverButton", 470, 86, &CaptureBoardWindow::handOver},
-        {"退出", "quitButton", 558, 50, nullptr},
+        {"存题", "titleButton", 50, &CaptureBoardWindow::rememberTitle},
+        {"另存", "saveAsButton", 50, &CaptureBoardWindow::saveAs},
+        {"清除", "clearButton", 50, &CaptureBoardWindow::clearBoard},
+        {"转录信息卡", "handOverButton", 86, &CaptureBoardWindow::handOver},
+        {"退出", "quitButton", 50, nullptr},
     };
     for (const ButtonPlace& place : buttons) {
         auto* button = namedButton(QString::fromUtf8(place.caption), place.name, central);
-        button->setGeometry(place.x, 3, place.width, 24);
+        controlRow->addWidget(fit(button, place.width, 24));
+        controlRow->addSpacing(2);
         button->setFocusPolicy(Qt::NoFocus); // the board keeps its selection for "存题" and "转录信息卡"
         if (place.slot)
             connect(button, &QPushButton::clicked, this, place.slot);
         else
             connect(button, &QPushButton::clicked, this, &QWidget::close);
+        if (!place.slot) // Esc leaves as "退出" does; Return stays with the board, where it breaks a line.
+            connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, button,
+                    &QPushButton::click);
     }
+    controlRow->addSpacing(4);
 
     auto* capacityCaption = new QLabel(QStringLiteral("还可摘入"), central);
-    capacityCaption->setGeometry(614, 6, 56, 20);
+    capacityCaption->setObjectName(QStringLiteral("capacityCaptionLabel"));
+    controlRow->addWidget(fit(capacityCaption, 56, 20));
     m_capacityLabel = new QLabel(central);
     m_capacityLabel->setObjectName(QStringLiteral("capacityLabel"));
-    m_capacityLabel->setGeometry(670, 6, 50, 20);
+    controlRow->addWidget(fit(m_capacityLabel, 50, 20));
+    controlRow->addStretch(1);
+    column->addSpacing(3);
 
     m_board = new QTextEdit(central);
     m_board->setObjectName(QStringLiteral("boardEdit"));
     m_board->setAcceptRichText(false);
-    m_board->setGeometry(10, 30, 700, 449);
     m_board->setFont(boardFont());
     m_board->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_board, &QTextEdit::textChanged, this, &CaptureBoardWindow::boardTextChanged);
     connect(m_board, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_editMenu->popup(m_board->viewport()->mapToGlobal(at)); });
+    auto* boardRow = new QHBoxLayout;
+    boardRow->setContentsMargins(0, 0, 10, 0);
+    boardRow->addWidget(m_board);
+    column->addLayout(boardRow, 1);
+    column->addSpacing(5);
 
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(10, 0, 10, 0);
+    titleRow->setSpacing(0);
     auto* titleCaption = new QLabel(QStringLiteral("另存标题提示： "), central);
-    titleCaption->setGeometry(20, 484, 80, 20);
+    titleCaption->setObjectName(QStringLiteral("rememberedTitleCaptionLabel"));
+    titleRow->addWidget(fit(titleCaption, 80, 20));
     m_titleLabel = new QLabel(central);
     m_titleLabel->setObjectName(QStringLiteral("rememberedTitleLabel"));
-    m_titleLabel->setGeometry(100, 484, 610, 20);
+    m_titleLabel->setMinimumHeight(fontscale::scaled(m_titleLabel, 20));
+    titleRow->addWidget(m_titleLabel, 1);
+    column->addLayout(titleRow);
 }
 
 void CaptureBoardWindow::buildMenus()
@@ -183,8 +221,10 @@ void CaptureBoardWindow::placeWindow()
         width = screen.width() - 2;
         height = screen.height() - 30;
     }
-    resize(730, 550);
-    move(std::max(0, (width - 730) / 2), std::max(0, (height - 550) / 2));
+    constexpr QSize kDrawn(730, 550);
+    const QPoint centred(std::max(0, (width - kDrawn.width()) / 2),
+                         std::max(0, (height - kDrawn.height()) / 2));
+    windowfit::place(*this, QRect(centred, kDrawn), windowfit::usableArea(m_context.platform.screen));
 }
 
 void CaptureBoardWindow::tick()

@@ -1,36 +1,57 @@
 #include "external/ExternalNumbersWindow.h"
 
+#include "app/FontScale.h"
+#include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "library/InfoLibrary.h"
 #include "library/SharedState.h"
 #include "platform/Platform.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
+#include <QVBoxLayout>
 
 ExternalNumbersWindow::ExternalNumbersWindow(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context)
 {
     setObjectName(QStringLiteral("externalNumbersWindow"));
     setWindowTitle(QStringLiteral("外机库号及记事"));
-    setGeometry(50, 50, 860, 552);
 
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(34, 11, 39, 29);
+    column->setSpacing(9);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setGeometry(34, 11, 787, 477);
     m_grid->setModel(&m_model);
-    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFE1; }"));
+    // The pale note colour of the desktop's tooltips, with their text colour, so either scheme reads.
+    QPalette notePaper = m_grid->palette();
+    notePaper.setColor(QPalette::Base, notePaper.color(QPalette::ToolTipBase));
+    notePaper.setColor(QPalette::Text, notePaper.color(QPalette::ToolTipText));
+    m_grid->setPalette(notePaper);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    column->addWidget(m_grid, 1);
 
-    auto* addButton = new QPushButton(QStringLiteral("加一项"), this);
-    addButton->setObjectName(QStringLiteral("addButton"));
-    addButton->setGeometry(648, 497, 52, 26);
-    auto* removeButton = new QPushButton(QStringLiteral("删未项"), this);
-    removeButton->setObjectName(QStringLiteral("removeButton"));
-    removeButton->setGeometry(704, 497, 52, 26);
-    auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    exitButton->setGeometry(760, 497, 52, 26);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(4);
+    buttonRow->addStretch(1);
+    auto* addButton = namedButton(QStringLiteral("加一项"), "addButton", this);
+    auto* removeButton = namedButton(QStringLiteral("删未项"), "removeButton", this);
+    auto* exitButton = namedButton(QStringLiteral("退出"), "exitButton", this);
+    for (QPushButton* button : {addButton, removeButton, exitButton}) {
+        fontscale::fixWidth(button, 52);
+        button->setFixedHeight(fontscale::scaled(this, 26));
+        buttonRow->addWidget(button);
+    }
+    buttonRow->addSpacing(5);
+    column->addLayout(buttonRow);
+    windowfit::place(*this, QRect(50, 50, 860, 552), windowfit::usableArea(context.platform.screen));
+
+    // Return stays with the grid, where it ends an edit; Esc leaves the window.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, exitButton,
+            &QPushButton::click);
 
     connect(addButton, &QPushButton::clicked, this, &ExternalNumbersWindow::addRow);
     connect(removeButton, &QPushButton::clicked, this, &ExternalNumbersWindow::removeLastRow);

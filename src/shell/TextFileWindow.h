@@ -18,7 +18,9 @@ public:
         About
     };
 
-    TextFileWindow(Kind kind, const QString& programFolder, QWidget* parent = nullptr);
+    // Opens at its drawn place, kept within usableArea (an invalid one: anywhere).
+    TextFileWindow(Kind kind, const QString& programFolder, const QRect& usableArea,
+                   QWidget* parent = nullptr);
 
     QPlainTextEdit* textBox() const { return m_box; }
     QPushButton* backButton() const { return m_back; }

@@ -1,6 +1,7 @@
 #include "shell/WindowRegistry.h"
 
 #include "app/Navigator.h"
+#include "app/WindowFit.h"
 #include "backup/BackupRegistration.h"
 #include "browse/BrowseRegistration.h"
 #include "capture/CaptureRegistration.h"
@@ -19,7 +20,8 @@ void registerHelpWindows(Navigator& navigator)
 {
     const auto opener = [](TextFileWindow::Kind kind) {
         return [kind](AppContext& context, QWidget* parent) {
-            TextFileWindow window(kind, context.state.programFolder, parent);
+            TextFileWindow window(kind, context.state.programFolder,
+                                  windowfit::usableArea(context.platform.screen), parent);
             context.platform.modal.run(window);
         };
     };

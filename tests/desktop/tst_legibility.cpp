@@ -1,17 +1,24 @@
-// The main window in quick search with results, the entry window and the browser, at the default font on
+// The main window in quick search with results, the entry window, the browser and the smaller windows
+// (confirmation, history tidy, external numbers, help, capture board, splash), at the default font on
 // 1280x800 and at a 12 pt font with a dark palette on 1366x768 with a 40 px panel: every caption's text
 // fits its control, every control lies inside its window and the window inside the usable area, and
 // every caption reads at 4.5:1 (3:1 for large text) against what is drawn behind it. JCXH_SHOTS=DIR
 // also writes each window as a PNG, to be looked at.
 #include "app/Legibility.h"
 #include "browse/BrowserWindow.h"
+#include "capture/CaptureBoardWindow.h"
+#include "entry/ConfirmationWindow.h"
 #include "entry/EntryWindow.h"
+#include "entry/TidyWindow.h"
+#include "external/ExternalNumbersWindow.h"
 #include "library/GbText.h"
 #include "search/SearchPanel.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuMap.h"
+#include "shell/SplashWindow.h"
+#include "shell/TextFileWindow.h"
 #include "support/CardFixture.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
@@ -272,6 +279,53 @@ private Q_SLOTS:
             child<QLineEdit>(window, "yearEdit")->setText(QStringLiteral("2008"));
             problems << problemsOf(window, usable, tag + QStringLiteral("-browser"));
         }
+        // The smaller windows: those the program places itself must lie in the usable area as they open;
+        // those the window manager places are put at its corner, which they must fit.
+        const auto check = [&](QWidget& window, const char* name, bool placedByWindowManager) {
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) {
+                problems << QStringLiteral("%1 not shown").arg(QLatin1String(name));
+                return;
+            }
+            if (placedByWindowManager)
+                window.move(usable.topLeft());
+            problems << problemsOf(window, usable, tag + '-' + QLatin1String(name));
+        };
+        {
+            ConfirmationWindow window(app.context);
+            check(window, "confirmation", true);
+        }
+        {
+            TidyWindow window(app.context);
+            check(window, "tidy", true);
+        }
+        {
+            ExternalNumbersWindow window(app.context);
+            check(window, "external", false);
+        }
+        {
+            TextFileWindow window(TextFileWindow::Kind::Help, lib.folder(), usable);
+            check(window, "help", false);
+        }
+        {
+            CaptureBoardWindow window(app.context);
+            check(window, "capture", false);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // The splash keeps its own colours in every scheme; its captions fit and read on its picture.
+    void splashReadsAndFits_data() { windowsReadAndFit_data(); }
+    void splashReadsAndFits()
+    {
+        QFETCH(Scheme, scheme);
+        const SchemeScope applied(scheme);
+        SplashWindow splash(60000);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        const QStringList problems = problemsOf(splash, {}, tag + QStringLiteral("-splash"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };

@@ -1,9 +1,11 @@
 #include "EntryFixture.h"
 #include "entry/EntryWindow.h"
+#include "entry/TidyWindow.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/RecordStore.h"
 
+#include <QApplication>
 #include <QRadioButton>
 
 namespace {
@@ -107,6 +109,26 @@ private Q_SLOTS:
         });
         fixture.app.navigator.open(WindowId::Tidy, fixture.app.context, &fixture.mainWindow);
         QCOMPARE(fixture.app.modal.opened, QStringList{"tidyWindow"});
+    }
+
+    // From the keyboard, with the focus in the list: Return deletes the chosen value, Esc goes back.
+    void tidyAnswersReturnAndEsc()
+    {
+        EntryFixture fixture;
+        seedHistory(fixture.lib, {{"2008", ""}, {"2009", ""}});
+        TidyWindow tidy(fixture.app.context);
+        tidy.show();
+        QApplication::setActiveWindow(&tidy);
+        QVERIFY(QTest::qWaitForWindowActive(&tidy));
+        auto* list = child<QListWidget>(tidy, "historyList");
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(itemTexts(list), (QStringList{"2008", "×"}));
+        QCOMPARE(HistoryLists(fixture.lib.library().historyPath()).stored(HistoryLists::Kind::Year),
+                 QList<QByteArray>{gb::u8("2008")});
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(tidy.isHidden());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/FontScale.h"
+#include "app/WindowFit.h"
 #include "shell/MainControls.h"
 #include "shell/MainLayout.h"
 #include "shell/MainWindow.h"
@@ -36,6 +37,30 @@ private Q_SLOTS:
         QFETCH(QRect, available);
         QFETCH(QRect, placed);
         QCOMPARE(MainLayout::windowGeometry(screen, available), placed);
+    }
+
+    // The other windows keep their drawn place where it fits, move in from an edge or panel, and shrink
+    // only when larger than the usable area.
+    void windowWithinUsableArea_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("fits") << QRect(50, 50, 860, 552) << QRect(0, 0, 1366, 728) << QRect(50, 50, 860, 552);
+        QTest::newRow("over the panel below")
+            << QRect(50, 50, 1000, 700) << QRect(0, 0, 1366, 728) << QRect(50, 28, 1000, 700);
+        QTest::newRow("under the panel above")
+            << QRect(50, 10, 860, 552) << QRect(0, 32, 1920, 1048) << QRect(50, 32, 860, 552);
+        QTest::newRow("larger than the area")
+            << QRect(50, 50, 1400, 800) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728);
+        QTest::newRow("area unknown") << QRect(50, 50, 860, 552) << QRect() << QRect(50, 50, 860, 552);
+    }
+    void windowWithinUsableArea()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(windowfit::within(wanted, available), placed);
     }
 
     // At the default font on 1280 x 800 the layouts put the controls where they have always been.
