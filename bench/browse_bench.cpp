@@ -6,9 +6,9 @@
 //
 // Limits: listing the large year within 50 ms, peak memory at most 50 MB above the small year's.
 // Exits 1 past a limit. Each listing runs in a process of its own so that its peak memory is its own.
+#include "app/SharedState.h"
 #include "browse/BrowserWindow.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "support/Fakes.h"
 #include "support/LargeYear.h"

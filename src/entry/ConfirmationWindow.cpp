@@ -1,8 +1,6 @@
 #include "entry/ConfirmationWindow.h"
 
-#include "app/Navigator.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,13 +19,11 @@ QLabel* label(QWidget* parent, const char* objectName, const QString& text, QRec
 
 } // namespace
 
-ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), m_context(context)
+ConfirmationWindow::ConfirmationWindow(const PendingCard& card, QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("confirmationWindow"));
     setWindowTitle(QStringLiteral("请查对确认"));
     setFixedSize(860, 552);
-    const SharedState& state = context.state;
 
     QLabel* heading = label(this, "headingLabel", QStringLiteral("请查对确认"), {14, 8, 200, 44});
     QFont headingFont = heading->font();
@@ -35,17 +31,17 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    label(this, "categoryLabel", gb::decode(state.pendingCategory), {230, 18, 120, 26});
-    label(this, "yearLabel", gb::decode(state.pendingYear), {360, 18, 120, 26});
-    label(this, "regionLabel", gb::decode(state.pendingRegion), {490, 18, 356, 26});
-    QLabel* title = label(this, "titleLabel", QStringLiteral(" 题：") + gb::decode(state.pendingTitle),
-                          {14, 56, 832, 28});
+    label(this, "categoryLabel", gb::decode(card.categoryName), {230, 18, 120, 26});
+    label(this, "yearLabel", gb::decode(card.yearFolder), {360, 18, 120, 26});
+    label(this, "regionLabel", gb::decode(card.region), {490, 18, 356, 26});
+    QLabel* title =
+        label(this, "titleLabel", QStringLiteral(" 题：") + gb::decode(card.title), {14, 56, 832, 28});
     title->setTextFormat(Qt::PlainText);
 
     auto* content = new QPlainTextEdit(this);
     content->setObjectName(QStringLiteral("contentEdit"));
     content->setGeometry(14, 90, 832, 400);
-    content->setPlainText(gb::decode(gb::fromCrLf(state.pendingContent)));
+    content->setPlainText(gb::decode(gb::fromCrLf(card.content)));
     content->setReadOnly(true);
     content->setTabChangesFocus(true);
 
@@ -76,6 +72,6 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
 
 void ConfirmationWindow::goBack()
 {
-    m_context.state.confirmationDeclined = true;
+    m_declined = true;
     close();
 }

@@ -1,10 +1,10 @@
 #include "entry/TidyWindow.h"
 
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "entry/EntryLogic.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QLabel>

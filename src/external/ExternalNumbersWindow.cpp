@@ -1,7 +1,7 @@
 #include "external/ExternalNumbersWindow.h"
 
+#include "app/SharedState.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QHeaderView>

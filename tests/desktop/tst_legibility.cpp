@@ -264,8 +264,7 @@ private Q_SLOTS:
             problems << problemsOf(window, usable, tag + QStringLiteral("-entry"));
         }
         {
-            app.state.currentCategoryKey = gb::u8("政治");
-            BrowserWindow window(app.context);
+            BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.move(usable.topLeft());
