@@ -73,8 +73,7 @@ double rawReadMs(const QString& database)
 int listYear(const QString& root, int cards)
 {
     TestApp app(root);
-    app.state.currentCategoryKey = gb::u8("政治");
-    BrowserWindow window(app.context);
+    BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
     window.show();
     QApplication::processEvents();
     auto* view = window.findChild<QTableView*>(QStringLiteral("titleTree"));
