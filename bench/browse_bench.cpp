@@ -6,9 +6,9 @@
 //
 // Limits: listing the large year within 50 ms, peak memory at most 50 MB above the small year's.
 // Exits 1 past a limit. Each listing runs in a process of its own so that its peak memory is its own.
+#include "app/SharedState.h"
 #include "browse/BrowserWindow.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "support/Fakes.h"
 #include "support/LargeYear.h"
@@ -73,8 +73,7 @@ double rawReadMs(const QString& database)
 int listYear(const QString& root, int cards)
 {
     TestApp app(root);
-    app.state.currentCategoryKey = gb::u8("政治");
-    BrowserWindow window(app.context);
+    BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
     window.show();
     QApplication::processEvents();
     auto* view = window.findChild<QTableView*>(QStringLiteral("titleTree"));

@@ -6,6 +6,7 @@ list(APPEND JCXH_GUI_SOURCES
   app/HeadingLabel.cpp
   app/Legibility.cpp
   app/ListKeyPicks.cpp
+  app/Navigator.cpp
   app/SlotFollower.cpp
   app/WindowFit.cpp
 )

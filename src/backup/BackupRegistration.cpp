@@ -6,6 +6,6 @@
 
 void registerBackupWindows(Navigator& navigator)
 {
-    navigator.registerWindow(WindowId::Backup, modalOpener<BackupWindow>());
+    navigator.registerWindow<BackupRequest>(requestOpener<BackupWindow, BackupRequest>());
     navigator.registerWindow(WindowId::Relocation, modalOpener<RelocationWindow>());
 }

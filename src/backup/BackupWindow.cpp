@@ -1,8 +1,8 @@
 #include "backup/BackupWindow.h"
 
 #include "app/HeadingLabel.h"
+#include "app/SharedState.h"
 #include "backup/LibraryBackup.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -31,9 +31,8 @@ struct BackupWindow::Run
     QElapsedTimer sincePosted;
 };
 
-BackupWindow::BackupWindow(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context),
-      m_backupMode(context.state.backupMode == BackupMode::Backup)
+BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_backupMode(request.mode == BackupMode::Backup)
 {
     setObjectName(QStringLiteral("backupWindow"));
     auto* heading = headingLabel(m_backupMode ? QStringLiteral("数据备份") : QStringLiteral("备份导入"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Navigator.h"
+#include "app/WindowRequests.h"
 #include "backup/LibraryBackup.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class BackupWindow final : public QWidget
     Q_OBJECT
 
 public:
-    explicit BackupWindow(AppContext& context, QWidget* parent = nullptr);
+    BackupWindow(AppContext& context, const BackupRequest& request, QWidget* parent = nullptr);
     ~BackupWindow() override;
 
     // The folder tree's current folder: it goes into the path box.

@@ -1,8 +1,8 @@
 #include "backup/RelocationWindow.h"
 
+#include "app/SharedState.h"
 #include "backup/Relocation.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QFileSystemModel>

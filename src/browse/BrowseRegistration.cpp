@@ -6,16 +6,17 @@
 
 void registerBrowseWindows(Navigator& navigator, CustomCategoryEvents events)
 {
-    navigator.registerWindow(WindowId::Browser, [](AppContext& context, QWidget* parent) {
-        bool copyManager = false;
-        {
-            BrowserWindow window(context, parent);
-            context.platform.modal.run(window);
-            copyManager = window.copyManagerRequested();
-        }
-        // "副本管理" closes the browser first, then opens copy file management.
-        if (copyManager)
-            context.navigator.open(WindowId::CopyManager, context, parent);
-    });
-    navigator.registerWindow(WindowId::TitleList, modalOpener<TitleListWindow>(events));
+    navigator.registerWindow<BrowserRequest>(
+        [](AppContext& context, const BrowserRequest& request, QWidget* parent) {
+            bool copyManager = false;
+            {
+                BrowserWindow window(context, request, parent);
+                context.platform.modal.run(window);
+                copyManager = window.copyManagerRequested();
+            }
+            // "副本管理" closes the browser first, then opens copy file management.
+            if (copyManager)
+                context.navigator.open(WindowId::CopyManager, context, parent);
+        });
+    navigator.registerWindow<TitleListRequest>(requestOpener<TitleListWindow, TitleListRequest>(events));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "categories/CustomCategoryEvents.h"
+#include "app/CustomCategoryEvents.h"
 
 class Navigator;
 

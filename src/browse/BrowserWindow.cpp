@@ -1,5 +1,6 @@
 #include "browse/BrowserWindow.h"
 
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
 #include "browse/DocumentTarget.h"
@@ -7,7 +8,6 @@
 #include "browse/YearOverlay.h"
 #include "browse/YearStrip.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QEvent>
@@ -27,10 +27,10 @@
 
 namespace {
 
-BrowseIndex::BrowsedCategory categoryOf(const AppContext& context)
+BrowseIndex::BrowsedCategory categoryOf(const AppContext& context, const BrowserRequest& request)
 {
-    return BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder),
-                                        context.state.currentCategoryKey, context.state.customCategoryOn);
+    return BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder), request.key,
+                                        request.custom);
 }
 
 QString selectedPlainText(const QTextEdit& edit)
@@ -40,13 +40,13 @@ QString selectedPlainText(const QTextEdit& edit)
 
 } // namespace
 
-BrowserWindow::BrowserWindow(AppContext& context, QWidget* parent)
+BrowserWindow::BrowserWindow(AppContext& context, const BrowserRequest& request, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context),
-      m_editor(InfoLibrary(context.state.programFolder), categoryOf(context).key)
+      m_editor(InfoLibrary(context.state.programFolder), categoryOf(context, request).key)
 {
     setObjectName(QStringLiteral("browserWindow"));
     setWindowTitle(QStringLiteral("资料信息库浏览"));
-    buildControls(categoryOf(context).label);
+    buildControls(categoryOf(context, request).label);
     m_years->year()->setText(QString::number(context.platform.clock.today().year()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Navigator.h"
+#include "app/WindowRequests.h"
 #include "browse/CardFileEditor.h"
 
 #include <QWidget>
@@ -19,7 +20,7 @@ class BrowserWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BrowserWindow(AppContext& context, QWidget* parent = nullptr);
+    BrowserWindow(AppContext& context, const BrowserRequest& request, QWidget* parent = nullptr);
 
     // "副本管理" closes the browser; whoever opened it then opens copy file management.
     bool copyManagerRequested() const { return m_copyManagerRequested; }

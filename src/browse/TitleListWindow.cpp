@@ -1,12 +1,12 @@
 #include "browse/TitleListWindow.h"
 
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
 #include "browse/TitleModel.h"
 #include "browse/YearOverlay.h"
 #include "browse/YearStrip.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -19,14 +19,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TitleListWindow::TitleListWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
+TitleListWindow::TitleListWindow(AppContext& context, const TitleListRequest& request,
+                                 CustomCategoryEvents events, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
 {
     setObjectName(QStringLiteral("titleListWindow"));
     setWindowTitle(QStringLiteral("分类题目列表"));
     const BrowseIndex::BrowsedCategory category =
-        BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder),
-                                     context.state.currentCategoryKey, context.state.customCategoryOn);
+        BrowseIndex::browsedCategory(InfoLibrary(context.state.programFolder), request.key, request.custom);
     m_key = category.key;
 
     auto* heading = new QHBoxLayout;

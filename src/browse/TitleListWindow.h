@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
-#include "categories/CustomCategoryEvents.h"
+#include "app/WindowRequests.h"
 
 #include <QWidget>
 
@@ -15,7 +16,8 @@ class TitleListWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    TitleListWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent = nullptr);
+    TitleListWindow(AppContext& context, const TitleListRequest& request, CustomCategoryEvents events,
+                    QWidget* parent = nullptr);
 
     const QByteArray& categoryKey() const { return m_key; }
 

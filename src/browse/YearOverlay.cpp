@@ -1,6 +1,6 @@
 #include "browse/YearOverlay.h"
 
-#include "entry/EntryLogic.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 
 #include <QHeaderView>
@@ -40,7 +40,7 @@ void YearOverlay::fill(const QList<QByteArray>& years)
 
 QString steppedYear(const QString& yearText, int delta)
 {
-    return QString::fromLatin1(entry::steppedYear(gb::encode(yearText), delta));
+    return QString::fromLatin1(fieldrules::steppedYear(gb::encode(yearText), delta));
 }
 
 QTableView* titleView(QAbstractItemModel* model, QWidget* parent)

@@ -1,8 +1,8 @@
 #include "capture/CaptureBoardLogic.h"
 
+#include "app/SharedState.h"
 #include "capture/BoardFile.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/ClipboardPort.h"
 
 #include <QDir>

@@ -12,7 +12,6 @@ struct SharedState;
 class CaptureBoardLogic final
 {
 public:
-    static constexpr int kTickMs = 900;
     static constexpr int kFullCapacity = 25000;
 
     struct Outcome

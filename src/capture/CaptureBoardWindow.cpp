@@ -2,9 +2,9 @@
 
 #include "app/FontScale.h"
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowFit.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -58,9 +58,7 @@ CaptureBoardWindow::CaptureBoardWindow(AppContext& context, QWidget* mainWindow)
     buildMenus();
     placeWindow();
 
-    m_timer.setInterval(CaptureBoardLogic::kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &CaptureBoardWindow::tick);
-    m_timer.start();
+    m_poll.start();
 
     if (m_mainWindow)
         m_mainWindow->hide();
@@ -410,7 +408,7 @@ void CaptureBoardWindow::finish()
     if (m_finished)
         return;
     m_finished = true;
-    m_timer.stop();
+    m_poll.stop();
     CaptureBoardLogic::finish(m_context.state);
     if (m_mainWindow)
         m_mainWindow->showNormal();

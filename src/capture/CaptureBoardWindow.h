@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/ClipboardPoll.h"
 #include "capture/CaptureBoardLogic.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 struct AppContext;
 class QAction;
@@ -29,7 +29,7 @@ public:
     void tick();
 
     const CaptureBoardLogic& logic() const { return m_logic; }
-    QTimer& timer() { return m_timer; }
+    QTimer& timer() { return m_poll.timer(); }
 
     void pause();
     void resume();
@@ -65,7 +65,7 @@ private:
     AppContext& m_context;
     QPointer<QWidget> m_mainWindow;
     CaptureBoardLogic m_logic;
-    QTimer m_timer;
+    ClipboardPoll m_poll{this, &CaptureBoardWindow::tick};
     bool m_watchable = true;
     bool m_toldUnwatchable = false;
     bool m_finished = false;

@@ -1,8 +1,9 @@
 #include "categories/CustomChooserWindow.h"
 
+#include "app/SharedState.h"
+#include "app/WindowRequests.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEven
 
     connect(ok, &QPushButton::clicked, this, &CustomChooserWindow::choose);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CustomChooserWindow::choose);
-    connect(cancelButton, &QPushButton::clicked, this, &CustomChooserWindow::cancel);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void CustomChooserWindow::choose()
@@ -48,21 +49,12 @@ void CustomChooserWindow::choose()
     if (!item || !item->isSelected())
         return;
     // The browser resolves the picked name to its code.
-    m_context.state.currentCategoryKey = gb::encode(item->text());
-    m_context.state.customCategoryOn = true;
-    m_context.navigator.open(WindowId::Browser, m_context, this);
-    close();
-}
-
-void CustomChooserWindow::cancel()
-{
-    m_context.state.currentCategoryKey.clear();
+    m_context.navigator.open(BrowserRequest{gb::encode(item->text()), true}, m_context, this);
     close();
 }
 
 void CustomChooserWindow::closeEvent(QCloseEvent* event)
 {
-    m_context.state.customCategoryOn = false;
     if (m_events.customMenuEnabled)
         m_events.customMenuEnabled();
     QWidget::closeEvent(event);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
-#include "categories/CustomCategoryEvents.h"
 
 #include <QWidget>
 
@@ -15,7 +15,6 @@ public:
     CustomChooserWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent = nullptr);
 
     void choose();
-    void cancel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

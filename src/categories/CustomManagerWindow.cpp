@@ -1,9 +1,9 @@
 #include "categories/CustomManagerWindow.h"
 
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>

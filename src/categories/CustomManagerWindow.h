@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
-#include "categories/CustomCategoryEvents.h"
 #include "categories/CustomCategoryTable.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "copies/CopyExportWindow.h"
 
 #include "app/HeadingLabel.h"
+#include "app/SharedState.h"
 #include "copies/CopyExporter.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QDir>

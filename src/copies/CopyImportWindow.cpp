@@ -1,13 +1,13 @@
 #include "copies/CopyImportWindow.h"
 
 #include "app/HeadingLabel.h"
+#include "app/SharedState.h"
 #include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/LibrarySetup.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "copies/CopyManagerWindow.h"
 
 #include "app/HeadingLabel.h"
+#include "app/SharedState.h"
 #include "copies/CopyFileEditor.h"
 #include "copies/CopyFilePane.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QDir>

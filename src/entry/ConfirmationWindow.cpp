@@ -1,12 +1,9 @@
 #include "entry/ConfirmationWindow.h"
 
 #include "app/FontScale.h"
-#include "app/Navigator.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowFit.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
-#include "platform/Platform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +24,11 @@ QLabel* label(QWidget* parent, const char* objectName, const QString& text)
 
 } // namespace
 
-ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), m_context(context)
+ConfirmationWindow::ConfirmationWindow(const PendingCard& card, const QRect& usableArea, QWidget* parent)
+    : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("confirmationWindow"));
     setWindowTitle(QStringLiteral("请查对确认"));
-    const SharedState& state = context.state;
     // Sizes as drawn for the default font, grown with a larger one.
     const auto drawn = [this](int pixels) { return fontscale::scaled(this, pixels); };
 
@@ -51,19 +47,19 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
     headingRow->addWidget(heading);
     headingRow->addSpacing(16);
     for (const auto& [name, value] :
-         {std::pair{"categoryLabel", &state.pendingCategory}, std::pair{"yearLabel", &state.pendingYear}}) {
+         {std::pair{"categoryLabel", &card.categoryName}, std::pair{"yearLabel", &card.yearFolder}}) {
         QLabel* field = label(this, name, gb::decode(*value));
         field->setMinimumSize(drawn(120), drawn(26));
         headingRow->addWidget(field);
         headingRow->addSpacing(10);
     }
-    QLabel* region = label(this, "regionLabel", gb::decode(state.pendingRegion));
+    QLabel* region = label(this, "regionLabel", gb::decode(card.region));
     region->setMinimumHeight(drawn(26));
     headingRow->addWidget(region, 1);
     column->addLayout(headingRow);
     column->addSpacing(4);
 
-    QLabel* title = label(this, "titleLabel", QStringLiteral(" 题：") + gb::decode(state.pendingTitle));
+    QLabel* title = label(this, "titleLabel", QStringLiteral(" 题：") + gb::decode(card.title));
     title->setTextFormat(Qt::PlainText);
     title->setMinimumHeight(drawn(28));
     column->addWidget(title);
@@ -71,7 +67,7 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
 
     auto* content = new QPlainTextEdit(this);
     content->setObjectName(QStringLiteral("contentEdit"));
-    content->setPlainText(gb::decode(gb::fromCrLf(state.pendingContent)));
+    content->setPlainText(gb::decode(gb::fromCrLf(card.content)));
     content->setReadOnly(true);
     content->setTabChangesFocus(true);
     column->addWidget(content, 1);
@@ -107,12 +103,12 @@ ConfirmationWindow::ConfirmationWindow(AppContext& context, QWidget* parent)
             &QPushButton::click);
 
     // Fixed at its size, as drawn or as the larger font needs, and never beyond the usable area.
-    windowfit::size(*this, QSize(860, 552), windowfit::usableArea(context.platform.screen));
+    windowfit::size(*this, QSize(860, 552), usableArea);
     setFixedSize(size());
 }
 
 void ConfirmationWindow::goBack()
 {
-    m_context.state.confirmationDeclined = true;
+    m_declined = true;
     close();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "entry/CardSaver.h"
 
-struct AppContext;
+#include <QRect>
+#include <QWidget>
 
 // Shows the card awaiting confirmation once more. "返回" answers "不录"; "确认" or closing the window
 // any other way lets the save go on.
@@ -10,10 +11,14 @@ class ConfirmationWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ConfirmationWindow(AppContext& context, QWidget* parent = nullptr);
+    // usableArea bounds the window when a larger font grows it.
+    ConfirmationWindow(const PendingCard& card, const QRect& usableArea, QWidget* parent = nullptr);
+
+    // The answer once the window has closed: false after "返回".
+    bool confirmed() const { return !m_declined; }
 
 private:
     void goBack();
 
-    AppContext& m_context;
+    bool m_declined = false;
 };

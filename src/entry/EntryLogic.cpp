@@ -9,25 +9,6 @@
 
 namespace entry {
 
-QByteArray steppedYear(const QByteArray& year, int delta)
-{
-    qsizetype pos = 0;
-    while (pos < year.size() && year[pos] == ' ')
-        ++pos;
-    bool negative = false;
-    if (pos < year.size() && (year[pos] == '-' || year[pos] == '+')) {
-        negative = year[pos] == '-';
-        ++pos;
-    }
-    const qint64 value = gb::numericValue(year.mid(pos));
-    return QByteArray::number((negative ? -value : value) + delta);
-}
-
-QByteArray yearLengthMessage()
-{
-    return fieldrules::yearShapeMessage();
-}
-
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
                           const QByteArray& entry, const QByteArray& year)
 {
@@ -40,7 +21,7 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
     }
     const QByteArray yearFolder = gb::removeSpaces(year);
     if (!fieldrules::isYearFolder(yearFolder)) {
-        pick.message = yearLengthMessage();
+        pick.message = fieldrules::yearShapeMessage();
         return pick;
     }
     // The year folder and the key become folder names: refuse what could leave the library.

@@ -5,11 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The entry form's small rules that need no window: stepping the year and picking a category.
+// The entry form's small rules that need no window: picking a category, tidying the histories.
 namespace entry {
-
-// "←" / "→": the year's numeric value (0 when it is not a number, so 近代 counts as 0) plus delta.
-QByteArray steppedYear(const QByteArray& year, int delta);
 
 struct CategoryPick
 {
@@ -29,8 +26,6 @@ struct CategoryPick
 // creating the index database from the template when its year folder exists.
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
                           const QByteArray& entry, const QByteArray& year);
-
-QByteArray yearLengthMessage();
 
 struct HistoryRemoval
 {

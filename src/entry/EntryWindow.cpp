@@ -2,13 +2,15 @@
 
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
+#include "entry/ConfirmationRequest.h"
 #include "entry/EntryLogic.h"
 #include "library/CategoryCatalog.h"
+#include "library/FieldRules.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "library/LibrarySetup.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>
@@ -151,10 +153,10 @@ void EntryWindow::pickCategory(QListWidgetItem* item)
 
 void EntryWindow::stepYear(int delta)
 {
-    const QByteArray stepped = entry::steppedYear(gb::encode(m_yearEdit->text()), delta);
+    const QByteArray stepped = fieldrules::steppedYear(gb::encode(m_yearEdit->text()), delta);
     // The box holds 4 bytes: 9999 + 1 would show as 1000, a year nobody asked for.
     if (stepped.size() > kYearBytes) {
-        m_context.platform.prompt.information(gb::decode(entry::yearLengthMessage()));
+        m_context.platform.prompt.information(gb::decode(fieldrules::yearShapeMessage()));
         return;
     }
     m_yearEdit->setText(gb::decode(stepped));
@@ -193,17 +195,8 @@ CardForm EntryWindow::readForm() const
 
 bool EntryWindow::confirm(const PendingCard& pending)
 {
-    SharedState& state = m_context.state;
-    state.pendingContent = pending.content;
-    state.pendingYear = pending.yearFolder;
-    state.pendingTitle = pending.title;
-    state.pendingRegion = pending.region;
-    state.pendingCategory = pending.categoryName;
-    state.confirmationDeclined = false;
     checksPassed(pending.content);
-    m_context.navigator.open(WindowId::Confirmation, m_context, this);
-    const bool goAhead = !state.confirmationDeclined;
-    state.confirmationDeclined = false;
+    const bool goAhead = m_context.navigator.open(ConfirmationRequest{pending}, m_context, this);
     if (goAhead)
         goAheadConfirmed();
     return goAhead;
@@ -215,7 +208,6 @@ void EntryWindow::save()
     const CardSaver saver(programFolder(), installationNumber(), catalog);
     const SaveOutcome outcome = saver.save(readForm(), m_context.platform.clock.today(),
                                            [this](const PendingCard& pending) { return confirm(pending); });
-    m_context.state.confirmationDeclined = false;
     if (!outcome.recordCountLabel.isEmpty())
         m_recordCountLabel->setText(gb::decode(outcome.recordCountLabel));
     switch (outcome.status) {

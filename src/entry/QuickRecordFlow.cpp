@@ -1,7 +1,7 @@
 #include "entry/QuickRecordFlow.h"
 
+#include "app/SharedState.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/ClipboardPort.h"
 
 namespace QuickRecordFlow {

@@ -1,9 +1,9 @@
 #include "entry/QuickRecordWindow.h"
 
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QApplication>

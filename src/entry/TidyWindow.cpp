@@ -2,12 +2,12 @@
 
 #include "app/FontScale.h"
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowFit.h"
 #include "entry/EntryLogic.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "external/ExternalNumbersWindow.h"
 
 #include "app/FontScale.h"
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowFit.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QHBoxLayout>

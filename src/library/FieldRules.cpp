@@ -152,4 +152,18 @@ QByteArray yearShapeMessage()
     return gb::u8("年限或年份必须为4个字符或2个中文字。");
 }
 
+QByteArray steppedYear(const QByteArray& year, int delta)
+{
+    qsizetype pos = 0;
+    while (pos < year.size() && year[pos] == ' ')
+        ++pos;
+    bool negative = false;
+    if (pos < year.size() && (year[pos] == '-' || year[pos] == '+')) {
+        negative = year[pos] == '-';
+        ++pos;
+    }
+    const qint64 value = gb::numericValue(year.mid(pos));
+    return QByteArray::number((negative ? -value : value) + delta);
+}
+
 } // namespace fieldrules

@@ -65,4 +65,8 @@ std::optional<Refusal> refusal(const CardFields& card);
 bool isYearFolder(const QByteArray& yearFolder);
 QByteArray yearShapeMessage();
 
+// "←" / "→" beside a year box: the year's numeric value (0 when it is not a number, so 近代 counts as
+// 0) plus delta. The result may be longer than a year box holds; the caller checks.
+QByteArray steppedYear(const QByteArray& year, int delta);
+
 } // namespace fieldrules

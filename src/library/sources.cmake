@@ -17,6 +17,5 @@ list(APPEND JCXH_CORE_SOURCES
   library/LibrarySetup.cpp
   library/PathRelocation.cpp
   library/RecordStore.cpp
-  library/SharedState.cpp
   library/WriteIntent.cpp
 )

@@ -1,7 +1,7 @@
 #include "search/IndexSearchWindow.h"
 
+#include "app/WindowRequests.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -72,9 +72,11 @@ void IndexSearchWindow::enter()
     if (!item || !item->isSelected())
         return;
     const QByteArray row = gb::encode(item->text());
-    m_context.state.currentCategoryKey = gb::leftBytes(row, 4);
-    WindowId window = m_titlesOnly->isChecked() ? WindowId::TitleList : WindowId::Browser;
+    const QByteArray key = gb::leftBytes(row, 4);
     if (row == gb::u8("自定.z"))
-        window = WindowId::CustomChooser;
-    m_context.navigator.open(window, m_context, this);
+        m_context.navigator.open(WindowId::CustomChooser, m_context, this);
+    else if (m_titlesOnly->isChecked())
+        m_context.navigator.open(TitleListRequest{key, false}, m_context, this);
+    else
+        m_context.navigator.open(BrowserRequest{key, false}, m_context, this);
 }

@@ -3,10 +3,10 @@
 #include "app/ByteLimitValidator.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "search/FindDialog.h"
 #include "search/KeywordHighlights.h"
@@ -554,7 +554,6 @@ void SearchPanel::findNext()
     cursor.setPosition(int(found));
     cursor.setPosition(int(found + needle.size()), QTextCursor::KeepAnchor);
     page->setTextCursor(cursor);
-    m_context.state.findPosition = found;
 }
 
 void SearchPanel::chooseFont()

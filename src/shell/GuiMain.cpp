@@ -1,9 +1,9 @@
 #include "shell/GuiMain.h"
 
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "library/InfoLibrary.h"
 #include "library/LibrarySetup.h"
-#include "library/SharedState.h"
 #include "platform/QtPlatform.h"
 #include "shell/FontSetup.h"
 #include "shell/MainWindow.h"
@@ -75,8 +75,6 @@ int runGui(int argc, char** argv)
     state.installationNumber = LibrarySetup::installationNumber(folder);
     state.resultFontFamily = QStringLiteral("宋体");
     state.resultFontSize = 9;
-    state.boardFontFamily = QStringLiteral("宋体");
-    state.boardFontSize = 9;
 
     Navigator navigator;
     AppContext context{state, desktop.platform, navigator};

@@ -1,10 +1,11 @@
 #include "shell/MainWindow.h"
 
+#include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowRequests.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainControls.h"
 #include "shell/MainLayout.h"
@@ -45,11 +46,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_reminder = new ReminderPopup(this);
 
     state.fromCaptureBoard = false;
-    m_quickRecordTimer.setInterval(900);
     // Text copied before the start must never open the quick-record window.
     context.platform.clipboard.clear();
     m_controls->yearEdit()->setText(QString::number(context.platform.clock.today().year()));
-    state.programDrive = InfoLibrary(state.programFolder).programDrive();
 
     const QSize screen = context.platform.screen.size();
     state.screenWidth = screen.width() - 2;
@@ -81,9 +80,8 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
 
     m_progressTimer.setInterval(300);
     connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::progressResetTick);
-    connect(&m_quickRecordTimer, &QTimer::timeout, this, &MainWindow::quickRecordTick);
     m_progressTimer.start();
-    m_quickRecordTimer.start();
+    m_quickRecordPoll.start();
 }
 
 SearchControls MainWindow::searchControls()
@@ -217,7 +215,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_reminder->dismiss();
     m_progressTimer.stop();
-    m_quickRecordTimer.stop();
+    m_quickRecordPoll.stop();
     event->accept();
     Q_EMIT closed();
 }
@@ -252,15 +250,13 @@ void MainWindow::openHidden(WindowId id)
 
 void MainWindow::openCategory(const QByteArray& key)
 {
-    m_context.state.currentCategoryKey = key;
-    openWindow(WindowId::Browser);
+    m_context.navigator.open(BrowserRequest{key, false}, m_context, this);
 }
 
 void MainWindow::openCustomChooser()
 {
     QAction* item = action(MenuMap::CustomCategory);
     item->setEnabled(false);
-    m_context.state.currentCategoryKey = SharedState::word("自定");
     openWindow(WindowId::CustomChooser);
     item->setEnabled(true);
 }
@@ -277,8 +273,8 @@ void MainWindow::openTidy()
 void MainWindow::openBackup(bool backup)
 {
     action(backup ? MenuMap::Backup : MenuMap::BackupImport)->setEnabled(false);
-    m_context.state.backupMode = backup ? BackupMode::Backup : BackupMode::Restore;
-    openWindow(WindowId::Backup);
+    m_context.navigator.open(BackupRequest{backup ? BackupMode::Backup : BackupMode::Restore}, m_context,
+                             this);
     action(MenuMap::Backup)->setEnabled(true);
     action(MenuMap::BackupImport)->setEnabled(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ClipboardPoll.h"
+#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
-#include "categories/CustomCategoryEvents.h"
 #include "search/SearchHost.h"
 #include "shell/MenuMap.h"
 
@@ -33,7 +34,7 @@ public:
     QWidget& hostWindow() override { return *this; }
     SearchControls searchControls() override;
     QAction* searchCommand(Command command) override;
-    QTimer& quickRecordTimer() { return m_quickRecordTimer; }
+    QTimer& quickRecordTimer() { return m_quickRecordPoll.timer(); }
 
     // What the custom category windows report back: the category list and "自定义分类" follow at once.
     CustomCategoryEvents customCategoryEvents();
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<QuickSearchMode> m_quickSearch;
     std::unique_ptr<QuickRecordMode> m_quickRecord;
     QTimer m_progressTimer;
-    QTimer m_quickRecordTimer;
+    ClipboardPoll m_quickRecordPoll{this, &MainWindow::quickRecordTick};
     ReminderPopup* m_reminder = nullptr;
     bool m_shownOnce = false;
 };

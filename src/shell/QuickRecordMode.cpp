@@ -1,8 +1,8 @@
 #include "shell/QuickRecordMode.h"
 
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "entry/QuickRecordFlow.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "shell/MainControls.h"
 #include "shell/MenuMap.h"

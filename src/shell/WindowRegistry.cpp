@@ -1,6 +1,7 @@
 #include "shell/WindowRegistry.h"
 
 #include "app/Navigator.h"
+#include "app/SharedState.h"
 #include "app/WindowFit.h"
 #include "backup/BackupRegistration.h"
 #include "browse/BrowseRegistration.h"
@@ -9,7 +10,6 @@
 #include "copies/CopyRegistration.h"
 #include "entry/EntryRegistration.h"
 #include "external/ExternalRegistration.h"
-#include "library/SharedState.h"
 #include "platform/Platform.h"
 #include "search/SearchPanel.h"
 #include "search/SearchRegistration.h"

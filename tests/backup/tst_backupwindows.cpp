@@ -1,9 +1,9 @@
+#include "app/SharedState.h"
 #include "backup/BackupRegistration.h"
 #include "backup/BackupWindow.h"
 #include "backup/RelocationWindow.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
-#include "library/SharedState.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 #include "support/WidgetProbe.h"
@@ -29,8 +29,7 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(TempLibrary::writeFile(lib.path("信息库/政治/卡.txt"), "card"));
         TestApp app(lib.folder());
-        app.state.backupMode = BackupMode::Backup;
-        BackupWindow window(app.context);
+        BackupWindow window(app.context, BackupRequest{BackupMode::Backup});
         window.show();
         QCOMPARE(child<QLabel>(window, "headingLabel")->text(), QStringLiteral("数据备份"));
         QVERIFY(child<QPushButton>(window, "backupButton")->isEnabled());
@@ -74,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(TempLibrary::writeFile(backup.filePath(QStringLiteral("信息库/政治/卡.txt")), "card"));
         TestApp app(lib.folder());
         registerBackupWindows(app.navigator);
-        BackupWindow window(app.context);
+        BackupWindow window(app.context, BackupRequest{BackupMode::Restore});
         window.show();
         QCOMPARE(child<QLabel>(window, "headingLabel")->text(), QStringLiteral("备份导入"));
         QVERIFY(!child<QPushButton>(window, "backupButton")->isEnabled());

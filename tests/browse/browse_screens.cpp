@@ -33,10 +33,11 @@ int main(int argc, char** argv)
     table.assignCodes();
 
     TestApp test(lib.folder());
-    test.state.currentCategoryKey = gb::u8("政治");
+    const QByteArray category = gb::u8("政治");
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("titles")) {
-        window = std::make_unique<TitleListWindow>(test.context, CustomCategoryEvents{});
+        window = std::make_unique<TitleListWindow>(test.context, TitleListRequest{category, false},
+                                                   CustomCategoryEvents{});
     } else if (which == QLatin1String("index")) {
         auto* index = new IndexSearchWindow(test.context);
         child<QListWidget>(*index, "categoryList")->setCurrentRow(68);
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
         manager->addCategory();
         window.reset(manager);
     } else {
-        auto* browser = new BrowserWindow(test.context);
+        auto* browser = new BrowserWindow(test.context, BrowserRequest{category, false});
         pickRow(child<QTableView>(*browser, "titleTree"), 1);
         window.reset(browser);
     }

@@ -29,6 +29,7 @@ private:
         TempLibrary lib;
         TestApp app{lib.folder()};
         QString file;
+        QByteArray key; // the category the browser is opened with
     };
 
     static void fill(Fixture& fixture, const char* entry = "政治.z")
@@ -39,7 +40,7 @@ private:
                                .cardFile;
         fileCard(fixture.lib.folder(), gb::u8(entry), gb::u8("旧条"), gb::u8("2007"), gb::u8("上海"),
                  gb::u8("旧的"));
-        fixture.app.state.currentCategoryKey = gb::leftBytes(gb::u8(entry), 4);
+        fixture.key = gb::leftBytes(gb::u8(entry), 4);
     }
 
     static void pick(BrowserWindow& window, int row) { pickRow(child<QTableView>(window, "titleTree"), row); }
@@ -51,7 +52,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         fill(fixture);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         auto* tree = child<QTableView>(window, "titleTree");
         auto* year = child<QLineEdit>(window, "yearEdit");
@@ -74,7 +75,7 @@ private Q_SLOTS:
         Fixture fixture;
         fill(fixture);
         const QByteArray before = TempLibrary::readFile(fixture.file);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -100,7 +101,7 @@ private Q_SLOTS:
         Fixture fixture;
         fill(fixture);
         const QByteArray before = TempLibrary::readFile(fixture.file);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 1);
         QCOMPARE(content(window)->toPlainText(), QStringLiteral("乙条内容\n次行"));
@@ -133,7 +134,7 @@ private Q_SLOTS:
         Fixture fixture;
         fill(fixture);
         const QByteArray before = TempLibrary::readFile(fixture.file);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 0);
         content(window)->setPlainText(QString(3000, QLatin1Char('x')));
@@ -159,7 +160,7 @@ private Q_SLOTS:
         Fixture fixture;
         fill(fixture);
         const QByteArray before = TempLibrary::readFile(fixture.file);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 1);
         const QString edited = QStringLiteral("乙条改了◇一半");
@@ -184,8 +185,8 @@ private Q_SLOTS:
         const QString file = fileCard(fixture.lib.folder(), gb::u8("体育.t"), gb::u8("独条"), gb::u8("2008"),
                                       gb::u8("广州"), gb::u8("只有一条"))
                                  .cardFile;
-        fixture.app.state.currentCategoryKey = gb::u8("体育");
-        BrowserWindow window(fixture.app.context);
+        fixture.key = gb::u8("体育");
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         auto* tree = child<QTableView>(window, "titleTree");
 
@@ -211,8 +212,8 @@ private Q_SLOTS:
         const QString file = fileCard(fixture.lib.folder(), gb::u8("政治.z"), gb::u8("×"), gb::u8("2008"),
                                       gb::u8("北京"), gb::u8("内容"))
                                  .cardFile;
-        fixture.app.state.currentCategoryKey = gb::u8("政治");
-        BrowserWindow window(fixture.app.context);
+        fixture.key = gb::u8("政治");
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 0);
         QVERIFY(content(window)->toPlainText().isEmpty());
@@ -233,7 +234,7 @@ private Q_SLOTS:
             history.append({gb::u8("近代")});
             history.append({"20 07"});
         }
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         clickButton(window, "browseRadio");
         auto* years = child<QListWidget>(window, "yearList");
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         Fixture fixture;
         fill(fixture);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 0);
         QTextEdit* box = content(window);
@@ -290,7 +291,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         fill(fixture);
-        BrowserWindow window(fixture.app.context);
+        BrowserWindow window(fixture.app.context, BrowserRequest{fixture.key, false});
         window.show();
         pick(window, 0);
         QTextEdit* box = content(window);
@@ -328,7 +329,7 @@ private Q_SLOTS:
                     [](QWidget* widget) { return widget->objectName() == QLatin1String("browserWindow"); });
         });
         fixture.app.modal.handlers.enqueue([](QWidget& window) { clickButton(window, "copyManagerButton"); });
-        fixture.app.navigator.open(WindowId::Browser, fixture.app.context);
+        fixture.app.navigator.open(BrowserRequest{fixture.key, false}, fixture.app.context);
         QCOMPARE(fixture.app.modal.opened, QStringList({"browserWindow"}));
         QVERIFY(!browserOpenWhenAsked);
     }

@@ -1,9 +1,10 @@
+#include "app/SharedState.h"
 #include "browse/BrowseRegistration.h"
+#include "browse/BrowserWindow.h"
 #include "browse/TitleListWindow.h"
 #include "categories/CategoryRegistration.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
-#include "library/SharedState.h"
 #include "search/SearchRegistration.h"
 #include "support/CardFixture.h"
 #include "support/Fakes.h"
@@ -45,8 +46,7 @@ private Q_SLOTS:
             QVERIFY(history.open(lib.library().historyPath()));
             history.append({"2005"});
         }
-        app.state.currentCategoryKey = gb::u8("体育");
-        TitleListWindow window(app.context, {});
+        TitleListWindow window(app.context, TitleListRequest{gb::u8("体育"), false}, {});
         window.show();
         QVERIFY(child<QLineEdit>(window, "yearEdit")->text().isEmpty());
         const QStringList year2005 = {"  体育    足球", "  体育    篮球"};
@@ -75,8 +75,7 @@ private Q_SLOTS:
             fileCard(lib.folder(), gb::u8("体育.t"), gb::u8("篮 球"), gb::u8("2008"), gb::u8("北京"),
                      gb::u8("乙"));
         }
-        app.state.currentCategoryKey = gb::u8("体育");
-        TitleListWindow window(app.context, {});
+        TitleListWindow window(app.context, TitleListRequest{gb::u8("体育"), false}, {});
         window.show();
         child<QLineEdit>(window, "yearEdit")->setText(QStringLiteral("2008"));
         const QString target = lib.path(QStringLiteral("导出/体育类标题00001"));
@@ -98,7 +97,7 @@ private Q_SLOTS:
         // clang-format off
         QTest::newRow("browser")             << QStringLiteral("IT业.a") << false << QStringLiteral("browserWindow") << QStringLiteral("IT业");
         QTest::newRow("title list")          << QStringLiteral("备01.b") << true << QStringLiteral("titleListWindow") << QStringLiteral("备01");
-        QTest::newRow("custom, titles only") << QStringLiteral("自定.z") << true << QStringLiteral("customChooserWindow") << QStringLiteral("自定");
+        QTest::newRow("custom, titles only") << QStringLiteral("自定.z") << true << QStringLiteral("customChooserWindow") << QString();
         // clang-format on
     }
     void indexSearchOpensTheWindowOfTheRow()
@@ -133,9 +132,17 @@ private Q_SLOTS:
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
             QVERIFY(window.isVisible());
         });
+        // The window opened shows the row's category (the chooser has none until a pick).
+        QByteArray shown;
+        app.modal.handlers.enqueue([&](QWidget& window) {
+            if (const auto* browser = qobject_cast<BrowserWindow*>(&window))
+                shown = browser->categoryKey();
+            if (const auto* titles = qobject_cast<TitleListWindow*>(&window))
+                shown = titles->categoryKey();
+        });
         app.navigator.open(WindowId::IndexSearch, app.context);
         QCOMPARE(app.modal.opened, QStringList({"indexSearchWindow", opened}));
-        QCOMPARE(app.state.currentCategoryKey, gb::encode(key));
+        QCOMPARE(shown, gb::encode(key));
     }
 };
 

@@ -81,8 +81,7 @@ private Q_SLOTS:
         constexpr int kCards = 1000000;
         QVERIFY(fillYearIndex(lib.library(), "2008", gb::u8("政治"), kCards));
         TestApp app(lib.folder());
-        app.state.currentCategoryKey = gb::u8("政治");
-        BrowserWindow window(app.context);
+        BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
         window.show();
         auto* view = child<QTableView>(window, "titleTree");
         QCOMPARE(view->model()->rowCount(), kCards);

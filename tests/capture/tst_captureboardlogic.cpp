@@ -1,7 +1,7 @@
+#include "app/SharedState.h"
 #include "capture/BoardFile.h"
 #include "capture/CaptureBoardLogic.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 

@@ -1,10 +1,10 @@
+#include "app/SharedState.h"
 #include "browse/BrowseRegistration.h"
 #include "categories/CategoryRegistration.h"
 #include "categories/CustomCategoryTable.h"
 #include "categories/CustomManagerWindow.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
-#include "library/SharedState.h"
 #include "support/CardFixture.h"
 #include "support/Fakes.h"
 #include "support/WidgetProbe.h"
@@ -216,7 +216,6 @@ private Q_SLOTS:
         events.customMenuEnabled = [&] { menuEnabled = true; };
         registerBrowseWindows(app.navigator, events);
         registerCategoryWindows(app.navigator, events);
-        app.state.currentCategoryKey = gb::u8("自定");
         QStringList listed;
         QString label;
         app.modal.handlers.enqueue([&](QWidget& chooser) {
@@ -228,7 +227,6 @@ private Q_SLOTS:
             clickButton(chooser, "okButton");
         });
         app.modal.handlers.enqueue([&](QWidget& browser) {
-            QVERIFY(app.state.customCategoryOn);
             listed = itemTexts(child<QTableView>(browser, "titleTree"));
             label = child<QLabel>(browser, "categoryLabel")->text();
         });
@@ -236,7 +234,6 @@ private Q_SLOTS:
         QCOMPARE(app.modal.opened, QStringList({"customChooserWindow", "browserWindow"}));
         QCOMPARE(listed, QStringList({"镜头"}));
         QCOMPARE(label, QStringLiteral("摄影"));
-        QVERIFY(!app.state.customCategoryOn);
         QVERIFY(menuEnabled);
     }
 };

@@ -44,8 +44,7 @@ private Q_SLOTS:
         const QByteArray before = TempLibrary::readFile(database);
 
         TestApp app(lib.folder());
-        app.state.currentCategoryKey = gb::u8("政治");
-        BrowserWindow window(app.context);
+        BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
         window.show();
         auto* titles = child<QAbstractItemView>(window, "titleTree");
         if (titles->model()->rowCount() > 0)

@@ -2,9 +2,10 @@
 // manager, and writes a PNG of each (frame and title included) into OUTDIR. Run by scripts/screenshots.
 // Usage: jcxh_screens OUTDIR
 #include "app/Navigator.h"
+#include "app/SharedState.h"
+#include "app/WindowRequests.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
-#include "library/SharedState.h"
 #include "platform/QtPlatform.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
@@ -13,6 +14,7 @@
 #include "shell/Translations.h"
 #include "shell/WindowRegistry.h"
 #include "support/CardFixture.h"
+#include "support/EveryWindow.h"
 #include "support/WidgetProbe.h"
 
 #include <QAbstractButton>
@@ -144,8 +146,8 @@ int main(int argc, char** argv)
     SharedState state;
     state.programFolder = lib.folder();
     state.installationNumber = LibrarySetup::installationNumber(lib.folder());
-    state.resultFontFamily = state.boardFontFamily = QStringLiteral("宋体");
-    state.resultFontSize = state.boardFontSize = 9;
+    state.resultFontFamily = QStringLiteral("宋体");
+    state.resultFontSize = 9;
     Navigator navigator;
     AppContext context{state, platform, navigator};
 
@@ -191,19 +193,11 @@ int main(int argc, char** argv)
         click(entry, "yearBrowseRadio");
         shooter.shoot(entry, QStringLiteral("entryWindow-years"));
     };
-    state.currentCategoryKey = gb::u8("政治");
-    state.pendingCategory = gb::u8("政治");
-    state.pendingYear = gb::u8("2008");
-    state.pendingRegion = gb::u8("北京");
-    state.pendingTitle = gb::u8("北京奥运会开幕");
-    state.pendingContent = gb::u8("北京奥运会开幕。\r\n内容。");
     for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
-        if (WindowId(id) == WindowId::Backup) {
-            state.backupMode = BackupMode::Backup;
-            navigator.open(WindowId::Backup, context, &window);
-            state.backupMode = BackupMode::Restore;
-        }
-        navigator.open(WindowId(id), context, &window);
+        openEveryWay(WindowId(id), context, &window);
+        // Both of the backup window's jobs.
+        if (WindowId(id) == WindowId::Backup)
+            navigator.open(BackupRequest{BackupMode::Restore}, context, &window);
     }
     window.close();
     return 0;

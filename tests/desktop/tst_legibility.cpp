@@ -271,8 +271,7 @@ private Q_SLOTS:
             problems << problemsOf(window, usable, tag + QStringLiteral("-entry"));
         }
         {
-            app.state.currentCategoryKey = gb::u8("政治");
-            BrowserWindow window(app.context);
+            BrowserWindow window(app.context, BrowserRequest{gb::u8("政治"), false});
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.move(usable.topLeft());
@@ -292,7 +291,12 @@ private Q_SLOTS:
             problems << problemsOf(window, usable, tag + '-' + QLatin1String(name));
         };
         {
-            ConfirmationWindow window(app.context);
+            // The widest values the boxes allow, so a clipped label shows.
+            const PendingCard card{gb::encode(QStringLiteral("内容")), QByteArrayLiteral("2024"),
+                                   gb::encode(QString(28, QChar(0x9898))),
+                                   gb::encode(QStringLiteral("五个字地区")),
+                                   gb::encode(QStringLiteral("自然科学"))};
+            ConfirmationWindow window(card, usable);
             check(window, "confirmation", true);
         }
         {

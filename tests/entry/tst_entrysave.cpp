@@ -287,7 +287,6 @@ private Q_SLOTS:
         QCOMPARE(textOf(window, "yearEdit"), QStringLiteral("2008"));
         QVERIFY(child<QListWidget>(window, "categoryList")->selectedItems().isEmpty());
         QVERIFY(child<QCheckBox>(window, "copyCheck")->isChecked());
-        QVERIFY(!fixture.app.state.confirmationDeclined);
 
         // The next card needs a category click; the year changed since shows the number really used.
         fill(window, "二", "2009", "上海", "内容");
@@ -342,7 +341,6 @@ private Q_SLOTS:
         QCOMPARE(textOf(window, "titleEdit"), QStringLiteral("题目"));
         QCOMPARE(textOf(window, "contentEdit"), QStringLiteral("内容"));
         QCOMPARE(child<QListWidget>(window, "categoryList")->selectedItems().size(), 1);
-        QVERIFY(!fixture.app.state.confirmationDeclined);
 
         // The next "存档" starts afresh: closing the confirmation window counts as going ahead.
         clickButton(window, "saveButton");

@@ -4,6 +4,7 @@
 #include "shell/Shortcut.h"
 #include "shell/TextFileWindow.h"
 #include "shell/WindowRegistry.h"
+#include "support/EveryWindow.h"
 #include "support/Fakes.h"
 #include "support/TempLibrary.h"
 #include "support/WidgetProbe.h"
@@ -89,13 +90,11 @@ private Q_SLOTS:
         TempLibrary lib;
         QVERIFY(lib.isValid());
         TestApp app(lib.folder());
-        app.state.currentCategoryKey = gb::u8("政治");
-        app.state.pendingCategory = gb::u8("政治");
         registerAllWindows(app.navigator);
         for (int id = int(WindowId::Entry); id <= int(WindowId::About); ++id) {
             QString title = QStringLiteral("(not opened)");
             app.modal.handlers.enqueue([&title](QWidget& window) { title = window.windowTitle(); });
-            app.navigator.open(WindowId(id), app.context);
+            openEveryWay(WindowId(id), app.context);
             app.modal.handlers.clear();
             if (title == QStringLiteral("(not opened)"))
                 continue; // a window that needs more than a library to open

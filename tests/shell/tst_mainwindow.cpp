@@ -1,3 +1,4 @@
+#include "app/WindowRequests.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "shell/MainControls.h"
@@ -211,13 +212,16 @@ private Q_SLOTS:
     void categoryItemsOpenTheBrowser()
     {
         QList<QByteArray> keys;
-        m_app->navigator.registerWindow(WindowId::Browser, [&keys](AppContext& context, QWidget*) {
-            keys.append(context.state.currentCategoryKey);
-        });
+        m_app->navigator.registerWindow<BrowserRequest>(
+            [&keys](AppContext&, const BrowserRequest& request, QWidget*) {
+                QVERIFY(!request.custom);
+                keys.append(request.key);
+            });
         bool chooserItemEnabled = true;
         auto window = makeWindow();
-        m_app->navigator.registerWindow(WindowId::CustomChooser, [&](AppContext& context, QWidget*) {
-            keys.append(context.state.currentCategoryKey);
+        int chooserRuns = 0;
+        m_app->navigator.registerWindow(WindowId::CustomChooser, [&](AppContext&, QWidget*) {
+            ++chooserRuns;
             chooserItemEnabled = window->action(MenuMap::CustomCategory)->isEnabled();
         });
         for (QAction* action : window->menus().categoryActions()) {
@@ -225,7 +229,8 @@ private Q_SLOTS:
                 action->trigger();
         }
         triggerAction(*window, "customCategoryAction");
-        QCOMPARE(keys, (QList<QByteArray>{gb::u8("IT业"), gb::u8("伊妹"), gb::u8("自定")}));
+        QCOMPARE(keys, (QList<QByteArray>{gb::u8("IT业"), gb::u8("伊妹")}));
+        QCOMPARE(chooserRuns, 1);
         QVERIFY(!chooserItemEnabled);
         QVERIFY(window->action(MenuMap::CustomCategory)->isEnabled());
     }
@@ -259,14 +264,14 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(BackupMode, mode);
         const BackupMode other = mode == BackupMode::Backup ? BackupMode::Restore : BackupMode::Backup;
-        m_app->state.backupMode = other;
         auto window = makeWindow();
         bool enabledWhileOpen = true;
         BackupMode seen = other;
-        m_app->navigator.registerWindow(WindowId::Backup, [&](AppContext& context, QWidget*) {
-            seen = context.state.backupMode;
-            enabledWhileOpen = child<QAction>(*window, item)->isEnabled();
-        });
+        m_app->navigator.registerWindow<BackupRequest>(
+            [&](AppContext&, const BackupRequest& request, QWidget*) {
+                seen = request.mode;
+                enabledWhileOpen = child<QAction>(*window, item)->isEnabled();
+            });
         triggerAction(*window, item);
         QCOMPARE(seen, mode);
         QVERIFY(!enabledWhileOpen);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Navigator.h"
-#include "library/SharedState.h"
+#include "app/SharedState.h"
 #include "platform/Platform.h"
 
 #include <QDate>
