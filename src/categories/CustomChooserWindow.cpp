@@ -1,5 +1,6 @@
 #include "categories/CustomChooserWindow.h"
 
+#include "app/DefaultButton.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
 #include "library/SharedState.h"
@@ -38,6 +39,7 @@ CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEven
     resize(260, 360);
 
     connect(ok, &QPushButton::clicked, this, &CustomChooserWindow::choose);
+    DefaultButton::install(this, ok);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CustomChooserWindow::choose);
     connect(cancelButton, &QPushButton::clicked, this, &CustomChooserWindow::cancel);
 }

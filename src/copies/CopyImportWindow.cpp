@@ -1,5 +1,6 @@
 #include "copies/CopyImportWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
@@ -90,6 +91,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
     connect(m_all, &QCheckBox::toggled, this, &CopyImportWindow::checkAll);
     connect(importButton, &QPushButton::clicked, this, &CopyImportWindow::importChecked);
+    DefaultButton::install(this, importButton);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_pane->showFolder(InfoLibrary(context.state.programFolder).programDrive());

@@ -38,13 +38,13 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A library with enough cards for several result pages, remembered years and regions, copy files
-// (one with an entry too short to import), files to read in, another installation and a backup folder.
+// A library with enough cards for three result pages in each category, remembered years and regions, copy
+// files (one with an entry too short to import), files to read in, another installation and a backup folder.
 bool seed(const QString& sandbox, const QString& library)
 {
     if (!LibrarySetup::create(library).ok || !LibrarySetup::create(sandbox + "/other/集萃星舟").ok)
         return false;
-    const QByteArray body = gb::u8("甲乙 ") + QByteArray(600, 'x') + gb::u8(" 丙丁");
+    const QByteArray body = gb::u8("甲乙 ") + QByteArray(1500, 'x') + gb::u8(" 丙丁");
     const char* regions[] = {"北京", "上海", "Tianjin"};
     for (int i = 0; i < 90; ++i) {
         const QByteArray year = QByteArray::number(2001 + i % 3);
