@@ -43,6 +43,8 @@ namespace {
 
 // How long a step is given to settle before the next: a person's quickest second action.
 constexpr int kStepMs = 40;
+// How long the end of an episode waits for what its last step sets off.
+constexpr int kSettleMs = 400;
 // The program must answer within this, even on a loaded machine.
 constexpr qint64 kAnswerMs = 30000;
 
@@ -443,6 +445,14 @@ void Explorer::tick()
     if (m_episode < 0 ||
         m_stepInEpisode >= (m_settings.replay.isEmpty() ? m_settings.stepsPerEpisode
                                                         : int(m_settings.replay.value(m_episode).size()))) {
+        // What the last step sets off (a message box coming back once the focus returns) is given a
+        // moment to show before the episode's windows are closed, so a replay ending there still fails.
+        if (m_episode >= 0 && !m_settled) {
+            m_settled = true;
+            QTimer::singleShot(kSettleMs, this, &Explorer::tick);
+            return;
+        }
+        m_settled = false;
         if (m_episode >= 0) {
             checkAfterStep(); // the episode's last step is checked as part of the episode
             if (!m_finished)

@@ -97,6 +97,7 @@ private:
     int m_stepInEpisode = 0;
     bool m_closing = false;
     bool m_finished = false;
+    bool m_settled = false; // the episode's last step has had its moment
     QList<Action> m_episodeActions;
     // Steps a restless user takes in a row on one window, taken before any other choice while that
     // window stays on top: the paths where one step's state meets the next (a hostile year before a
