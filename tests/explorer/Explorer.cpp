@@ -278,6 +278,14 @@ QWidget* Explorer::resolve(QWidget* window, const QString& path) const
     QWidget* at = window;
     if (path.isEmpty())
         return at;
+    // A named control is found by its name in its window: the positions of unnamed holders on its
+    // path may change as tabs and panes are shown.
+    if (const QString last = path.section('/', -1); !last.contains('#')) {
+        for (QWidget* w : window->findChildren<QWidget*>(last)) {
+            if (w->window() == window)
+                return w;
+        }
+    }
     for (const QString& part : path.split('/')) {
         QWidget* next = nullptr;
         const qsizetype hash = part.indexOf('#');
@@ -550,7 +558,7 @@ bool Explorer::chooseAndRun()
     // A plan goes on while its window is on top; anything else on top (a message box) ends it.
     if (!m_plan.isEmpty() && resolveWindow(m_plan.first().window) != window)
         m_plan.clear();
-    if (m_plan.isEmpty() && m_random.bounded(100) < 12)
+    if (m_plan.isEmpty() && m_random.bounded(100) < 20)
         makePlan(window);
     if (!m_plan.isEmpty()) {
         action = m_plan.takeFirst();
@@ -660,8 +668,8 @@ void Explorer::makePlan(QWidget* window)
     auto* search = window->findChild<QPushButton*>(QStringLiteral("searchButton"));
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("resultTabs"));
     auto* multi = window->findChild<QCheckBox*>(QStringLiteral("multiModeCheck"));
-    if (!search || !tabs || !search->isVisible() || !search->isEnabled() || !tabs->isVisible() ||
-        (multi && multi->isChecked()))
+    // The search button comes on once a category is picked, which the plan does first.
+    if (!search || !tabs || !search->isVisible() || !tabs->isVisible() || (multi && multi->isChecked()))
         return;
     // A search, a later page taken into the focus, a new search: that page's commands act on what the
     // new search found.
