@@ -160,6 +160,10 @@ QStringList Explorer::windowsReached()
 {
     return g_windows;
 }
+void Explorer::stopWatching()
+{
+    g_watchdogPaused = true;
+}
 
 void Explorer::fail(const QString& why)
 {

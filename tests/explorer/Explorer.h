@@ -56,6 +56,8 @@ public:
     static int stepsTaken();
     static bool walked(); // every episode ran to its end
     static QStringList windowsReached();
+    // The program has ended: the watchdog rests while the failure is shrunk in replays.
+    static void stopWatching();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -142,7 +143,8 @@ Q_COREAPP_STARTUP_FUNCTION(startExplorer)
 
 int main(int argc, char** argv)
 {
-    const QString self = QString::fromLocal8Bit(argv[0]);
+    // Absolute: the program may change its working folder, and the replays start this file again.
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     bool doShrink = true;
     QString replayFile;
     g_settings.seed = quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
@@ -212,6 +214,10 @@ int main(int argc, char** argv)
     if (doShrink && !steps.isEmpty()) {
         std::printf("-- shrinking %d steps\n", int(steps.size()));
         std::fflush(stdout);
+        // The replays run as child processes, which need an application object of their own.
+        Explorer::stopWatching();
+        int appArgc = 1;
+        QCoreApplication replays(appArgc, argv);
         steps = shrink(self, steps, failure);
     }
     std::printf("FAIL: explorer seed %llu: %s\nshortest failing sequence (%d steps):\n",
