@@ -1,5 +1,6 @@
 #include "backup/BackupWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
 #include "backup/LibraryBackup.h"
@@ -111,6 +112,7 @@ BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QW
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { chooseFolder(m_model->filePath(index)); });
     connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backup);
+    DefaultButton::install(this, m_backupButton);
     connect(m_importButton, &QPushButton::clicked, this, &BackupWindow::restore);
     connect(cancelButton, &QPushButton::clicked, this, &BackupWindow::cancel);
     connect(m_adjustButton, &QPushButton::clicked, this, &BackupWindow::adjust);

@@ -1,5 +1,6 @@
 #include "backup/RelocationWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "backup/Relocation.h"
 #include "library/GbText.h"
@@ -67,6 +68,7 @@ RelocationWindow::RelocationWindow(AppContext& context, QWidget* parent)
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { chooseFolder(m_model->filePath(index)); });
     connect(adjustButton, &QPushButton::clicked, this, &RelocationWindow::adjust);
+    DefaultButton::install(this, adjustButton);
     connect(backButton, &QPushButton::clicked, this, &QWidget::close);
 }
 

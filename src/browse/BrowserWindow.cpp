@@ -1,5 +1,6 @@
 #include "browse/BrowserWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
@@ -122,6 +123,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
         close();
     });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    // A viewer's Return leaves it: confirming or deleting a card is never one key away.
+    DefaultButton::install(this, m_exit);
     connect(m_years, &YearStrip::overlayOpened, this, &BrowserWindow::coverForOverlay);
     connect(m_years, &YearStrip::overlayClosed, this, &BrowserWindow::uncoverFromOverlay);
     connect(m_content, &QTextEdit::customContextMenuRequested, this, &BrowserWindow::popUpEditMenu);

@@ -1,5 +1,6 @@
 #include "browse/TitleListWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "browse/BrowseIndex.h"
@@ -68,6 +69,7 @@ TitleListWindow::TitleListWindow(AppContext& context, const TitleListRequest& re
     connect(first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });
     connect(last, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, true); });
     connect(m_save, &QPushButton::clicked, this, &TitleListWindow::saveTitles);
+    DefaultButton::install(this, m_save);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_years, &YearStrip::overlayOpened, this, [this] { setListing(false); });
     connect(m_years, &YearStrip::overlayClosed, this, [this] { setListing(true); });

@@ -1,5 +1,6 @@
 #include "categories/CustomChooserWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WindowRequests.h"
 #include "categories/CustomCategoryTable.h"
@@ -39,6 +40,7 @@ CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEven
     resize(260, 360);
 
     connect(ok, &QPushButton::clicked, this, &CustomChooserWindow::choose);
+    DefaultButton::install(this, ok);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CustomChooserWindow::choose);
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }

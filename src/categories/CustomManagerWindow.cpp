@@ -1,5 +1,6 @@
 #include "categories/CustomManagerWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "library/CategoryCatalog.h"
@@ -96,6 +97,7 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
     resize(640, 440);
 
     connect(add, &QPushButton::clicked, this, &CustomManagerWindow::addCategory);
+    DefaultButton::install(this, add);
     connect(rename, &QPushButton::clicked, this, &CustomManagerWindow::renameCategory);
     connect(remove, &QPushButton::clicked, this, &CustomManagerWindow::deleteCategory);
     connect(cancel, &QPushButton::clicked, m_name, &QLineEdit::clear);

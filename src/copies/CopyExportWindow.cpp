@@ -1,5 +1,6 @@
 #include "copies/CopyExportWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
 #include "copies/CopyExporter.h"
@@ -56,6 +57,7 @@ CopyExportWindow::CopyExportWindow(AppContext& context, QWidget* parent)
 
     connect(browseButton, &QPushButton::clicked, this, &CopyExportWindow::browse);
     connect(exportButton, &QPushButton::clicked, this, &CopyExportWindow::exportSelected);
+    DefaultButton::install(this, exportButton);
     connect(deleteButton, &QPushButton::clicked, this, &CopyExportWindow::deleteSelected);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     showStore();

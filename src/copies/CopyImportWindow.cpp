@@ -1,5 +1,6 @@
 #include "copies/CopyImportWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
 #include "copies/CopyFilePane.h"
@@ -118,6 +119,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
     connect(m_all, &QCheckBox::toggled, this, &CopyImportWindow::checkAll);
     connect(m_importButton, &QPushButton::clicked, this, &CopyImportWindow::importChecked);
+    DefaultButton::install(this, m_importButton);
     connect(m_cancelButton, &QPushButton::clicked, this, &CopyImportWindow::cancel);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 

@@ -1,5 +1,6 @@
 #include "copies/CopyManagerWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
 #include "copies/CopyFileEditor.h"
@@ -60,6 +61,7 @@ CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     connect(m_pane, &CopyFilePane::fileClicked, this, &CopyManagerWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyManagerWindow::showEntry);
     connect(confirmButton, &QPushButton::clicked, this, &CopyManagerWindow::confirmChange);
+    DefaultButton::install(this, confirmButton);
     connect(deleteButton, &QPushButton::clicked, this, &CopyManagerWindow::deleteEntry);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 

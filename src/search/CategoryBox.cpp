@@ -13,11 +13,17 @@ void makeSingle(CategoryBoxState& state)
     state.resultsCaptionVisible = true;
 }
 
+// The name an entry puts in the box: its first four bytes, spaces left out.
+QByteArray entryName(const QByteArray& entry)
+{
+    return gb::removeSpaces(gb::leftBytes(entry, 4));
+}
+
 } // namespace
 
 QByteArray CategoryBox::pick(CategoryBoxState& state, bool multi, const QByteArray& entry)
 {
-    const QByteArray name = gb::removeSpaces(gb::leftBytes(entry, 4));
+    const QByteArray name = entryName(entry);
     if (!multi) {
         makeSingle(state);
         state.text = name;
@@ -47,4 +53,16 @@ void CategoryBox::setMulti(CategoryBoxState& state, bool multi)
     state.text.clear();
     if (!multi)
         makeSingle(state);
+}
+
+int CategoryBox::rowNamed(const QList<QByteArray>& entries, const QByteArray& typed)
+{
+    const QByteArray name = gb::removeSpaces(typed);
+    if (name.isEmpty())
+        return -1;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entryName(entries[row]) == name)
+            return row;
+    }
+    return -1;
 }

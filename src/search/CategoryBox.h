@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 // The selected-category box beside the category list: what a click on an entry and the "多项" toggle
 // do to its text, width, typed-length limit and alignment.
@@ -23,4 +24,7 @@ public:
     // A click on entry. Returns the refusal message of a sixth pick in multi mode, else nothing.
     static QByteArray pick(CategoryBoxState& state, bool multi, const QByteArray& entry);
     static void setMulti(CategoryBoxState& state, bool multi);
+    // The entry whose name a user typed in the single-category box, or -1: the box and the highlight
+    // the search uses name one category, or none.
+    static int rowNamed(const QList<QByteArray>& entries, const QByteArray& typed);
 };

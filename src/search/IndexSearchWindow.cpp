@@ -1,5 +1,6 @@
 #include "search/IndexSearchWindow.h"
 
+#include "app/DefaultButton.h"
 #include "app/WindowRequests.h"
 #include "library/GbText.h"
 
@@ -50,6 +51,7 @@ IndexSearchWindow::IndexSearchWindow(AppContext& context, QWidget* parent)
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &IndexSearchWindow::enter);
     connect(enterButton, &QPushButton::clicked, this, &IndexSearchWindow::enter);
+    DefaultButton::install(this, enterButton);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -148,6 +148,16 @@ void SearchPanel::connectControls()
     // Leaving quick search hides the result area: a list of remembered values open over it goes too.
     c.resultTabs->installEventFilter(this);
     c.categoryList->viewport()->installEventFilter(this);
+    // A name typed in the box highlights its entry, or none: the search never uses another category.
+    connect(c.selectedCategoryEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_controls.multiModeCheck->isChecked())
+            return;
+        QList<QByteArray> entries;
+        for (int row = 0; row < m_controls.categoryList->count(); ++row)
+            entries.append(gb::encode(m_controls.categoryList->item(row)->text()));
+        m_chosenRow = CategoryBox::rowNamed(entries, boxText(m_controls.selectedCategoryEdit));
+        highlightChosen();
+    });
     connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
     connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
     connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);

@@ -43,6 +43,8 @@ namespace {
 
 // How long a step is given to settle before the next: a person's quickest second action.
 constexpr int kStepMs = 40;
+// How long the end of an episode waits for what its last step sets off.
+constexpr int kSettleMs = 400;
 // The program must answer within this, even on a loaded machine.
 constexpr qint64 kAnswerMs = 30000;
 
@@ -157,6 +159,10 @@ int Explorer::stepsTaken()
 QStringList Explorer::windowsReached()
 {
     return g_windows;
+}
+void Explorer::stopWatching()
+{
+    g_watchdogPaused = true;
 }
 
 void Explorer::fail(const QString& why)
@@ -276,6 +282,14 @@ QWidget* Explorer::resolve(QWidget* window, const QString& path) const
     QWidget* at = window;
     if (path.isEmpty())
         return at;
+    // A named control is found by its name in its window: the positions of unnamed holders on its
+    // path may change as tabs and panes are shown.
+    if (const QString last = path.section('/', -1); !last.contains('#')) {
+        for (QWidget* w : window->findChildren<QWidget*>(last)) {
+            if (w->window() == window)
+                return w;
+        }
+    }
     for (const QString& part : path.split('/')) {
         QWidget* next = nullptr;
         const qsizetype hash = part.indexOf('#');
@@ -443,6 +457,14 @@ void Explorer::tick()
     if (m_episode < 0 ||
         m_stepInEpisode >= (m_settings.replay.isEmpty() ? m_settings.stepsPerEpisode
                                                         : int(m_settings.replay.value(m_episode).size()))) {
+        // What the last step sets off (a message box coming back once the focus returns) is given a
+        // moment to show before the episode's windows are closed, so a replay ending there still fails.
+        if (m_episode >= 0 && !m_settled) {
+            m_settled = true;
+            QTimer::singleShot(kSettleMs, this, &Explorer::tick);
+            return;
+        }
+        m_settled = false;
         if (m_episode >= 0) {
             checkAfterStep(); // the episode's last step is checked as part of the episode
             if (!m_finished)
@@ -479,6 +501,7 @@ void Explorer::startEpisode()
     m_lastDismissed.clear();
     m_boxShows.clear();
     m_recent.clear();
+    m_plan.clear();
     checkDisk(false);
     if (!m_settings.replay.isEmpty())
         return;
@@ -536,7 +559,14 @@ bool Explorer::chooseAndRun()
         run(action);
         return true;
     }
-    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+    // A plan goes on while its window is on top; anything else on top (a message box) ends it.
+    if (!m_plan.isEmpty() && resolveWindow(m_plan.first().window) != window)
+        m_plan.clear();
+    if (m_plan.isEmpty() && m_random.bounded(100) < 20)
+        makePlan(window);
+    if (!m_plan.isEmpty()) {
+        action = m_plan.takeFirst();
+    } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
         action = actionForBox(box);
     } else if (qobject_cast<QMenu*>(window)) {
         action = {"key", windowName(window), {}, "Escape"};
@@ -608,6 +638,66 @@ bool Explorer::chooseAndRun()
     m_episodeActions.append(action);
     run(action);
     return true;
+}
+
+void Explorer::makePlan(QWidget* window)
+{
+    const QString name = windowName(window);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("categoryList"));
+    if (!list || !list->isVisible() || !list->isEnabled() || list->count() == 0)
+        return;
+    const auto rowOf = [list](const QString& prefix) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text().startsWith(prefix))
+                return row;
+        }
+        return 0;
+    };
+    if (name == QLatin1String("entryWindow") || name == QLatin1String("quickRecordWindow")) {
+        // A year that is no year, then a category: the refusal shows once and lets the user mend it.
+        auto* year = window->findChild<QLineEdit*>(QStringLiteral("yearEdit"));
+        if (!year || !year->isVisible() || !year->isEnabled())
+            return;
+        static const QStringList years = {"12", "-1", "近", "", "1", "2"};
+        const QString value = years[int(m_random.bounded(quint32(years.size())))];
+        m_plan.append({"clear", name, pathOf(window, year), {}});
+        if (!value.isEmpty())
+            m_plan.append({"type", name, pathOf(window, year), value});
+        m_plan.append({"item", name, pathOf(window, list),
+                       QString::number(m_random.bounded(quint32(std::min(list->count(), 12))))});
+        return;
+    }
+    if (window != mainWindow())
+        return;
+    auto* search = window->findChild<QPushButton*>(QStringLiteral("searchButton"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("resultTabs"));
+    auto* multi = window->findChild<QCheckBox*>(QStringLiteral("multiModeCheck"));
+    // The search button comes on once a category is picked, which the plan does first.
+    if (!search || !tabs || !search->isVisible() || !tabs->isVisible() || (multi && multi->isChecked()))
+        return;
+    // A search, a later page taken into the focus, a new search: that page's commands act on what the
+    // new search found.
+    const int later = 1 + int(m_random.bounded(m_random.bounded(3) == 0 ? 8u : 2u));
+    QWidget* page = window->findChild<QTextEdit*>(QStringLiteral("resultPage%1").arg(later + 1));
+    if (!page)
+        return;
+    const QString row =
+        QString::number(rowOf(m_random.bounded(2) ? QStringLiteral("政治") : QStringLiteral("新闻")));
+    // A keyword is needed; the other boxes are emptied so that the search finds several pages.
+    for (const char* box : {"keyword1Edit", "keyword2Edit", "yearEdit", "regionEdit"}) {
+        if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(box)); edit && edit->isEnabled())
+            m_plan.append({"clear", name, pathOf(window, edit), {}});
+    }
+    if (auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("keyword1Edit")))
+        m_plan.append({"type", name, pathOf(window, keyword), QStringLiteral("甲乙")});
+    m_plan.append({"item", name, pathOf(window, list), row});
+    m_plan.append({"click", name, pathOf(window, search), {}});
+    m_plan.append({"tab", name, pathOf(window, tabs->tabBar()), QString::number(later)});
+    m_plan.append({"click", name, pathOf(window, page), {}});
+    if (m_random.bounded(2))
+        m_plan.append({"item", name, pathOf(window, list), row});
+    m_plan.append({"click", name, pathOf(window, search), {}});
+    m_plan.append({"probe", name, {}, {}});
 }
 
 void Explorer::run(const Action& action)

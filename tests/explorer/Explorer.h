@@ -56,6 +56,8 @@ public:
     static int stepsTaken();
     static bool walked(); // every episode ran to its end
     static QStringList windowsReached();
+    // The program has ended: the watchdog rests while the failure is shrunk in replays.
+    static void stopWatching();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +68,7 @@ private:
     void endEpisode();
     void takeStep();
     bool chooseAndRun();
+    void makePlan(QWidget* window);
     void run(const Action& action);
     void fail(const QString& why);
 
@@ -96,7 +99,12 @@ private:
     int m_stepInEpisode = 0;
     bool m_closing = false;
     bool m_finished = false;
+    bool m_settled = false; // the episode's last step has had its moment
     QList<Action> m_episodeActions;
+    // Steps a restless user takes in a row on one window, taken before any other choice while that
+    // window stays on top: the paths where one step's state meets the next (a hostile year before a
+    // category is picked, a new search while a later result page has the focus).
+    QList<Action> m_plan;
     QList<QPointer<QWidget>> m_recent; // controls acted on lately: a restless user goes back to them
     QSet<QWidget*> m_seenVisible;      // controls visible before the last step: new ones draw the eye
     QSet<QWidget*> m_newlyVisible;

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -38,13 +39,13 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A library with enough cards for several result pages, remembered years and regions, copy files
-// (one with an entry too short to import), files to read in, another installation and a backup folder.
+// A library with enough cards for three result pages in each category, remembered years and regions, copy
+// files (one with an entry too short to import), files to read in, another installation and a backup folder.
 bool seed(const QString& sandbox, const QString& library)
 {
     if (!LibrarySetup::create(library).ok || !LibrarySetup::create(sandbox + "/other/集萃星舟").ok)
         return false;
-    const QByteArray body = gb::u8("甲乙 ") + QByteArray(600, 'x') + gb::u8(" 丙丁");
+    const QByteArray body = gb::u8("甲乙 ") + QByteArray(1500, 'x') + gb::u8(" 丙丁");
     const char* regions[] = {"北京", "上海", "Tianjin"};
     for (int i = 0; i < 90; ++i) {
         const QByteArray year = QByteArray::number(2001 + i % 3);
@@ -142,7 +143,8 @@ Q_COREAPP_STARTUP_FUNCTION(startExplorer)
 
 int main(int argc, char** argv)
 {
-    const QString self = QString::fromLocal8Bit(argv[0]);
+    // Absolute: the program may change its working folder, and the replays start this file again.
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     bool doShrink = true;
     QString replayFile;
     g_settings.seed = quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
@@ -212,6 +214,10 @@ int main(int argc, char** argv)
     if (doShrink && !steps.isEmpty()) {
         std::printf("-- shrinking %d steps\n", int(steps.size()));
         std::fflush(stdout);
+        // The replays run as child processes, which need an application object of their own.
+        Explorer::stopWatching();
+        int appArgc = 1;
+        QCoreApplication replays(appArgc, argv);
         steps = shrink(self, steps, failure);
     }
     std::printf("FAIL: explorer seed %llu: %s\nshortest failing sequence (%d steps):\n",

@@ -418,6 +418,45 @@ private Q_SLOTS:
         QVERIFY(fixture.controls.resultPage(1)->toPlainText().contains(QStringLiteral("甲/北京/政治/2006")));
     }
 
+    // A name typed in the box highlights the entry it names, or none, so the search uses what the box
+    // shows: never the entry highlighted before.
+    void typedNameAndHighlightAgree()
+    {
+        Fixture fixture;
+        fixture.writeCards("新闻", "2006", "n北京0000001.txt", card("甲", gb::u8("关键")));
+        fixture.writeCards("政治", "2006", "n北京0000001.txt", card("乙", gb::u8("关键")));
+        QListWidget* list = fixture.controls.categoryList();
+        QLineEdit* box = fixture.controls.selectedCategoryEdit();
+        fixture.controls.keyword1Edit()->setText(QStringLiteral("关键"));
+        fixture.controls.yearEdit()->setText(QStringLiteral("2006"));
+        // clang-format off
+        const struct { const char* typed; const char* highlighted; const char* found; } cases[] = {
+            {"新闻", "新闻", "甲/北京/政治"},
+            {"政",   nullptr, nullptr},
+            {"政治", "政治", "乙/北京/政治"},
+            {"",     nullptr, nullptr},
+        };
+        // clang-format on
+        for (const auto& c : cases) {
+            fixture.clickEntry(0);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Delete);
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            QCOMPARE(selected.isEmpty() ? QString() : selected.first()->text().section('.', 0, 0),
+                     QString::fromUtf8(c.highlighted));
+            fixture.app.prompt.shown.clear();
+            QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+            if (c.found)
+                QVERIFY2(fixture.controls.resultPage(1)->toPlainText().contains(QString::fromUtf8(c.found)),
+                         c.typed);
+            else
+                QCOMPARE(fixture.app.prompt.shown.size(), 1);
+        }
+    }
+
     // A page that had the focus before a new search is what the edit and page commands then act on:
     // it holds the new results although its tab is not shown.
     void focusedPageHoldsTheNewResults()
