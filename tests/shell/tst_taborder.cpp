@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -104,15 +105,29 @@ bool shownIn(const QWidget* w, const QWidget* window)
     return w->window() == window && w->isVisible() && w->isEnabled();
 }
 
-// Of a set of mutually exclusive radio buttons Tab visits one, the checked one; arrows move within it.
+// Of a set of mutually exclusive radio buttons with one chosen, Tab visits the chosen one and arrows
+// move within the set. Radio buttons of which none is chosen are commands, each its own stop.
 const QObject* exclusiveGroup(const QWidget* w)
 {
     const auto* radio = qobject_cast<const QRadioButton*>(w);
     if (!radio)
         return nullptr;
-    if (radio->group())
-        return static_cast<const QObject*>(radio->group());
-    return radio->autoExclusive() ? radio->parent() : nullptr;
+    QList<QAbstractButton*> members;
+    const QObject* group = nullptr;
+    if (radio->group()) {
+        group = radio->group();
+        members = radio->group()->buttons();
+    } else if (radio->autoExclusive()) {
+        group = radio->parent();
+        for (QRadioButton* sibling :
+             radio->parent()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling->autoExclusive() && !sibling->group())
+                members.append(sibling);
+        }
+    }
+    const bool chosen = std::any_of(members.cbegin(), members.cend(),
+                                    [](const QAbstractButton* b) { return b->isChecked(); });
+    return chosen ? group : nullptr;
 }
 
 // The controls Tab must reach: enabled, visible and taking the focus from Tab, each counted as the
@@ -135,16 +150,48 @@ QRect placeOf(const QWidget* w, const QWidget* window)
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
-// Reading order: a control wholly above another comes first; of two on one row (their heights
-// overlap by more than a small tolerance) the left one comes first.
+constexpr int kTolerance = 4;
+
+bool overlap(int aStart, int aEnd, int bStart, int bEnd)
+{
+    return std::min(aEnd, bEnd) - std::max(aStart, bStart) > kTolerance;
+}
+
+// Whether Tab may go from a to b in reading order. On one row (heights overlapping) it goes right; in
+// one column (widths overlapping) it goes down; between the two it may start a new row (down and to
+// the left) or a new column (up and to the right), never up and to the left.
 bool readsBefore(const QRect& a, const QRect& b)
 {
-    const int tolerance = 4;
-    if (a.bottom() <= b.top() + tolerance)
-        return true;
-    if (b.bottom() <= a.top() + tolerance)
-        return false;
-    return a.left() < b.left();
+    if (overlap(a.top(), a.bottom(), b.top(), b.bottom()))
+        return a.left() < b.left();
+    if (overlap(a.left(), a.right(), b.left(), b.right()))
+        return a.top() < b.top();
+    return !(b.bottom() < a.top() && b.right() < a.left());
+}
+
+// Where reading starts: the topmost control, or one left of it on its row.
+QWidget* firstInReadingOrder(const QList<QWidget*>& stops, const QWidget* window)
+{
+    QWidget* first = stops.first();
+    for (QWidget* w : stops) {
+        const QRect r = placeOf(w, window);
+        const QRect f = placeOf(first, window);
+        if (r.top() < f.top() || (r.top() == f.top() && r.left() < f.left()))
+            first = w;
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        const QRect f = placeOf(first, window);
+        for (QWidget* w : stops) {
+            const QRect r = placeOf(w, window);
+            if (r.left() < f.left() && overlap(r.top(), r.bottom(), f.top(), f.bottom())) {
+                first = w;
+                moved = true;
+                break;
+            }
+        }
+    }
+    return first;
 }
 
 // What the user sees chosen or typed; walking with Tab must change none of it.
@@ -180,11 +227,7 @@ QStringList tabWalkProblems(QWidget* window, const QString& name)
     const QList<QWidget*> stops = tabStops(window);
     if (stops.isEmpty())
         return {name + ": nothing takes the focus"};
-    QWidget* first = stops.first();
-    for (QWidget* w : stops) {
-        if (readsBefore(placeOf(w, window), placeOf(first, window)))
-            first = w;
-    }
+    QWidget* first = firstInReadingOrder(stops, window);
     first->setFocus(Qt::TabFocusReason);
     const QStringList before = visibleState(window);
 
