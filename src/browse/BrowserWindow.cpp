@@ -71,6 +71,8 @@ void BrowserWindow::buildControls(const QByteArray& label)
     m_content = new QTextEdit(this);
     m_content->setObjectName(QStringLiteral("contentEdit"));
     m_content->setAcceptRichText(false);
+    // Tab goes on to the buttons; a card's text has no use for tab characters.
+    m_content->setTabChangesFocus(true);
     m_content->setFont(QFont(QStringLiteral("宋体"), 9));
     m_content->setContextMenuPolicy(Qt::CustomContextMenu);
     m_content->viewport()->installEventFilter(this);

@@ -13,16 +13,16 @@
 YearStrip::YearStrip(const QString& overlayHeader, const QString& programFolder, QWidget* window)
     : QObject(window), m_programFolder(programFolder)
 {
-    // Made in the windows' tab order: the overlay, ◀, ▶, the field, the radio.
+    // Made in the order Tab takes them, as they read: the overlay, ◀, the field, ▶, the radio.
     m_overlay = new YearOverlay(overlayHeader, window);
     m_overlay->hide();
     m_previous = namedButton(QStringLiteral("◀"), "previousYearButton", window);
-    m_next = namedButton(QStringLiteral("▶"), "nextYearButton", window);
     m_previous->setFixedWidth(28);
-    m_next->setFixedWidth(28);
     m_year = new QLineEdit(window);
     m_year->setObjectName(QStringLiteral("yearEdit"));
     m_year->setFixedWidth(70);
+    m_next = namedButton(QStringLiteral("▶"), "nextYearButton", window);
+    m_next->setFixedWidth(28);
     m_browse = new QRadioButton(QStringLiteral("浏览"), window);
     m_browse->setObjectName(QStringLiteral("browseRadio"));
     m_browse->setAutoExclusive(false);

@@ -155,6 +155,8 @@ void CaptureBoardWindow::buildControls()
     m_board = new QTextEdit(central);
     m_board->setObjectName(QStringLiteral("boardEdit"));
     m_board->setAcceptRichText(false);
+    // Tab goes on to the next control; pasted text keeps its tabs.
+    m_board->setTabChangesFocus(true);
     m_board->setFont(boardFont());
     m_board->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_board, &QTextEdit::textChanged, this, &CaptureBoardWindow::boardTextChanged);

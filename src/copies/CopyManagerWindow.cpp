@@ -30,6 +30,8 @@ CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     m_content = new QTextEdit(this);
     m_content->setObjectName(QStringLiteral("contentEdit"));
     m_content->setAcceptRichText(false);
+    // Tab goes on to the buttons; a card's text has no use for tab characters.
+    m_content->setTabChangesFocus(true);
     auto* confirmButton = new QPushButton(QStringLiteral("确认修改"), this);
     confirmButton->setObjectName(QStringLiteral("confirmButton"));
     auto* deleteButton = new QPushButton(QStringLiteral("删除"), this);

@@ -26,6 +26,8 @@ ExternalNumbersWindow::ExternalNumbersWindow(AppContext& context, QWidget* paren
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(&m_model);
+    // Arrows move between cells; Tab goes on to the buttons instead of cycling in the grid.
+    m_grid->setTabKeyNavigation(false);
     // The pale note colour of the desktop's tooltips, with their text colour, so either scheme reads.
     QPalette notePaper = m_grid->palette();
     notePaper.setColor(QPalette::Base, notePaper.color(QPalette::ToolTipBase));

@@ -19,6 +19,8 @@ TextFileWindow::TextFileWindow(Kind kind, const QString& programFolder, const QR
     setWindowTitle(help ? QStringLiteral("操作说明") : QStringLiteral("关于本软件..."));
     m_box->setObjectName(QStringLiteral("textBox"));
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to 返回, so the keyboard alone can leave the text.
+    m_box->setTabChangesFocus(true);
     m_back->setObjectName(QStringLiteral("backButton"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(help ? 28 : 30, 20, help ? 36 : 34, 10);
