@@ -35,8 +35,7 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
     auto* count = new QLabel(QString::number(m_table.count()), this);
     count->setObjectName(QStringLiteral("countLabel"));
 
-    m_added = new QListWidget(this);
-    m_added->setObjectName(QStringLiteral("addedList"));
+    // The name box sits above the list of names added: made first, it comes first on Tab.
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("nameEdit"));
     m_name->setPlaceholderText(QStringLiteral("输入添加或更改名称"));
@@ -46,6 +45,8 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
         if (bytes.size() > 4)
             m_name->setText(gb::decode(gb::leftBytes(bytes, 4)));
     });
+    m_added = new QListWidget(this);
+    m_added->setObjectName(QStringLiteral("addedList"));
 
     auto* add = namedButton(QStringLiteral("添加"), "addButton", this);
     auto* rename = namedButton(QStringLiteral("更名"), "renameButton", this);

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -67,6 +68,12 @@ void MainControls::createControls()
     m_searchControls.resultCaption = label("resultCaptionLabel", QStringLiteral("查到的信息↓"));
     m_searchControls.selectedCategoryEdit = named(new QLineEdit(area), "selectedCategoryEdit");
     m_searchControls.selectedCategoryEdit->setAlignment(Qt::AlignCenter);
+    // Controls are made in reading order, which is the order Tab takes them: the keywords share the
+    // top row with the category box.
+    m_keyword1Label = label("keyword1Label", QStringLiteral("填入关键词 (一）"));
+    m_keyword2Label = label("keyword2Label", QStringLiteral("(二）"));
+    m_searchControls.keyword1Edit = named(new QLineEdit(area), "keyword1Edit");
+    m_searchControls.keyword2Edit = named(new QLineEdit(area), "keyword2Edit");
 
     m_searchControls.categoryList = named(new QListWidget(area), "categoryList");
     m_searchControls.categoryList->hide();
@@ -102,11 +109,8 @@ void MainControls::createControls()
     m_closeCross->setText(QStringLiteral("×"));
     m_closeCross->setAutoRaise(true);
     m_closeCross->hide();
-
-    m_keyword1Label = label("keyword1Label", QStringLiteral("填入关键词 (一）"));
-    m_keyword2Label = label("keyword2Label", QStringLiteral("(二）"));
-    m_searchControls.keyword1Edit = named(new QLineEdit(area), "keyword1Edit");
-    m_searchControls.keyword2Edit = named(new QLineEdit(area), "keyword2Edit");
+    // The cross sits at the right end of the tab row, so Tab takes it after the tabs, before the pages.
+    QWidget::setTabOrder(m_searchControls.resultTabs->tabBar(), m_closeCross);
 
     m_searchControls.progressBar = named(new QProgressBar(area), "progressBar");
     m_searchControls.progressBar->setRange(0, 100);
@@ -118,9 +122,9 @@ void MainControls::createControls()
     m_regionLabel = label("regionLabel", QStringLiteral("地区或范围"));
     m_yearsLabel = label("yearsLabel", QStringLiteral("查几年"));
     m_searchControls.yearEdit = named(new QLineEdit(area), "yearEdit");
-    m_searchControls.regionEdit = named(new QLineEdit(area), "regionEdit");
     m_searchControls.yearBrowseRadio =
         named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
+    m_searchControls.regionEdit = named(new QLineEdit(area), "regionEdit");
     m_searchControls.regionBrowseRadio =
         named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
     // The two pickers are independent of each other.
