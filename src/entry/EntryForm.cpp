@@ -138,6 +138,9 @@ void EntryForm::build(bool withHintLine)
     m_regionEdit = make<QLineEdit>(this, "regionEdit", {}, {110, 26});
     ByteLimitValidator::apply(m_regionEdit, kRegionBytes);
     m_regionBrowseRadio = make<QRadioButton>(this, "regionBrowseRadio", QStringLiteral("浏览"), {60, 26});
+    // Two commands rather than one choice, so Tab stops at each; the window marks the one last used.
+    m_yearBrowseRadio->setAutoExclusive(false);
+    m_regionBrowseRadio->setAutoExclusive(false);
     fields->addWidget(m_regionEdit);
     fields->addSpacing(4);
     fields->addWidget(m_regionBrowseRadio);
@@ -192,6 +195,12 @@ void EntryForm::setLeaveButtonsEnabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{m_saveButton, m_cancelButton, m_exitButton})
         control->setEnabled(enabled);
+}
+
+void EntryForm::markBrowseRadio(QRadioButton* used)
+{
+    m_yearBrowseRadio->setChecked(used == m_yearBrowseRadio);
+    m_regionBrowseRadio->setChecked(used == m_regionBrowseRadio);
 }
 
 void EntryForm::setWideList(bool wide)

@@ -34,6 +34,8 @@ public:
 
 protected:
     void setWideList(bool wide);
+    // Checks the 浏览 button just used and clears the other, as one pair of radio buttons shows.
+    void markBrowseRadio(QRadioButton* used);
     // The overlay of remembered years or regions replaces the category list and the content box.
     void showHistoryOverlay(const QString& header);
     void leaveHistoryOverlay();

@@ -51,10 +51,14 @@ void EntryWindow::connectControls()
     m_categoryList->viewport()->installEventFilter(this);
     connect(m_yearDownButton, &QPushButton::clicked, this, [this] { stepYear(-1); });
     connect(m_yearUpButton, &QPushButton::clicked, this, [this] { stepYear(1); });
-    connect(m_yearBrowseRadio, &QRadioButton::clicked, this,
-            [this] { browseHistory(HistoryLists::Kind::Year); });
-    connect(m_regionBrowseRadio, &QRadioButton::clicked, this,
-            [this] { browseHistory(HistoryLists::Kind::Region); });
+    connect(m_yearBrowseRadio, &QRadioButton::clicked, this, [this] {
+        markBrowseRadio(m_yearBrowseRadio);
+        browseHistory(HistoryLists::Kind::Year);
+    });
+    connect(m_regionBrowseRadio, &QRadioButton::clicked, this, [this] {
+        markBrowseRadio(m_regionBrowseRadio);
+        browseHistory(HistoryLists::Kind::Region);
+    });
     connect(m_historyList, &QListWidget::itemClicked, this, &EntryWindow::takeHistoryEntry);
     connect(m_historyBackButton, &QPushButton::clicked, this, &EntryWindow::leaveHistoryOverlay);
     // Typing a year or region brings the category list and the content back.
