@@ -46,8 +46,8 @@ activate "$main"
 step "quick search with the keyboard: the list, Down, the keyword, Return"
 manage_menu Down Down Down Down Down Down Return # 启动快查（搜索查询）: the keys go to the list
 key space # the entry the focus is on: 政治
-# 多项, →, the result tabs and page 1, the close cross, then the first keyword box.
-key Tab Tab Tab Tab Tab Tab
+# The keyword boxes read before the list: back over the second to the first.
+key shift+Tab shift+Tab
 type_text "keys"
 key Return
 step "另存 the pages with Alt+C, Return"

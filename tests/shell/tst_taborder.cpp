@@ -240,7 +240,7 @@ QStringList tabWalkProblems(QWidget* window, const QString& name)
             return {name + ": the focus left the window"};
         QTest::keyClick(from, Qt::Key_Tab);
         QWidget* to = window->focusWidget();
-        if (!to || to == from)
+        if (!to || (to == from && stops.size() > 1))
             return {name + ": Tab stays in " + describe(from)};
         if (to == first)
             break;
