@@ -1,6 +1,7 @@
 #include "copies/CopyImportWindow.h"
 
 #include "app/DefaultButton.h"
+#include "app/WindowFit.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
 #include "copies/CopyFilePane.h"
@@ -113,7 +114,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     layout->addLayout(grid, 1);
     layout->addWidget(m_bar);
     layout->addLayout(bottom);
-    resize(820, 520);
+    windowfit::size(*this, QSize(820, 520), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_pane, &CopyFilePane::fileClicked, this, &CopyImportWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
