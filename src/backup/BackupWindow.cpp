@@ -1,9 +1,9 @@
 #include "backup/BackupWindow.h"
 
 #include "app/DefaultButton.h"
-#include "app/WindowFit.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "backup/LibraryBackup.h"
 #include "platform/Platform.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
-#include "app/WindowFit.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "browse/BrowseIndex.h"
 #include "browse/DocumentTarget.h"
 #include "browse/TitleModel.h"

@@ -2,8 +2,8 @@
 
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
-#include "app/WindowFit.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "platform/Platform.h"

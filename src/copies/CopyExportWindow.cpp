@@ -1,9 +1,9 @@
 #include "copies/CopyExportWindow.h"
 
 #include "app/DefaultButton.h"
-#include "app/WindowFit.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "copies/CopyExporter.h"
 #include "library/InfoLibrary.h"
 #include "platform/Platform.h"

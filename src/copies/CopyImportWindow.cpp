@@ -1,9 +1,9 @@
 #include "copies/CopyImportWindow.h"
 
 #include "app/DefaultButton.h"
-#include "app/WindowFit.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
 #include "library/CategoryCatalog.h"

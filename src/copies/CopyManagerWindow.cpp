@@ -1,9 +1,9 @@
 #include "copies/CopyManagerWindow.h"
 
 #include "app/DefaultButton.h"
-#include "app/WindowFit.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "copies/CopyFileEditor.h"
 #include "copies/CopyFilePane.h"
 #include "library/GbText.h"
