@@ -158,8 +158,7 @@ private Q_SLOTS:
             QVERIFY(TempLibrary::writeFile(filler + QStringLiteral("/%1.dat").arg(i), bytes));
         QTemporaryDir target;
         TestApp app(lib.folder());
-        app.state.backupMode = BackupMode::Backup;
-        BackupWindow window(app.context);
+        BackupWindow window(app.context, BackupRequest{BackupMode::Backup});
         window.show();
         window.chooseFolder(target.path());
 
