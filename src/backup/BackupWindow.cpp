@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "app/WorkerRun.h"
 #include "backup/LibraryBackup.h"
 #include "platform/Platform.h"
@@ -105,7 +106,7 @@ BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QW
     layout->addWidget(reminder);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    resize(520, 560);
+    windowfit::size(*this, QSize(520, 560), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_drives, &QComboBox::textActivated, this, &BackupWindow::showDrive);
     connect(m_tree, &QTreeView::doubleClicked, this,

@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "app/WorkerRun.h"
 #include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
@@ -112,7 +113,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     layout->addLayout(grid, 1);
     layout->addWidget(m_bar);
     layout->addLayout(bottom);
-    resize(820, 520);
+    windowfit::size(*this, QSize(820, 520), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_pane, &CopyFilePane::fileClicked, this, &CopyImportWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
