@@ -3,6 +3,8 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
+#include "app/WorkerRun.h"
 #include "backup/LibraryBackup.h"
 #include "platform/Platform.h"
 
@@ -25,10 +27,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 // What a running copy shares with the window: the worker reads the cancel flag and posts its progress.
-struct BackupWindow::Run
+struct BackupWindow::Run : WorkerRun<LibraryBackup::Outcome>
 {
-    std::atomic<bool> cancel{false};
-    QFutureWatcher<LibraryBackup::Outcome> watcher;
     QElapsedTimer sincePosted;
 };
 
@@ -106,7 +106,7 @@ BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QW
     layout->addWidget(reminder);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    resize(520, 560);
+    windowfit::size(*this, QSize(520, 560), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_drives, &QComboBox::textActivated, this, &BackupWindow::showDrive);
     connect(m_tree, &QTreeView::doubleClicked, this,
@@ -139,11 +139,8 @@ BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QW
 BackupWindow::~BackupWindow()
 {
     // A copy still running is stopped and waited for: it tidies up what it wrote aside.
-    if (m_running) {
-        m_running->cancel = true;
-        m_running->watcher.disconnect(this);
-        m_running->watcher.waitForFinished();
-    }
+    if (m_running)
+        m_running->stopAndWait(this);
 }
 
 void BackupWindow::showDrive(const QString& root)
@@ -213,7 +210,7 @@ void BackupWindow::finish()
     m_adjustButton->setEnabled(true);
     m_exitButton->setEnabled(true);
     const LibraryBackup::Outcome outcome = run->watcher.result();
-    if (m_closeWhenDone) {
+    if (run->closeWhenDone) {
         m_progress->setVisible(false);
         close();
         return;
@@ -233,8 +230,7 @@ void BackupWindow::closeEvent(QCloseEvent* event)
 {
     // The copy stops at its next piece; the window closes once the copy has tidied up.
     if (m_running) {
-        m_running->cancel = true;
-        m_closeWhenDone = true;
+        m_running->stopThenClose();
         event->ignore();
         return;
     }

@@ -62,5 +62,4 @@ private:
     QPushButton* m_adjustButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     std::shared_ptr<Run> m_running;
-    bool m_closeWhenDone = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "backup/Relocation.h"
 #include "library/GbText.h"
 #include "platform/Platform.h"
@@ -63,7 +64,7 @@ RelocationWindow::RelocationWindow(AppContext& context, QWidget* parent)
     layout->addLayout(buttons, 5, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
-    resize(560, 420);
+    windowfit::size(*this, QSize(560, 420), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { chooseFolder(m_model->filePath(index)); });

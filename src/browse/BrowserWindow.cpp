@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "browse/BrowseIndex.h"
 #include "browse/DocumentTarget.h"
 #include "browse/TitleModel.h"
@@ -107,7 +108,7 @@ void BrowserWindow::buildControls(const QByteArray& label)
     layout->addLayout(heading);
     layout->addLayout(panes, 1);
     layout->addLayout(controls);
-    resize(900, 560);
+    windowfit::size(*this, QSize(900, 560), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_years->year(), &QLineEdit::textChanged, this, &BrowserWindow::reloadTitles);
     // A card is shown when the user picks its row, never when the list takes the focus.

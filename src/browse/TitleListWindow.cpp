@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "browse/BrowseIndex.h"
 #include "browse/TitleModel.h"
 #include "browse/YearOverlay.h"
@@ -63,7 +64,7 @@ TitleListWindow::TitleListWindow(AppContext& context, const TitleListRequest& re
     layout->addWidget(m_years->overlay(), 1);
     layout->addLayout(controls);
     layout->addLayout(buttons);
-    resize(460, 560);
+    windowfit::size(*this, QSize(460, 560), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_years->year(), &QLineEdit::textChanged, this, &TitleListWindow::reloadTitles);
     connect(first, &QPushButton::clicked, this, [this] { selectEdgeItem(m_titles, false); });

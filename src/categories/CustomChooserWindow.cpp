@@ -2,9 +2,11 @@
 
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "app/WindowRequests.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
+#include "platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -37,7 +39,7 @@ CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEven
     layout->addWidget(new QLabel(QStringLiteral("选择自定义分类目录："), this));
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(260, 360);
+    windowfit::size(*this, QSize(260, 360), windowfit::usableArea(m_context.platform.screen));
 
     connect(ok, &QPushButton::clicked, this, &CustomChooserWindow::choose);
     DefaultButton::install(this, ok);

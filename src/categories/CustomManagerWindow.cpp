@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowFit.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
 #include "platform/Platform.h"
@@ -34,6 +35,9 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
         earlier->addItem(gb::decode(stored));
     auto* count = new QLabel(QString::number(m_table.count()), this);
     count->setObjectName(QStringLiteral("countLabel"));
+    // Room for the largest count (70), so the row does not shift as categories are added.
+    count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("70")) + 8);
+    count->setAlignment(Qt::AlignCenter);
 
     // The name box sits above the list of names added: made first, it comes first on Tab.
     m_name = new QLineEdit(this);
@@ -95,7 +99,7 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEven
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(note);
-    resize(640, 440);
+    windowfit::size(*this, QSize(640, 440), windowfit::usableArea(m_context.platform.screen));
 
     connect(add, &QPushButton::clicked, this, &CustomManagerWindow::addCategory);
     DefaultButton::install(this, add);

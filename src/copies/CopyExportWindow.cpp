@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "copies/CopyExporter.h"
 #include "library/InfoLibrary.h"
 #include "platform/Platform.h"
@@ -53,7 +54,7 @@ CopyExportWindow::CopyExportWindow(AppContext& context, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("存放导出的副本备存文件的路径 ↓"), this));
     layout->addLayout(pathRow);
     layout->addLayout(buttons);
-    resize(460, 480);
+    windowfit::size(*this, QSize(460, 480), windowfit::usableArea(m_context.platform.screen));
 
     connect(browseButton, &QPushButton::clicked, this, &CopyExportWindow::browse);
     connect(exportButton, &QPushButton::clicked, this, &CopyExportWindow::exportSelected);

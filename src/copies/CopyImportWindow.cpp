@@ -3,6 +3,8 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
+#include "app/WorkerRun.h"
 #include "copies/CopyFilePane.h"
 #include "copies/CopyImporter.h"
 #include "library/CategoryCatalog.h"
@@ -43,10 +45,8 @@ QLabel* label(const QString& text, QWidget* parent)
 } // namespace
 
 // What a running import shares with the window: the worker reads the cancel flag and posts its progress.
-struct CopyImportWindow::Run
+struct CopyImportWindow::Run : WorkerRun<QList<ImportedEntry>>
 {
-    std::atomic<bool> cancel{false};
-    QFutureWatcher<QList<ImportedEntry>> watcher;
     QList<int> positions;
     QHash<int, QListWidgetItem*> items; // the entry list is held still while the import runs
 };
@@ -113,7 +113,7 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
     layout->addLayout(grid, 1);
     layout->addWidget(m_bar);
     layout->addLayout(bottom);
-    resize(820, 520);
+    windowfit::size(*this, QSize(820, 520), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_pane, &CopyFilePane::fileClicked, this, &CopyImportWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyImportWindow::preview);
@@ -129,19 +129,15 @@ CopyImportWindow::CopyImportWindow(AppContext& context, QWidget* parent)
 CopyImportWindow::~CopyImportWindow()
 {
     // An import still running takes no further entry and commits those filed; it is waited for.
-    if (m_running) {
-        m_running->cancel = true;
-        m_running->watcher.disconnect(this);
-        m_running->watcher.waitForFinished();
-    }
+    if (m_running)
+        m_running->stopAndWait(this);
 }
 
 void CopyImportWindow::closeEvent(QCloseEvent* event)
 {
     // The import stops at its next entry; the window closes once the entries filed are committed.
     if (m_running) {
-        m_running->cancel = true;
-        m_closeWhenDone = true;
+        m_running->stopThenClose();
         event->ignore();
         return;
     }
@@ -269,7 +265,7 @@ void CopyImportWindow::finish()
         const QSignalBlocker blocker(m_all);
         m_all->setChecked(false);
     }
-    if (m_closeWhenDone) {
+    if (run->closeWhenDone) {
         close();
         return;
     }

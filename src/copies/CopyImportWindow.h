@@ -55,5 +55,4 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     std::shared_ptr<Run> m_running;
-    bool m_closeWhenDone = false;
 };

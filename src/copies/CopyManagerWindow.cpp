@@ -3,6 +3,7 @@
 #include "app/DefaultButton.h"
 #include "app/HeadingLabel.h"
 #include "app/SharedState.h"
+#include "app/WindowFit.h"
 #include "copies/CopyFileEditor.h"
 #include "copies/CopyFilePane.h"
 #include "library/GbText.h"
@@ -58,7 +59,7 @@ CopyManagerWindow::CopyManagerWindow(AppContext& context, QWidget* parent)
     layout->addLayout(pathRow);
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
-    resize(820, 520);
+    windowfit::size(*this, QSize(820, 520), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_pane, &CopyFilePane::fileClicked, this, &CopyManagerWindow::loadFile);
     connect(m_entryList, &QListWidget::itemClicked, this, &CopyManagerWindow::showEntry);

@@ -1,8 +1,10 @@
 #include "search/IndexSearchWindow.h"
 
 #include "app/DefaultButton.h"
+#include "app/WindowFit.h"
 #include "app/WindowRequests.h"
 #include "library/GbText.h"
+#include "platform/Platform.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -42,7 +44,7 @@ IndexSearchWindow::IndexSearchWindow(AppContext& context, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(side);
-    resize(360, 480);
+    windowfit::size(*this, QSize(360, 480), windowfit::usableArea(m_context.platform.screen));
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         const QListWidgetItem* item = m_list->currentItem();

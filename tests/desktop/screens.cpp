@@ -1,11 +1,14 @@
 // Opens every window of the program on a small filled library, under a real X server with a window
 // manager, and writes a PNG of each (frame and title included) into OUTDIR. Run by scripts/screenshots.
 // Usage: jcxh_screens OUTDIR
+// A message box it did not open itself is shot, named on stderr and dismissed, and the tool then ends
+// with status 1; a run that makes no progress for a minute ends with status 3.
 #include "app/Navigator.h"
 #include "app/SharedState.h"
 #include "app/WindowRequests.h"
 #include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
+#include "library/LibrarySetup.h"
 #include "platform/QtPlatform.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
@@ -19,19 +22,51 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
+
+constexpr qint64 kNoProgressMs = 60000;
+std::atomic<qint64> g_lastProgress{0};
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A window nobody closes would hold the tool forever: end it, saying so, when no shot is taken for long.
+void watchProgress()
+{
+    g_lastProgress = nowMs();
+    std::thread([] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (nowMs() - g_lastProgress > kNoProgressMs) {
+                std::fprintf(stderr, "jcxh_screens: no window shot for %lld s, a window is stuck open\n",
+                             kNoProgressMs / 1000);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }).detach();
+}
 
 class Shooter
 {
@@ -41,6 +76,7 @@ public:
     // The window as the screen shows it, with the window manager's frame and title.
     void shoot(QWidget& window, const QString& name)
     {
+        g_lastProgress = nowMs();
         window.raise();
         window.activateWindow();
         if (!QTest::qWaitForWindowExposed(&window, 5000))
@@ -54,11 +90,14 @@ public:
         if (!shot.save(file))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         std::printf("%s\n", qPrintable(file));
+        std::fflush(stdout);
+        g_lastProgress = nowMs();
     }
 
     // The modal dialog that the next blocking call opens, shot and closed.
     void shootNextDialog(const QString& name)
     {
+        m_dialogExpected = true;
         QTimer::singleShot(300, [this, name] {
             QWidget* dialog = nullptr;
             // The dialog lays itself out after it is shown; wait until it has its size.
@@ -70,11 +109,48 @@ public:
                 shoot(*dialog, name);
                 dialog->close();
             }
+            m_dialogExpected = false;
         });
     }
+    bool dialogExpected() const { return m_dialogExpected; }
 
 private:
     QString m_folder;
+    int m_count = 0;
+    bool m_dialogExpected = false;
+};
+
+// A message box the tool did not ask for (a window that fails to open, a library gone) would wait for a
+// click forever: it is shot, named and dismissed, and the run then counts as failed.
+class UnexpectedBoxes final : public QObject
+{
+public:
+    explicit UnexpectedBoxes(Shooter& shooter) : m_shooter(shooter) { qApp->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr;
+        if (box && !m_shooter.dialogExpected()) {
+            ++m_count;
+            std::fprintf(stderr, "jcxh_screens: unexpected message box: %s\n", qPrintable(box->text()));
+            std::fflush(stderr);
+            QTimer::singleShot(0, this, [this, guarded = QPointer<QMessageBox>(box)] {
+                if (guarded)
+                    m_shooter.shoot(*guarded, QStringLiteral("unexpected-messageBox"));
+                if (guarded)
+                    QTest::keyClick(guarded, Qt::Key_Escape);
+                // A box with no escape button ignores Esc.
+                if (guarded && guarded->isVisible())
+                    guarded->reject();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Shooter& m_shooter;
     int m_count = 0;
 };
 
@@ -135,7 +211,14 @@ int main(int argc, char** argv)
     FontSetup::install();
     Translations::install();
     Shooter shooter(QString::fromLocal8Bit(argv[1]));
+    const UnexpectedBoxes boxes(shooter);
+    watchProgress();
     TempLibrary lib;
+    if (!lib.isValid()) {
+        std::fprintf(stderr, "jcxh_screens: cannot make a library in %s from the template %s\n",
+                     qPrintable(lib.folder()), qPrintable(LibrarySetup::templateFolder()));
+        return 2;
+    }
     fillLibrary(lib.folder());
     QDir::setCurrent(lib.folder());
 
@@ -200,5 +283,9 @@ int main(int argc, char** argv)
             navigator.open(BackupRequest{BackupMode::Restore}, context, &window);
     }
     window.close();
+    if (boxes.count() > 0) {
+        std::fprintf(stderr, "jcxh_screens: %d unexpected message boxes\n", boxes.count());
+        return 1;
+    }
     return 0;
 }

@@ -1,17 +1,27 @@
 // The main window in quick search with results, the entry window, the browser and the smaller windows
-// (confirmation, history tidy, external numbers, help, capture board, splash), at the default font on
+// (confirmation, history tidy, external numbers, help, capture board, splash, index search, custom
+// categories, title list, backup, relocation and the copy windows), at the default font on
 // 1280x800 and at a 12 pt font with a dark palette on 1366x768 with a 40 px panel: every caption's text
 // fits its control, every control lies inside its window and the window inside the usable area, and
 // every caption reads at 4.5:1 (3:1 for large text) against what is drawn behind it. JCXH_SHOTS=DIR
 // also writes each window as a PNG, to be looked at.
 #include "app/Legibility.h"
+#include "backup/BackupWindow.h"
+#include "backup/RelocationWindow.h"
 #include "browse/BrowserWindow.h"
+#include "browse/TitleListWindow.h"
 #include "capture/CaptureBoardWindow.h"
+#include "categories/CustomChooserWindow.h"
+#include "categories/CustomManagerWindow.h"
+#include "copies/CopyExportWindow.h"
+#include "copies/CopyImportWindow.h"
+#include "copies/CopyManagerWindow.h"
 #include "entry/ConfirmationWindow.h"
 #include "entry/EntryWindow.h"
 #include "entry/TidyWindow.h"
 #include "external/ExternalNumbersWindow.h"
 #include "library/GbText.h"
+#include "search/IndexSearchWindow.h"
 #include "search/SearchPanel.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
@@ -38,6 +48,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 struct Scheme
 {
@@ -314,6 +328,31 @@ private Q_SLOTS:
         {
             CaptureBoardWindow window(app.context);
             check(window, "capture", false);
+        }
+        // The windows the window manager places, each sized to its layout within the usable area.
+        const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> placedByManager{
+            {"index-search", [&] { return std::make_unique<IndexSearchWindow>(app.context); }},
+            {"custom-manager",
+             [&] { return std::make_unique<CustomManagerWindow>(app.context, CustomCategoryEvents{}); }},
+            {"custom-chooser",
+             [&] { return std::make_unique<CustomChooserWindow>(app.context, CustomCategoryEvents{}); }},
+            {"title-list",
+             [&] {
+                 return std::make_unique<TitleListWindow>(
+                     app.context, TitleListRequest{gb::u8("政治"), false}, CustomCategoryEvents{});
+             }},
+            {"backup",
+             [&] { return std::make_unique<BackupWindow>(app.context, BackupRequest{BackupMode::Backup}); }},
+            {"restore",
+             [&] { return std::make_unique<BackupWindow>(app.context, BackupRequest{BackupMode::Restore}); }},
+            {"relocation", [&] { return std::make_unique<RelocationWindow>(app.context); }},
+            {"copy-manager", [&] { return std::make_unique<CopyManagerWindow>(app.context); }},
+            {"copy-import", [&] { return std::make_unique<CopyImportWindow>(app.context); }},
+            {"copy-export", [&] { return std::make_unique<CopyExportWindow>(app.context); }},
+        };
+        for (const auto& [name, make] : placedByManager) {
+            const std::unique_ptr<QWidget> window = make();
+            check(*window, name, true);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }

@@ -47,6 +47,12 @@ constexpr int kStepMs = 40;
 constexpr int kSettleMs = 400;
 // The program must answer within this, even on a loaded machine.
 constexpr qint64 kAnswerMs = 30000;
+// A walk that takes no step for this long is caught in a window nobody can leave (a message box opened
+// while the episode's windows close, say): the program has stopped answering the user, though its event
+// loop still runs.
+constexpr qint64 kStallMs = 45000;
+// After a stall is reported the windows are given this long to unwind before the process ends anyway.
+constexpr qint64 kUnwindMs = 15000;
 
 QString g_failure;
 QList<Action> g_failingEpisode;
@@ -55,6 +61,8 @@ bool g_walked = false;
 QStringList g_windows;
 std::atomic<qint64> g_lastAnswer{0};
 std::atomic<bool> g_watchdogPaused{false};
+std::atomic<qint64> g_lastStep{0};
+std::atomic<qint64> g_stalledAt{0};
 
 qint64 nowMs()
 {
@@ -121,9 +129,14 @@ Explorer::Explorer(WalkSettings settings)
 {
     qApp->installEventFilter(this);
     g_lastAnswer = nowMs();
+    g_lastStep = nowMs();
     // The program answers when its event loop runs, nested loops of message boxes included.
     auto* ping = new QTimer(this);
-    connect(ping, &QTimer::timeout, this, [] { g_lastAnswer = nowMs(); });
+    connect(ping, &QTimer::timeout, this, [this] {
+        g_lastAnswer = nowMs();
+        if (!m_finished && !g_watchdogPaused && nowMs() - g_lastStep > kStallMs)
+            stalled();
+    });
     ping->start(100);
     std::thread([] {
         for (;;) {
@@ -133,6 +146,9 @@ Explorer::Explorer(WalkSettings settings)
                 std::fflush(stdout);
                 std::_Exit(3);
             }
+            // The verdict is out but a window still holds the program: end it, the failure stands.
+            if (!g_watchdogPaused && g_stalledAt > 0 && nowMs() - g_stalledAt > kUnwindMs)
+                std::_Exit(3);
         }
     }).detach();
     if (!m_settings.replay.isEmpty())
@@ -163,6 +179,21 @@ QStringList Explorer::windowsReached()
 void Explorer::stopWatching()
 {
     g_watchdogPaused = true;
+}
+
+void Explorer::stalled()
+{
+    QString on = QStringLiteral("nothing");
+    if (QWidget* top = topWindow()) {
+        on = windowName(top);
+        if (auto* box = qobject_cast<QMessageBox*>(top))
+            on += QStringLiteral(" \"") + box->text() + '"';
+    }
+    g_stalledAt = nowMs();
+    // fail() ends every event loop, the stuck one included, so the episode can still be shrunk.
+    fail(QStringLiteral("the program stopped answering: no step for %1 s, %2 on top")
+             .arg(kStallMs / 1000)
+             .arg(on));
 }
 
 void Explorer::fail(const QString& why)
@@ -454,6 +485,7 @@ void Explorer::tick()
     if (m_finished)
         return;
     g_lastAnswer = nowMs();
+    g_lastStep = nowMs();
     if (m_episode < 0 ||
         m_stepInEpisode >= (m_settings.replay.isEmpty() ? m_settings.stepsPerEpisode
                                                         : int(m_settings.replay.value(m_episode).size()))) {
@@ -1006,8 +1038,9 @@ void Explorer::checkDisk(bool atEnd)
         check.start(m_settings.jcxh,
                     {QStringLiteral("--library"), m_settings.library, QStringLiteral("check")});
         check.waitForFinished(60000);
-        g_watchdogPaused = false;
         g_lastAnswer = nowMs();
+        g_lastStep = nowMs();
+        g_watchdogPaused = false;
         if (check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
             fail(QStringLiteral("jcxh check finds the library damaged: ") +
                  QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError()).trimmed());
@@ -1020,6 +1053,7 @@ bool Explorer::closeEverything()
 {
     m_closing = true;
     for (int attempt = 0; attempt < 60; ++attempt) {
+        g_lastStep = nowMs();
         QWidget* top = topWindow();
         if (!top || top->objectName() == QLatin1String("mainWindow")) {
             // Minimised windows are closed too, from their title bar.

@@ -71,6 +71,7 @@ private:
     void makePlan(QWidget* window);
     void run(const Action& action);
     void fail(const QString& why);
+    void stalled();
 
     // The checks.
     void checkAfterStep();

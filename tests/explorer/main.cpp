@@ -94,6 +94,10 @@ void writeEpisode(const QString& path, const QList<Action>& actions)
         file.write(a.line().toUtf8() + '\n');
 }
 
+// A replay is one short episode; one that has not ended in this long is stuck where its own stall check
+// could not see (or report) it, and counts as the program having stopped answering.
+constexpr int kReplayMs = 120000;
+
 // Runs the given steps in a fresh program: whether they still fail.
 bool stillFails(const QString& self, const QList<Action>& actions, QString* why)
 {
@@ -103,7 +107,13 @@ bool stillFails(const QString& self, const QList<Action>& actions, QString* why)
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(self, {QStringLiteral("--replay"), file});
-    child.waitForFinished(300000);
+    if (!child.waitForFinished(kReplayMs)) {
+        child.kill();
+        child.waitForFinished();
+        *why = QStringLiteral("the program stopped answering: the replay did not end in %1 s")
+                   .arg(kReplayMs / 1000);
+        return true;
+    }
     const QString out = QString::fromUtf8(child.readAll());
     const qsizetype at = out.indexOf(QStringLiteral("FAIL: "));
     if (at < 0)

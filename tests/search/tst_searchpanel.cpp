@@ -448,7 +448,7 @@ private Q_SLOTS:
             QCOMPARE(selected.isEmpty() ? QString() : selected.first()->text().section('.', 0, 0),
                      QString::fromUtf8(c.highlighted));
             fixture.app.prompt.shown.clear();
-            QTest::mouseClick(fixture.controls.searchButton(), Qt::LeftButton);
+            fixture.searchAndWait(true);
             if (c.found)
                 QVERIFY2(fixture.controls.resultPage(1)->toPlainText().contains(QString::fromUtf8(c.found)),
                          c.typed);
