@@ -795,6 +795,8 @@ void Explorer::run(const Action& action)
         const QAction* item = window->findChild<QAction*>(action.target);
         permit.on = permit.on || (item && asksToWrite(item->text()));
     }
+    if (permit.on && window->objectName() == QLatin1String("customManagerWindow"))
+        m_writeOnManagerClose = true;
     if (permit.on) {
         ++m_writersRunning;
         m_writeAsked = true;
@@ -1018,6 +1020,17 @@ void Explorer::checkDisk(bool atEnd)
         now.insert(relative, QString::fromLatin1(digest));
     }
     const bool changed = !m_disk.isEmpty() && now != m_disk;
+    const bool managerOpen = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == QLatin1String("customManagerWindow"))
+                return true;
+        }
+        return false;
+    }();
+    if (m_writeOnManagerClose && !managerOpen) {
+        m_writeOnManagerClose = false;
+        m_writeAsked = true;
+    }
     if (changed && !m_writeAsked && m_writersRunning == 0 && !m_closing) {
         QStringList differ;
         for (auto i = now.cbegin(); i != now.cend(); ++i) {

@@ -118,6 +118,8 @@ private:
     QHash<QString, QString> m_disk;
     bool m_writeAsked = false;
     int m_writersRunning = 0; // actions that may write and have not returned yet
+    // A write asked for in the custom category manager lands when the manager closes (codes and folders).
+    bool m_writeOnManagerClose = false;
     bool m_listActed = false; // the last action was on a category list
 
     // What the next check compares: a remembered-value pick of the search panel.
