@@ -4,8 +4,8 @@
 #include <QObject>
 #include <atomic>
 
-// Long work a window runs on a worker thread: the flag the work polls to stop, and the watcher that
-// tells the window the work has ended.
+// Long work a window or a search session runs on a worker thread: the flag the work polls to stop, and
+// the watcher that tells its owner the work has ended.
 template <typename Result> struct WorkerRun
 {
     std::atomic<bool> cancel{false};

@@ -1,5 +1,6 @@
 #include "search/SearchSession.h"
 
+#include "app/WorkerRun.h"
 #include "library/CategoryCatalog.h"
 #include "library/InfoLibrary.h"
 #include "search/SearchEngine.h"
@@ -8,12 +9,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 // What the worker shares with the session: it reads the stop flag and stores the bar's value.
-struct SearchSession::Run
+struct SearchSession::Run : WorkerRun<bool>
 {
-    std::atomic<bool> stop{false};
     std::atomic<int> reached{0};
     Result result;
-    QFutureWatcher<bool> watcher;
 };
 
 SearchSession::SearchSession(QString programFolder, QObject* parent)
@@ -34,11 +33,8 @@ SearchSession::SearchSession(QString programFolder, QObject* parent)
 
 SearchSession::~SearchSession()
 {
-    if (m_run) {
-        m_run->stop = true;
-        m_run->watcher.disconnect(this);
-        m_run->watcher.waitForFinished();
-    }
+    if (m_run)
+        m_run->stopAndWait(this);
 }
 
 SearchCheck SearchSession::start(const SearchForm& form)
@@ -65,7 +61,7 @@ SearchCheck SearchSession::start(const SearchForm& form)
         SearchProgress progress(
             [shared](int value) { shared->reached.store(value, std::memory_order_relaxed); });
         return scan(shared->result.request, shared->result.pages, progress, &shared->result.skipped,
-                    &shared->stop);
+                    &shared->cancel);
     }));
     m_pace.start();
     return check;
@@ -74,7 +70,7 @@ SearchCheck SearchSession::start(const SearchForm& form)
 void SearchSession::stop()
 {
     if (m_run)
-        m_run->stop = true;
+        m_run->cancel = true;
 }
 
 void SearchSession::done()
