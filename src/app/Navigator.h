@@ -40,6 +40,7 @@ struct AppContext
     SharedState& state;
     Platform& platform;
     class Navigator& navigator;
+    class CategoryCatalogModel& categories;
 };
 
 // A window that needs arguments is opened with a request: a struct naming its window (kWindow) and

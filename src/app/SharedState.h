@@ -14,21 +14,15 @@ enum class CopyChoice
     DontSave,
 };
 
-// What lives as long as the program runs: the library it works on, the quick-record mode and its
-// hand-overs, remembered choices and the main window's result pages. One object, owned by the
-// application and passed by reference; every flag starts off. What one window hands to the one it
-// opens goes in that window's request (app/WindowRequests.h), not here.
+// What lives as long as the program runs: the library it works on, remembered choices and the main
+// window's result pages. One object, owned by the application and passed by reference; every flag
+// starts off. What one window hands to the one it opens goes in that window's request
+// (app/WindowRequests.h), not here; quick-record mode keeps its own state.
 struct SharedState
 {
     QString programFolder;
     QByteArray installationNumber;
 
-    bool quickRecordOn = false;
-    bool quickRecordArmed = false; // the next clipboard text may open the quick-record window
-    QByteArray capturedClipboardText;
-    bool fromCaptureBoard = false; // the quick-record window was opened from the capture board
-    bool boardHandOver = false;    // boardHandOverText waits for the quick-record window
-    QByteArray boardHandOverText;
     CopyChoice rememberedCopyChoice = CopyChoice::Unset;
 
     QPointer<QObject> focusedResultPage;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+struct QuickRecordCapture;
+
 // The requests of windows that other subsystems open with arguments (see WindowRequest).
 
 struct BrowserRequest
@@ -34,4 +36,14 @@ struct BackupRequest
     static constexpr WindowId kWindow = WindowId::Backup;
     using Answer = void;
     BackupMode mode = BackupMode::Restore;
+};
+
+// "信息快录", opened by quick-record mode with its capture, or by the capture board with a passage.
+struct QuickRecordRequest
+{
+    static constexpr WindowId kWindow = WindowId::QuickRecord;
+    using Answer = void;
+    QByteArray text;        // the content it opens with (CR LF breaks)
+    bool fromBoard = false; // going elsewhere shows the board again instead of minimising the main window
+    QuickRecordCapture* capture = nullptr; // quick-record mode's capture, taken on creation and activation
 };

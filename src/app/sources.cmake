@@ -2,6 +2,7 @@
 # What windows of every subsystem and the shell share: window opening and small widget helpers.
 list(APPEND JCXH_GUI_SOURCES
   app/ByteLimitValidator.cpp
+  app/CategoryCatalogModel.cpp
   app/DefaultButton.cpp
   app/FontScale.cpp
   app/HeadingLabel.cpp

@@ -4,7 +4,7 @@
 #include "browse/BrowserWindow.h"
 #include "browse/TitleListWindow.h"
 
-void registerBrowseWindows(Navigator& navigator, CustomCategoryEvents events)
+void registerBrowseWindows(Navigator& navigator)
 {
     navigator.registerWindow<BrowserRequest>(
         [](AppContext& context, const BrowserRequest& request, QWidget* parent) {
@@ -18,5 +18,5 @@ void registerBrowseWindows(Navigator& navigator, CustomCategoryEvents events)
             if (copyManager)
                 context.navigator.open(WindowId::CopyManager, context, parent);
         });
-    navigator.registerWindow<TitleListRequest>(requestOpener<TitleListWindow, TitleListRequest>(events));
+    navigator.registerWindow<TitleListRequest>(requestOpener<TitleListWindow, TitleListRequest>());
 }

@@ -1,5 +1,6 @@
 #include "browse/TitleListWindow.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
@@ -21,9 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TitleListWindow::TitleListWindow(AppContext& context, const TitleListRequest& request,
-                                 CustomCategoryEvents events, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
+TitleListWindow::TitleListWindow(AppContext& context, const TitleListRequest& request, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context)
 {
     setObjectName(QStringLiteral("titleListWindow"));
     setWindowTitle(QStringLiteral("分类题目列表"));
@@ -115,7 +115,6 @@ void TitleListWindow::setListing(bool listing)
 
 void TitleListWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_events.customMenuEnabled)
-        m_events.customMenuEnabled();
+    m_context.categories.releaseCustomMenu();
     QWidget::closeEvent(event);
 }

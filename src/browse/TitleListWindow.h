@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
 #include "app/WindowRequests.h"
 
@@ -16,8 +15,7 @@ class TitleListWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    TitleListWindow(AppContext& context, const TitleListRequest& request, CustomCategoryEvents events,
-                    QWidget* parent = nullptr);
+    TitleListWindow(AppContext& context, const TitleListRequest& request, QWidget* parent = nullptr);
 
     const QByteArray& categoryKey() const { return m_key; }
 
@@ -32,7 +30,6 @@ private:
     void setListing(bool listing);
 
     AppContext& m_context;
-    CustomCategoryEvents m_events;
     QByteArray m_key;
 
     TitleModel* m_model = nullptr;

@@ -1,6 +1,5 @@
 #include "capture/CaptureBoardLogic.h"
 
-#include "app/SharedState.h"
 #include "capture/BoardFile.h"
 #include "library/GbText.h"
 #include "platform/ClipboardPort.h"
@@ -110,19 +109,19 @@ void CaptureBoardLogic::clear()
     m_titleFile.clear();
 }
 
-CaptureBoardLogic::Outcome CaptureBoardLogic::writeTo(const QString& path) const
+Outcome CaptureBoardLogic::writeTo(const QString& path) const
 {
     if (!boardfile::write(path, boardfile::encode(m_text)).isEmpty())
-        return {false, saveErrorMessage()};
-    return {};
+        return Outcome::failure(QStringLiteral("保存快摘板文本"), saveErrorMessage());
+    return Outcome::done();
 }
 
-CaptureBoardLogic::Outcome CaptureBoardLogic::saveAs(const QString& chosen)
+Outcome CaptureBoardLogic::saveAs(const QString& chosen)
 {
     const QString path = withDefaultSuffix(chosen);
     m_lastChosen = path;
     const Outcome outcome = writeTo(path);
-    if (outcome.ok) {
+    if (outcome.ok()) {
         m_title.clear();
         m_currentFile = path;
     }
@@ -130,53 +129,45 @@ CaptureBoardLogic::Outcome CaptureBoardLogic::saveAs(const QString& chosen)
     return outcome;
 }
 
-CaptureBoardLogic::Outcome CaptureBoardLogic::save()
+Outcome CaptureBoardLogic::save()
 {
     if (m_currentFile.isEmpty())
-        return {false, saveErrorMessage()};
+        return Outcome::refused(saveErrorMessage());
     m_titleFile = m_currentFile;
     return writeTo(m_currentFile);
 }
 
-CaptureBoardLogic::Outcome CaptureBoardLogic::saveNew(const QString& chosen)
+Outcome CaptureBoardLogic::saveNew(const QString& chosen)
 {
     const QString path = withDefaultSuffix(chosen);
     m_lastChosen = path;
     const Outcome outcome = writeTo(path);
-    if (outcome.ok)
+    if (outcome.ok())
         m_currentFile = path;
     m_titleFile = m_currentFile;
     return outcome;
 }
 
-CaptureBoardLogic::Outcome CaptureBoardLogic::readIn(const QString& path)
+Outcome CaptureBoardLogic::readIn(const QString& path)
 {
     const boardfile::ReadResult read = boardfile::read(path);
     // A word-processor file would show its markup or binary bytes as if they were the passage.
     if (read.notPlainText)
-        return {false, notPlainTextMessage()};
+        return Outcome::refused(notPlainTextMessage());
+    if (read.tooLarge)
+        return Outcome::refused(QStringLiteral("文件太大，快摘板不能读入。"));
     if (!read.text)
-        return {false, read.tooLarge ? QStringLiteral("文件太大，快摘板不能读入。")
-                                     : QStringLiteral("读入文件出现错误，文件没有读入。")};
+        return Outcome::failure(QStringLiteral("读入文件"),
+                                QStringLiteral("读入文件出现错误，文件没有读入。"));
     setBoardText(*read.text);
     m_titleFile = QFileInfo(path).absoluteFilePath();
-    return {};
+    return Outcome::done();
 }
 
-void CaptureBoardLogic::handOver(SharedState& state, const QString& selection)
+QByteArray CaptureBoardLogic::handOver(const QString& selection)
 {
-    state.boardHandOverText = gb::toCrLf(gb::encode(selection));
-    state.boardHandOver = true;
-    state.fromCaptureBoard = true;
     pause();
-}
-
-void CaptureBoardLogic::finish(SharedState& state)
-{
-    state.fromCaptureBoard = false;
-    // A passage not taken by now belongs to no window any more.
-    state.boardHandOver = false;
-    state.boardHandOverText.clear();
+    return gb::toCrLf(gb::encode(selection));
 }
 
 QString CaptureBoardLogic::withDefaultSuffix(const QString& chosen)

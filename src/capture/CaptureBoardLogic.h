@@ -1,10 +1,12 @@
 #pragma once
 
+#include "library/Outcome.h"
+
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 class ClipboardPort;
-struct SharedState;
 
 // The capture board without its widgets: clipboard polling, pause state, capacity, remembered title,
 // the current save file and reading and writing board files. The window mirrors every change of its
@@ -13,12 +15,6 @@ class CaptureBoardLogic final
 {
 public:
     static constexpr int kFullCapacity = 25000;
-
-    struct Outcome
-    {
-        bool ok = true;
-        QString error; // shown titled "错误" when not ok
-    };
 
     explicit CaptureBoardLogic(ClipboardPort& clipboard);
 
@@ -62,11 +58,9 @@ public:
     // "读入": the file's text replaces the board text; the window title names the file.
     Outcome readIn(const QString& path);
 
-    // "转录信息卡": the selected passage waits in the shared state for the quick-record window, and
-    // capturing pauses until that window has closed.
-    void handOver(SharedState& state, const QString& selection);
-    // The board closes.
-    static void finish(SharedState& state);
+    // "转录信息卡": capturing pauses until the quick-record window has closed; returns the selected
+    // passage as that window's content.
+    QByteArray handOver(const QString& selection);
 
     static QString withDefaultSuffix(const QString& chosen);
     static QString unwatchableMessage();

@@ -5,6 +5,7 @@
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowFit.h"
+#include "app/WindowRequests.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -51,7 +52,6 @@ CaptureBoardWindow::CaptureBoardWindow(AppContext& context, QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("captureBoard"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_context.state.fromCaptureBoard = false;
     m_watchable = m_logic.start();
 
     buildControls();
@@ -282,10 +282,10 @@ void CaptureBoardWindow::rememberTitle()
     refreshStatus();
 }
 
-void CaptureBoardWindow::report(const CaptureBoardLogic::Outcome& outcome)
+void CaptureBoardWindow::report(const Outcome& outcome)
 {
-    if (!outcome.ok)
-        m_context.platform.prompt.error(outcome.error);
+    if (!outcome.ok())
+        m_context.platform.prompt.error(outcome.message);
 }
 
 QString CaptureBoardWindow::saveFolder() const
@@ -324,8 +324,8 @@ void CaptureBoardWindow::readIn()
         m_context.platform.prompt.openFile(kOpenDialogTitle, m_context.state.programFolder, openFilter());
     if (chosen.isEmpty())
         return;
-    const CaptureBoardLogic::Outcome outcome = m_logic.readIn(chosen);
-    if (!outcome.ok) {
+    const Outcome outcome = m_logic.readIn(chosen);
+    if (!outcome.ok()) {
         report(outcome);
         return;
     }
@@ -345,11 +345,11 @@ void CaptureBoardWindow::clearBoard()
 
 void CaptureBoardWindow::handOver()
 {
-    m_logic.handOver(m_context.state, selection());
+    const QByteArray passage = m_logic.handOver(selection());
     // Minimised rather than hidden: hiding a window ends its modal run.
     showMinimized();
     refreshStatus();
-    m_context.navigator.open(WindowId::QuickRecord, m_context, this);
+    m_context.navigator.open(QuickRecordRequest{passage, true, nullptr}, m_context, this);
     // The quick-record window has closed: the board takes over again.
     m_logic.resume();
     refreshStatus();
@@ -411,7 +411,6 @@ void CaptureBoardWindow::finish()
         return;
     m_finished = true;
     m_poll.stop();
-    CaptureBoardLogic::finish(m_context.state);
     if (m_mainWindow)
         m_mainWindow->showNormal();
 }

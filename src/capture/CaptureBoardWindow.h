@@ -52,7 +52,7 @@ private:
     void boardTextChanged();
     void refreshStatus();
     void refreshTitle();
-    void report(const CaptureBoardLogic::Outcome& outcome);
+    void report(const Outcome& outcome);
     QString selection() const;
     QString saveFolder() const;
     void finish();

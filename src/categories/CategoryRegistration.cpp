@@ -4,8 +4,8 @@
 #include "categories/CustomChooserWindow.h"
 #include "categories/CustomManagerWindow.h"
 
-void registerCategoryWindows(Navigator& navigator, CustomCategoryEvents events)
+void registerCategoryWindows(Navigator& navigator)
 {
-    navigator.registerWindow(WindowId::CustomManager, modalOpener<CustomManagerWindow>(events));
-    navigator.registerWindow(WindowId::CustomChooser, modalOpener<CustomChooserWindow>(events));
+    navigator.registerWindow(WindowId::CustomManager, modalOpener<CustomManagerWindow>());
+    navigator.registerWindow(WindowId::CustomChooser, modalOpener<CustomChooserWindow>());
 }

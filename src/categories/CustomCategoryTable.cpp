@@ -65,14 +65,6 @@ QList<QByteArray> CustomCategoryTable::storedNames() const
     return names;
 }
 
-QList<QByteArray> CustomCategoryTable::displayNames() const
-{
-    QList<QByteArray> names;
-    for (const QByteArray& stored : storedNames())
-        names.append(gb::leftBytes(stored, 4));
-    return names;
-}
-
 QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const QByteArray& exceptEntry) const
 {
     QList<QByteArray> messages;

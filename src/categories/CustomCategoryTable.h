@@ -24,8 +24,6 @@ public:
     qint64 count() const;
     // Field 1 of every record, as stored (the manager's "以前添加过").
     QList<QByteArray> storedNames() const;
-    // The first 4 bytes of field 1 of every record (the chooser's list).
-    QList<QByteArray> displayNames() const;
 
     Outcome add(const QByteArray& nameText);
     // Renames the record of a new entry; the same checks as adding, except against the entry itself.

@@ -1,10 +1,10 @@
 #include "categories/CustomChooserWindow.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WindowFit.h"
 #include "app/WindowRequests.h"
-#include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
 #include "platform/Platform.h"
 
@@ -15,16 +15,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CustomChooserWindow::CustomChooserWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events))
+CustomChooserWindow::CustomChooserWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context)
 {
     setObjectName(QStringLiteral("customChooserWindow"));
     setWindowTitle(QStringLiteral("自定义分类"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("customList"));
-    for (const QByteArray& name :
-         CustomCategoryTable(InfoLibrary(context.state.programFolder)).displayNames())
-        m_list->addItem(gb::decode(name));
+    for (const CategoryCatalog::CustomCategory& category : context.categories.current().customCategories())
+        m_list->addItem(gb::decode(CategoryCatalog::displayName(category.nameField)));
     m_list->setCurrentRow(-1);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -59,7 +58,6 @@ void CustomChooserWindow::choose()
 
 void CustomChooserWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_events.customMenuEnabled)
-        m_events.customMenuEnabled();
+    m_context.categories.releaseCustomMenu();
     QWidget::closeEvent(event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
 
 #include <QWidget>
@@ -12,7 +11,7 @@ class CustomChooserWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    CustomChooserWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent = nullptr);
+    CustomChooserWindow(AppContext& context, QWidget* parent = nullptr);
 
     void choose();
 
@@ -21,6 +20,5 @@ protected:
 
 private:
     AppContext& m_context;
-    CustomCategoryEvents m_events;
     QListWidget* m_list = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "categories/CustomManagerWindow.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/DefaultButton.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
@@ -17,9 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CustomManagerWindow::CustomManagerWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context), m_events(std::move(events)),
-      m_table(InfoLibrary(context.state.programFolder))
+CustomManagerWindow::CustomManagerWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_table(InfoLibrary(context.state.programFolder))
 {
     setObjectName(QStringLiteral("customManagerWindow"));
     setWindowTitle(QStringLiteral("自定义分类目录添加、更名、删除"));
@@ -129,8 +129,7 @@ void CustomManagerWindow::addCategory()
     if (!outcome.ok)
         return;
     m_added->addItem(gb::decode(outcome.entry));
-    if (m_events.added)
-        m_events.added(outcome.entry);
+    m_context.categories.noteAdded(outcome.entry);
     m_name->clear();
 }
 
@@ -141,8 +140,7 @@ void CustomManagerWindow::renameCategory()
     showMessages(outcome.messages);
     if (outcome.ok) {
         m_added->currentItem()->setText(gb::decode(outcome.entry));
-        if (m_events.renamed)
-            m_events.renamed(selected, outcome.entry);
+        m_context.categories.noteRenamed(selected, outcome.entry);
     }
     m_name->clear();
 }
@@ -164,8 +162,7 @@ void CustomManagerWindow::deleteCategory()
     delete m_added->currentItem();
     m_added->setCurrentRow(-1);
     m_added->clearSelection();
-    if (m_events.removed)
-        m_events.removed(selected);
+    m_context.categories.noteRemoved(selected);
 }
 
 void CustomManagerWindow::closeEvent(QCloseEvent* event)
@@ -175,6 +172,7 @@ void CustomManagerWindow::closeEvent(QCloseEvent* event)
         m_closed = true;
         QByteArray problem;
         m_table.assignCodes(&problem);
+        m_context.categories.noteRewritten();
         if (!problem.isEmpty())
             m_context.platform.prompt.error(gb::decode(problem));
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
 #include "categories/CustomCategoryTable.h"
 
@@ -10,12 +9,13 @@ class QLineEdit;
 class QListWidget;
 
 // "自定义分类目录添加、更名、删除": adds custom categories, renames or deletes those added since it
-// opened, and gives the new ones their codes when it closes.
+// opened, and gives the new ones their codes when it closes. Each change is told to the session's
+// category catalogue, which the other lists follow.
 class CustomManagerWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    CustomManagerWindow(AppContext& context, CustomCategoryEvents events, QWidget* parent = nullptr);
+    CustomManagerWindow(AppContext& context, QWidget* parent = nullptr);
 
     void addCategory();
     void renameCategory();
@@ -29,7 +29,6 @@ private:
     QByteArray selectedEntry() const;
 
     AppContext& m_context;
-    CustomCategoryEvents m_events;
     CustomCategoryTable m_table;
     QListWidget* m_added = nullptr;
     QLineEdit* m_name = nullptr;

@@ -10,10 +10,9 @@
 namespace entry {
 
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
-                          const QByteArray& entry, const QByteArray& year)
+                          const CategoryCatalog& catalog, const QByteArray& entry, const QByteArray& year)
 {
     CategoryPick pick;
-    const CategoryCatalog catalog = CategoryCatalog::load(programFolder);
     const std::optional<CategoryCatalog::Resolved> category = catalog.resolve(entry);
     if (!category) {
         pick.status = CategoryPick::Status::NoCategory;

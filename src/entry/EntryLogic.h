@@ -2,6 +2,8 @@
 
 #include "library/HistoryLists.h"
 
+class CategoryCatalog;
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,10 +24,10 @@ struct CategoryPick
     QByteArray shortName;  // the entry's first 4 bytes, spaces removed
 };
 
-// A click on a category entry: resolves its key and computes the next card number of the year folder,
-// creating the index database from the template when its year folder exists.
+// A click on a category entry: resolves its key in the catalogue and computes the next card number of
+// the year folder, creating the index database from the template when its year folder exists.
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
-                          const QByteArray& entry, const QByteArray& year);
+                          const CategoryCatalog& catalog, const QByteArray& entry, const QByteArray& year);
 
 struct HistoryRemoval
 {

@@ -12,7 +12,7 @@ void registerEntryWindows(Navigator& navigator)
 {
     // The entry windows take the main window only to hide and show it: they are windows of their own.
     navigator.registerWindow(WindowId::Entry, modalOpener<EntryWindow>());
-    navigator.registerWindow(WindowId::QuickRecord, modalOpener<QuickRecordWindow>());
+    navigator.registerWindow<QuickRecordRequest>(requestOpener<QuickRecordWindow, QuickRecordRequest>());
     navigator.registerWindow<ConfirmationRequest>(
         [](AppContext& context, const ConfirmationRequest& request, QWidget* parent) {
             ConfirmationWindow window(request.card, windowfit::usableArea(context.platform.screen), parent);

@@ -1,5 +1,6 @@
 #include "entry/EntryWindow.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
@@ -104,8 +105,7 @@ QString EntryWindow::currentYear() const
 
 void EntryWindow::fillCategoryList()
 {
-    const CategoryCatalog catalog = CategoryCatalog::load(programFolder());
-    for (const QByteArray& entry : catalog.allEntries()) {
+    for (const QByteArray& entry : m_context.categories.current().allEntries()) {
         auto* item = new QListWidgetItem(gb::decode(entry), m_categoryList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -138,8 +138,9 @@ void EntryWindow::pickCategory(QListWidgetItem* item)
     m_widthToggle->show();
     // Check marks mean nothing here; the current category is the one shown in the name box.
     item->setCheckState(Qt::Unchecked);
-    const entry::CategoryPick pick = entry::pickCategory(
-        programFolder(), installationNumber(), gb::encode(item->text()), gb::encode(m_yearEdit->text()));
+    const entry::CategoryPick pick =
+        entry::pickCategory(programFolder(), installationNumber(), m_context.categories.current(),
+                            gb::encode(item->text()), gb::encode(m_yearEdit->text()));
     if (pick.status == entry::CategoryPick::Status::Picked) {
         m_currentCategoryRow = m_categoryList->row(item);
         m_numberLabel->setText(gb::decode(pick.cardNumber));
@@ -208,8 +209,7 @@ bool EntryWindow::confirm(const PendingCard& pending)
 
 void EntryWindow::save()
 {
-    const CategoryCatalog catalog = CategoryCatalog::load(programFolder());
-    const CardSaver saver(programFolder(), installationNumber(), catalog);
+    const CardSaver saver(programFolder(), installationNumber(), m_context.categories.current());
     const SaveOutcome outcome = saver.save(readForm(), m_context.platform.clock.today(),
                                            [this](const PendingCard& pending) { return confirm(pending); });
     if (!outcome.recordCountLabel.isEmpty())

@@ -1,36 +1,15 @@
 #include "entry/QuickRecordFlow.h"
 
-#include "app/SharedState.h"
+#include "app/QuickRecordCapture.h"
 #include "library/GbText.h"
 #include "platform/ClipboardPort.h"
 
 namespace QuickRecordFlow {
 
-namespace {
-
-void rearm(SharedState& state, bool board)
-{
-    state.boardHandOver = board;
-    state.quickRecordArmed = !board;
-}
-
-} // namespace
-
-void start(SharedState& state, ClipboardPort& clipboard)
+void start(QuickRecordCapture& capture, ClipboardPort& clipboard)
 {
     clipboard.clear();
-    state.quickRecordArmed = true;
-    state.quickRecordOn = true;
-}
-
-void stop(SharedState& state)
-{
-    state.quickRecordOn = false;
-}
-
-bool isOn(const SharedState& state)
-{
-    return state.quickRecordOn;
+    capture.armed = true;
 }
 
 QByteArray captureText(const QString& clipboardText)
@@ -39,50 +18,40 @@ QByteArray captureText(const QString& clipboardText)
     return gb::trimSpaces(gb::toCrLf(gb::encode(clipboardText))) + gb::kCrLf;
 }
 
-bool tick(SharedState& state, ClipboardPort& clipboard)
+bool tick(QuickRecordCapture& capture, ClipboardPort& clipboard)
 {
-    if (!isOn(state) || !state.quickRecordArmed || clipboard.ownedByProgram() || !clipboard.hasText())
+    if (!capture.armed || clipboard.ownedByProgram() || !clipboard.hasText())
         return false;
     const QString text = clipboard.text();
     if (text.trimmed().isEmpty())
         return false;
-    state.capturedClipboardText = captureText(text);
+    capture.text = captureText(text);
     return true;
 }
 
-Content take(SharedState& state, ClipboardPort& clipboard)
+std::optional<QByteArray> take(QuickRecordCapture& capture, ClipboardPort& clipboard)
 {
-    Content content;
-    if (state.boardHandOver) {
-        content = {true, state.boardHandOverText};
-    }
-    if (state.quickRecordArmed && !state.capturedClipboardText.isEmpty()) {
-        content = {true, state.capturedClipboardText};
+    std::optional<QByteArray> shown;
+    if (capture.armed && !capture.text.isEmpty()) {
+        shown = capture.text;
         clipboard.clear();
     }
-    state.boardHandOver = false;
-    state.quickRecordArmed = false;
-    return content;
+    capture.armed = false;
+    return shown;
 }
 
-bool deactivated(SharedState& state, ClipboardPort& clipboard, const QByteArray& currentContent)
+void setAside(QuickRecordCapture& capture, ClipboardPort& clipboard, const QByteArray& content)
 {
-    const bool board = state.fromCaptureBoard;
-    rearm(state, board);
+    capture.armed = true;
     clipboard.clear();
-    state.capturedClipboardText = currentContent;
-    if (board)
-        state.boardHandOverText = currentContent;
-    return board;
+    capture.text = content;
 }
 
-bool destroyed(SharedState& state, ClipboardPort& clipboard)
+void closed(QuickRecordCapture& capture, ClipboardPort& clipboard)
 {
-    const bool board = state.fromCaptureBoard;
-    state.capturedClipboardText.clear();
+    capture.text.clear();
     clipboard.clear();
-    rearm(state, board);
-    return board;
+    capture.armed = true;
 }
 
 } // namespace QuickRecordFlow

@@ -1,7 +1,7 @@
 #include "entry/QuickRecordWindow.h"
 
 #include "app/Navigator.h"
-#include "app/SharedState.h"
+#include "app/QuickRecordCapture.h"
 #include "entry/QuickRecordFlow.h"
 #include "library/GbText.h"
 #include "platform/Platform.h"
@@ -21,10 +21,13 @@ QString hint(const QByteArray& message)
 
 } // namespace
 
-QuickRecordWindow::QuickRecordWindow(AppContext& context, QWidget* mainWindow)
-    : EntryWindow(context, mainWindow, Kind::QuickRecord)
+QuickRecordWindow::QuickRecordWindow(AppContext& context, const QuickRecordRequest& request, QWidget* opener)
+    : EntryWindow(context, opener, Kind::QuickRecord), m_fromBoard(request.fromBoard),
+      m_capture(request.capture)
 {
-    takeHandOver();
+    if (!request.text.isEmpty())
+        setContentBytes(request.text);
+    takeCapture();
 }
 
 QuickRecordWindow::~QuickRecordWindow()
@@ -32,27 +35,31 @@ QuickRecordWindow::~QuickRecordWindow()
     finishOnce();
 }
 
-void QuickRecordWindow::takeHandOver()
+void QuickRecordWindow::takeCapture()
 {
-    const QuickRecordFlow::Content content =
-        QuickRecordFlow::take(m_context.state, m_context.platform.clipboard);
-    if (content.replace)
-        setContentBytes(content.text);
+    if (!m_capture)
+        return;
+    if (const std::optional<QByteArray> text =
+            QuickRecordFlow::take(*m_capture, m_context.platform.clipboard))
+        setContentBytes(*text);
 }
 
 void QuickRecordWindow::activated()
 {
-    takeHandOver();
+    takeCapture();
 }
 
 void QuickRecordWindow::deactivated()
 {
-    const bool fromBoard =
-        QuickRecordFlow::deactivated(m_context.state, m_context.platform.clipboard, contentBytes());
+    // The board's passage stays in the content box; only the mode's capture needs it set aside.
+    if (m_capture)
+        QuickRecordFlow::setAside(*m_capture, m_context.platform.clipboard, contentBytes());
+    else
+        m_context.platform.clipboard.clear();
     // Opened from the board, the window that opened it is the board: it comes back on the screen
     // (its capture stays paused until this window closes). Otherwise the main window waits minimised.
     if (m_mainWindow) {
-        if (fromBoard)
+        if (m_fromBoard)
             m_mainWindow->showNormal();
         else
             m_mainWindow->showMinimized();
@@ -91,7 +98,8 @@ void QuickRecordWindow::checksPassed(const QByteArray& content)
 {
     m_hintEdit->clear();
     // Coming back to the window shows the card being filed again.
-    m_context.state.capturedClipboardText = content;
+    if (m_capture)
+        m_capture->text = content;
 }
 
 void QuickRecordWindow::goAheadConfirmed()
@@ -127,7 +135,10 @@ void QuickRecordWindow::leave()
 void QuickRecordWindow::closing()
 {
     m_contentEdit->clear();
-    QuickRecordFlow::destroyed(m_context.state, m_context.platform.clipboard);
+    if (m_capture)
+        QuickRecordFlow::closed(*m_capture, m_context.platform.clipboard);
+    else
+        m_context.platform.clipboard.clear();
     if (m_mainWindow)
         m_mainWindow->showMinimized();
 }

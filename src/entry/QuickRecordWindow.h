@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowRequests.h"
 #include "entry/EntryWindow.h"
 
 // "信息快录": the entry form with a hint line. Checks and reports go to the hint line instead of message
@@ -8,10 +9,11 @@ class QuickRecordWindow final : public EntryWindow
 {
     Q_OBJECT
 public:
-    QuickRecordWindow(AppContext& context, QWidget* mainWindow);
+    // opener is the window that opened it: the main window, or the capture board (request.fromBoard).
+    QuickRecordWindow(AppContext& context, const QuickRecordRequest& request, QWidget* opener);
     ~QuickRecordWindow() override;
 
-    // The user came back to the window: a waiting capture or board passage becomes the content.
+    // The user came back to the window: a waiting capture becomes the content.
     void activated();
     // The user went to another window or program: the content is kept for the next activation and
     // capturing is armed again.
@@ -29,6 +31,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The board's text or the captured clipboard text, whichever is waiting, becomes the content.
-    void takeHandOver();
+    // The captured clipboard text, when one waits, becomes the content.
+    void takeCapture();
+
+    bool m_fromBoard = false;
+    QuickRecordCapture* m_capture = nullptr;
 };

@@ -4,6 +4,11 @@
 #include "library/InfoLibrary.h"
 #include "library/RecordStore.h"
 
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 namespace {
 
 // One entry a line, in menu order.
@@ -240,8 +245,31 @@ bool CategoryCatalog::isBuiltInKey(const QByteArray& key)
 
 CategoryCatalog::CategoryCatalog(QList<CustomCategory> custom) : m_custom(std::move(custom)) {}
 
+CategoryCatalog::TableStamp CategoryCatalog::tableStamp(const QString& programFolder)
+{
+    // Looked at by name from the program folder, never opened: closing a descriptor of a database
+    // would drop the locks SQLite holds on it in this process.
+    const InfoLibrary library(programFolder);
+    const std::optional<QString> relative = library.files().relative(library.customTablePath());
+    if (!relative || relative->contains(QLatin1Char('/'))) // the table lies in the folder itself
+        return {};
+    const confined::Fd folder(library.files().openSelf());
+    struct stat info;
+    if (!folder.valid() ||
+        ::fstatat(folder.get(), QFile::encodeName(*relative).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const auto ns = [](const timespec& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; };
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Two seconds cover a coarse file system clock and a file server's clock a little ahead of ours.
+    constexpr qint64 kSettleNs = 2'000'000'000;
+    const bool settled = ns(now) - ns(info.st_mtim) >= kSettleNs && ns(now) - ns(info.st_ctim) >= kSettleNs;
+    return {true, qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_ino), settled};
+}
+
 CategoryCatalog CategoryCatalog::load(const QString& programFolder)
 {
+    const TableStamp stamp = tableStamp(programFolder);
     QList<CustomCategory> custom;
     RecordFile table;
     const InfoLibrary library(programFolder);
@@ -258,6 +286,7 @@ CategoryCatalog CategoryCatalog::load(const QString& programFolder)
     CategoryCatalog catalog(problem.isEmpty() ? std::move(custom) : QList<CustomCategory>());
     if (!problem.isEmpty())
         catalog.m_problem = QStringLiteral("自定义分类表“kp0003.edb”无法读取：") + problem;
+    catalog.m_stamp = stamp;
     return catalog;
 }
 

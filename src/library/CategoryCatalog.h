@@ -25,11 +25,29 @@ public:
     static bool isCustomEntry(const QByteArray& entry);
     static bool isBuiltInKey(const QByteArray& key);
 
+    // How the custom table's file stood on disk: a table written since (by any process) stands otherwise.
+    // A file written moments before may be written again within the same tick of the file system's
+    // clock, so its stamp is not settled and tells nothing.
+    struct TableStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        quint64 inode = 0;
+        bool settled = true;
+        bool operator==(const TableStamp&) const = default;
+    };
+
     explicit CategoryCatalog(QList<CustomCategory> custom = {});
     // Reads the custom table of a library (missing table: no custom categories). A table that exists
     // but cannot be read gives no custom categories and says why in problem().
     static CategoryCatalog load(const QString& programFolder);
     const QString& problem() const { return m_problem; }
+    // The table's stamp now; a catalogue read from it keeps the one taken before reading, so a write
+    // during the read still shows as a change.
+    static TableStamp tableStamp(const QString& programFolder);
+    const TableStamp& stamp() const { return m_stamp; }
 
     const QList<CustomCategory>& customCategories() const { return m_custom; }
     // Custom list entries: the first 6 bytes of field 1 of each record, in record order.
@@ -50,4 +68,5 @@ public:
 private:
     QList<CustomCategory> m_custom;
     QString m_problem;
+    TableStamp m_stamp;
 };

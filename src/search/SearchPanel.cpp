@@ -1,6 +1,7 @@
 #include "search/SearchPanel.h"
 
 #include "app/ByteLimitValidator.h"
+#include "app/CategoryCatalogModel.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
@@ -424,7 +425,7 @@ void SearchPanel::search()
     form.keyword2 = boxText(c.keyword2Edit);
     form.years = searchForm::items(boxText(c.yearEdit));
     form.regions = searchForm::items(boxText(c.regionEdit));
-    const SearchCheck check = m_session->start(form);
+    const SearchCheck check = m_session->start(form, m_context.categories.current());
     if (!check.ok) {
         m_host.progressResetTimer().start();
         m_context.platform.prompt.information(gb::decode(check.message));

@@ -37,13 +37,12 @@ SearchSession::~SearchSession()
         m_run->stopAndWait(this);
 }
 
-SearchCheck SearchSession::start(const SearchForm& form)
+SearchCheck SearchSession::start(const SearchForm& form, const CategoryCatalog& catalog)
 {
     if (m_run)
         return {};
     const QString folder = m_programFolder;
-    SearchCheck check = checkSearchRequest(form, CategoryCatalog::load(folder),
-                                           [&folder] { return rememberedYears(folder); });
+    SearchCheck check = checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
     if (!check.ok)
         return check;
 

@@ -38,9 +38,9 @@ public:
     SearchSession(const SearchSession&) = delete;
     SearchSession& operator=(const SearchSession&) = delete;
 
-    // Checks the form; a refusal starts nothing. Otherwise the scan starts and finished() follows;
-    // a start while a scan runs is refused with an empty message.
-    SearchCheck start(const SearchForm& form);
+    // Checks the form against the catalogue; a refusal starts nothing. Otherwise the scan starts and
+    // finished() follows; a start while a scan runs is refused with an empty message.
+    SearchCheck start(const SearchForm& form, const CategoryCatalog& catalog);
     // The scan ends between two files; finished() follows with the hits placed so far.
     void stop();
     bool running() const { return m_run != nullptr; }

@@ -1,5 +1,6 @@
 #include "shell/GuiMain.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
 #include "library/InfoLibrary.h"
@@ -77,7 +78,8 @@ int runGui(int argc, char** argv)
     state.resultFontSize = 9;
 
     Navigator navigator;
-    AppContext context{state, desktop.platform, navigator};
+    CategoryCatalogModel categories(state.programFolder);
+    AppContext context{state, desktop.platform, navigator, categories};
 
     // JCXH_SPLASH_MS=0 skips the splash (tests, timing).
     const int splashMs = environmentNumber("JCXH_SPLASH_MS", 1500);
@@ -87,7 +89,7 @@ int runGui(int argc, char** argv)
     }
 
     MainWindow window(context);
-    registerAllWindows(navigator, window.customCategoryEvents());
+    registerAllWindows(navigator);
     attachToMainWindow(window, context);
     QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // JCXH_EXIT_WHEN_SHOWN=1 ends the program once the window is up, for start-up timing.

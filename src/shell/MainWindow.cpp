@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "app/CategoryCatalogModel.h"
 #include "app/SharedState.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowRequests.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
@@ -45,7 +47,6 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
     m_reminder = new ReminderPopup(this);
 
-    state.fromCaptureBoard = false;
     // Text copied before the start must never open the quick-record window.
     context.platform.clipboard.clear();
     m_controls->yearEdit()->setText(QString::number(context.platform.clock.today().year()));
@@ -74,6 +75,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
         });
     }
     fillCategoryList();
+    followCatalogue();
     StartupPathFixup::runOnce(state.programFolder);
     connectMenus();
     connectPanel();
@@ -122,41 +124,56 @@ QString MainWindow::balloonText()
         "提示：当前为快录启动状态，要继续快录操作应使窗口最小化。想退出快录，请点击菜单中的关闭快录按钮。");
 }
 
+namespace {
+
+void addCategoryItem(QListWidget* list, const QString& text, Qt::CheckState state)
+{
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(state);
+}
+
+} // namespace
+
 void MainWindow::fillCategoryList()
 {
+    // Asked first: a change it finds fills the list through changed() before this reads the marks.
+    const QList<QByteArray> entries = m_context.categories.current().allEntries();
     QListWidget* list = m_controls->categoryList();
+    QSet<QString> checked;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            checked.insert(list->item(row)->text());
+    }
     list->clear();
-    const CategoryCatalog catalog = CategoryCatalog::load(m_context.state.programFolder);
-    for (const QByteArray& entry : catalog.allEntries()) {
-        auto* item = new QListWidgetItem(gb::decode(entry), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    for (const QByteArray& entry : entries) {
+        const QString text = gb::decode(entry);
+        addCategoryItem(list, text, checked.contains(text) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
-CustomCategoryEvents MainWindow::customCategoryEvents()
+void MainWindow::followCatalogue()
 {
-    CustomCategoryEvents events;
+    CategoryCatalogModel& categories = m_context.categories;
     QListWidget* list = m_controls->categoryList();
     const auto rowOf = [list](const QByteArray& entry) {
         const QList<QListWidgetItem*> found = list->findItems(gb::decode(entry), Qt::MatchExactly);
         return found.isEmpty() ? -1 : list->row(found.last());
     };
-    events.added = [list](const QByteArray& entry) {
-        auto* item = new QListWidgetItem(gb::decode(entry), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    };
-    events.renamed = [list, rowOf](const QByteArray& before, const QByteArray& after) {
-        if (const int row = rowOf(before); row >= 0)
-            list->item(row)->setText(gb::decode(after));
-    };
-    events.removed = [list, rowOf](const QByteArray& entry) {
+    connect(&categories, &CategoryCatalogModel::added, this,
+            [list](const QByteArray& entry) { addCategoryItem(list, gb::decode(entry), Qt::Unchecked); });
+    connect(&categories, &CategoryCatalogModel::renamed, this,
+            [list, rowOf](const QByteArray& before, const QByteArray& after) {
+                if (const int row = rowOf(before); row >= 0)
+                    list->item(row)->setText(gb::decode(after));
+            });
+    connect(&categories, &CategoryCatalogModel::removed, this, [list, rowOf](const QByteArray& entry) {
         if (const int row = rowOf(entry); row >= 0)
             delete list->takeItem(row);
-    };
-    events.customMenuEnabled = [this] { action(MenuMap::CustomCategory)->setEnabled(true); };
-    return events;
+    });
+    connect(&categories, &CategoryCatalogModel::changed, this, &MainWindow::fillCategoryList);
+    connect(&categories, &CategoryCatalogModel::customMenuReleased, this,
+            [this] { action(MenuMap::CustomCategory)->setEnabled(true); });
 }
 
 void MainWindow::progressResetTick()
@@ -173,7 +190,9 @@ void MainWindow::activated()
 {
     if (isHidden())
         show();
-    if (m_context.state.quickRecordOn)
+    // Another process may have changed the custom categories: the list follows when the user comes back.
+    m_context.categories.current();
+    if (m_quickRecord->isOn())
         m_reminder->showFor(balloonText(), mapToGlobal(QPoint(150, 170)), 7000);
 }
 
@@ -331,11 +350,7 @@ void MainWindow::connectMenus()
     on(MenuMap::QuickSearchStop, [this] { m_quickSearch->leave(); });
     on(MenuMap::CopyManager, [this] { openWindow(WindowId::CopyManager); });
     on(MenuMap::Tidy, [this] { openTidy(); });
-    on(MenuMap::CustomManager, [this] {
-        openWindow(WindowId::CustomManager);
-        // The manager may have added, renamed or deleted custom categories.
-        fillCategoryList();
-    });
+    on(MenuMap::CustomManager, [this] { openWindow(WindowId::CustomManager); });
     on(MenuMap::Backup, [this] { openBackup(true); });
     on(MenuMap::BackupImport, [this] { openBackup(false); });
     on(MenuMap::ExternalNumbers, [this] { openWindow(WindowId::ExternalNumbers); });

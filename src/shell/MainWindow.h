@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ClipboardPoll.h"
-#include "app/CustomCategoryEvents.h"
 #include "app/Navigator.h"
 #include "search/SearchHost.h"
 #include "shell/MenuMap.h"
@@ -36,9 +35,6 @@ public:
     QAction* searchCommand(Command command) override;
     QTimer& quickRecordTimer() { return m_quickRecordPoll.timer(); }
 
-    // What the custom category windows report back: the category list and "自定义分类" follow at once.
-    CustomCategoryEvents customCategoryEvents();
-
     static QString titleFor(const QByteArray& installationNumber);
     static QString balloonText();
     // The quick-record reminder shown on activation, for its 7 seconds.
@@ -62,7 +58,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lists the catalogue's entries; an entry listed before keeps its check mark.
     void fillCategoryList();
+    // The category list and "自定义分类" follow the session's catalogue at once.
+    void followCatalogue();
     void connectMenus();
     void connectPanel();
     void openWindow(WindowId id);

@@ -1,7 +1,7 @@
 #include "shell/QuickRecordMode.h"
 
 #include "app/Navigator.h"
-#include "app/SharedState.h"
+#include "app/WindowRequests.h"
 #include "entry/QuickRecordFlow.h"
 #include "platform/Platform.h"
 #include "shell/MainControls.h"
@@ -26,7 +26,7 @@ bool QuickRecordMode::isOn() const
 
 void QuickRecordMode::start()
 {
-    QuickRecordFlow::start(m_context.state, m_context.platform.clipboard);
+    QuickRecordFlow::start(m_capture, m_context.platform.clipboard);
     m_on = true;
     m_controls.quickRecordLabel()->setText(QStringLiteral("快录启动"));
     m_menus.apply(MenuMap::Change::QuickRecordOn);
@@ -53,12 +53,11 @@ void QuickRecordMode::stop()
         w->setEnabled(false);
     }
     c.closeCrossButton()->hide();
-    QuickRecordFlow::stop(m_context.state);
 }
 
 void QuickRecordMode::tick()
 {
-    if (!isOn() || !QuickRecordFlow::tick(m_context.state, m_context.platform.clipboard))
+    if (!isOn() || !QuickRecordFlow::tick(m_capture, m_context.platform.clipboard))
         return;
     // An open quick-record window takes the new text when it is next activated.
     if (m_windowOpen || !m_context.navigator.canOpen(WindowId::QuickRecord))
@@ -72,7 +71,7 @@ void QuickRecordMode::tick()
 
 void QuickRecordMode::openWindow()
 {
-    m_context.navigator.open(WindowId::QuickRecord, m_context, &m_window);
+    m_context.navigator.open(QuickRecordRequest{{}, false, &m_capture}, m_context, &m_window);
     m_windowOpen = false;
     if (m_window.isHidden())
         m_window.showMinimized();

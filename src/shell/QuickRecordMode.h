@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/QuickRecordCapture.h"
+
 struct AppContext;
 class MainControls;
 class MenuMap;
@@ -28,6 +30,8 @@ private:
     MainControls& m_controls;
     MenuMap& m_menus;
     QWidget& m_window;
+    // Kept from one quick-record window to the next: "关闭快录" leaves it armed or not.
+    QuickRecordCapture m_capture;
     bool m_on = false;
     bool m_windowOpen = false;
 };

@@ -30,14 +30,14 @@ void registerHelpWindows(Navigator& navigator)
 }
 
 // One line per subsystem.
-void registerAllWindows(Navigator& navigator, const CustomCategoryEvents& events)
+void registerAllWindows(Navigator& navigator)
 {
     registerHelpWindows(navigator);
     registerCaptureWindows(navigator);
     registerEntryWindows(navigator);
-    registerBrowseWindows(navigator, events);
+    registerBrowseWindows(navigator);
     registerSearchWindows(navigator);
-    registerCategoryWindows(navigator, events);
+    registerCategoryWindows(navigator);
     registerCopyWindows(navigator);
     registerBackupWindows(navigator);
     registerExternalWindows(navigator);

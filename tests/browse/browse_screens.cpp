@@ -36,8 +36,7 @@ int main(int argc, char** argv)
     const QByteArray category = gb::u8("政治");
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("titles")) {
-        window = std::make_unique<TitleListWindow>(test.context, TitleListRequest{category, false},
-                                                   CustomCategoryEvents{});
+        window = std::make_unique<TitleListWindow>(test.context, TitleListRequest{category, false});
     } else if (which == QLatin1String("index")) {
         auto* index = new IndexSearchWindow(test.context);
         child<QListWidget>(*index, "categoryList")->setCurrentRow(68);

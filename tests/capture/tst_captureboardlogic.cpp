@@ -1,4 +1,3 @@
-#include "app/SharedState.h"
 #include "capture/BoardFile.h"
 #include "capture/CaptureBoardLogic.h"
 #include "library/GbText.h"
@@ -24,7 +23,7 @@ private Q_SLOTS:
     void readIn_data();
     void readIn();
     void readInRefusesWhatItCannotRead();
-    void handOverAndFinish();
+    void handOverPauses();
 };
 
 namespace {
@@ -127,7 +126,7 @@ void TestCaptureBoardLogic::saveAsWritesTheBoardExactly()
     logic.rememberTitle(QStringLiteral("标题"));
     const QString chosen = dir.filePath(QStringLiteral("摘录"));
 
-    QVERIFY(logic.saveAs(chosen).ok);
+    QVERIFY(logic.saveAs(chosen).ok());
     const QString file = chosen + QStringLiteral(".txt");
     QCOMPARE(TempLibrary::readFile(file),
              gb::u8("第一行\r\n第二行 ") + gb::encode(QString::fromUtf8("😀")) + "\r\n");
@@ -136,7 +135,7 @@ void TestCaptureBoardLogic::saveAsWritesTheBoardExactly()
     QCOMPARE(logic.windowTitle(), QStringLiteral("快摘板     ---- ") + file);
 
     logic.setBoardText(QStringLiteral("改过"));
-    QVERIFY(logic.save().ok);
+    QVERIFY(logic.save().ok());
     QCOMPARE(TempLibrary::readFile(file), gb::u8("改过"));
 }
 
@@ -147,16 +146,16 @@ void TestCaptureBoardLogic::failedSaveKeepsTheCurrentFile()
     CaptureBoardLogic logic(clipboard);
     logic.setBoardText(QStringLiteral("内容"));
     const QString good = dir.filePath(QStringLiteral("a.txt"));
-    QVERIFY(logic.saveAs(good).ok);
+    QVERIFY(logic.saveAs(good).ok());
     logic.rememberTitle(QStringLiteral("题"));
 
-    const CaptureBoardLogic::Outcome failed = logic.saveAs(dir.filePath(QStringLiteral("没有/b.txt")));
-    QVERIFY(!failed.ok);
-    QCOMPARE(failed.error, QStringLiteral("保存文本出现错误或已被取消。"));
+    const Outcome failed = logic.saveAs(dir.filePath(QStringLiteral("没有/b.txt")));
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.message, QStringLiteral("保存文本出现错误或已被取消。"));
     QCOMPARE(logic.currentSaveFile(), good);
     QCOMPARE(logic.rememberedTitle(), QStringLiteral("题"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
-    QVERIFY(!logic.saveNew(dir.filePath(QStringLiteral("folder.txt"))).ok); // a folder is no file
+    QVERIFY(!logic.saveNew(dir.filePath(QStringLiteral("folder.txt"))).ok()); // a folder is no file
     QCOMPARE(TempLibrary::readFile(good), gb::u8("内容"));
 }
 
@@ -166,7 +165,7 @@ void TestCaptureBoardLogic::emptiedBoardForgetsItsFile()
     FakeClipboard clipboard;
     CaptureBoardLogic logic(clipboard);
     logic.setBoardText(QStringLiteral("x"));
-    QVERIFY(logic.saveAs(dir.filePath(QStringLiteral("a.txt"))).ok);
+    QVERIFY(logic.saveAs(dir.filePath(QStringLiteral("a.txt"))).ok());
     logic.setBoardText(QString());
     QVERIFY(logic.currentSaveFile().isEmpty());
     QVERIFY(logic.lastChosenFile().isEmpty());
@@ -204,7 +203,7 @@ void TestCaptureBoardLogic::readIn()
         bool valid = false;
         QVERIFY(gb::decodeChecked(bytes, &valid) != text && valid);
     }
-    QVERIFY(logic.readIn(path).ok);
+    QVERIFY(logic.readIn(path).ok());
     QCOMPARE(logic.boardText(), text);
     QCOMPARE(logic.windowTitle(), QStringLiteral("快摘板     ---- ") + path);
     QVERIFY(logic.currentSaveFile().isEmpty()); // "保存" still asks where to
@@ -216,13 +215,13 @@ void TestCaptureBoardLogic::readInRefusesWhatItCannotRead()
     FakeClipboard clipboard;
     CaptureBoardLogic logic(clipboard);
     logic.setBoardText(QStringLiteral("留着"));
-    QVERIFY(!logic.readIn(dir.filePath(QStringLiteral("没有.txt"))).ok);
+    QVERIFY(!logic.readIn(dir.filePath(QStringLiteral("没有.txt"))).ok());
     QCOMPARE(logic.boardText(), QStringLiteral("留着"));
 
     // Bytes that are neither encoding still come in without a crash.
     const QString junk = dir.filePath(QStringLiteral("junk.bin"));
     QVERIFY(TempLibrary::writeFile(junk, QByteArray("\xFF\xFE\x81", 3)));
-    QVERIFY(logic.readIn(junk).ok);
+    QVERIFY(logic.readIn(junk).ok());
 
     // Rich text and binary documents would show markup or garbage as the passage: refused, the board
     // keeps what it had.
@@ -231,28 +230,20 @@ void TestCaptureBoardLogic::readInRefusesWhatItCannotRead()
          {QByteArray("{\\rtf1\\ansi {\\b bold} text}"), QByteArray("\xD0\xCF\x11\xE0\x00\x00", 6)}) {
         const QString path = dir.filePath(QStringLiteral("文档"));
         QVERIFY(TempLibrary::writeFile(path, document));
-        const CaptureBoardLogic::Outcome outcome = logic.readIn(path);
-        QVERIFY(!outcome.ok);
-        QCOMPARE(outcome.error, CaptureBoardLogic::notPlainTextMessage());
+        const Outcome outcome = logic.readIn(path);
+        QVERIFY(!outcome.ok());
+        QCOMPARE(outcome.message, CaptureBoardLogic::notPlainTextMessage());
         QCOMPARE(logic.boardText(), QStringLiteral("留着"));
     }
 }
 
-void TestCaptureBoardLogic::handOverAndFinish()
+void TestCaptureBoardLogic::handOverPauses()
 {
     FakeClipboard clipboard;
     CaptureBoardLogic logic(clipboard);
-    SharedState state;
-    logic.handOver(state, QStringLiteral("选中\n的段落"));
-    QVERIFY(state.boardHandOver);
-    QCOMPARE(state.boardHandOverText, gb::u8("选中\r\n的段落"));
-    QVERIFY(state.fromCaptureBoard);
+    QCOMPARE(logic.handOver(QStringLiteral("选中\n的段落")), gb::u8("选中\r\n的段落"));
     QVERIFY(logic.isPaused());
     QCOMPARE(logic.statusText(), QStringLiteral("已暂停"));
-
-    CaptureBoardLogic::finish(state);
-    QVERIFY(!state.fromCaptureBoard);
-    QVERIFY(!state.boardHandOver);
 }
 
 QTEST_GUILESS_MAIN(TestCaptureBoardLogic)

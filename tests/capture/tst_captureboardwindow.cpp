@@ -80,7 +80,6 @@ void TestCaptureBoardWindow::opensThroughTheNavigator()
     QCOMPARE(app.modal.opened, QStringList{QStringLiteral("captureBoard")});
     QVERIFY(mainHidden);
     QVERIFY(mainWindow.isVisible());
-    QVERIFY(!app.state.fromCaptureBoard);
 }
 
 void TestCaptureBoardWindow::collectsWhatIsCopied()
@@ -145,19 +144,20 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
     select(board(window), 4, 7); // "第二段"
 
     bool ran = false;
-    app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext& context, QWidget* parent) {
-        ran = true;
-        QCOMPARE(parent, &window);
-        QVERIFY(window.isMinimized());
-        QVERIFY(context.state.boardHandOver);
-        QCOMPARE(context.state.boardHandOverText, gb::u8("第二段"));
-        QVERIFY(context.state.fromCaptureBoard);
-        QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("已暂停"));
-        app.clipboard.setText(QStringLiteral("快录窗口里复制"));
-        window.tick(); // the board takes nothing while the passage is being filed
-        QCOMPARE(board(window)->toPlainText(), QStringLiteral("第一段\n第二段\n"));
-        app.clipboard.clear();
-    });
+    app.navigator.registerWindow<QuickRecordRequest>(
+        [&](AppContext&, const QuickRecordRequest& request, QWidget* parent) {
+            ran = true;
+            QCOMPARE(parent, &window);
+            QVERIFY(window.isMinimized());
+            QCOMPARE(request.text, gb::u8("第二段"));
+            QVERIFY(request.fromBoard);
+            QVERIFY(!request.capture);
+            QCOMPARE(textOf(window, "statusLabel"), QStringLiteral("已暂停"));
+            app.clipboard.setText(QStringLiteral("快录窗口里复制"));
+            window.tick(); // the board takes nothing while the passage is being filed
+            QCOMPARE(board(window)->toPlainText(), QStringLiteral("第一段\n第二段\n"));
+            app.clipboard.clear();
+        });
     clickButton(window, "handOverButton");
     QVERIFY(ran);
     QVERIFY(window.isVisible() && !window.isMinimized());
@@ -168,12 +168,10 @@ void TestCaptureBoardWindow::handOverToQuickRecordAndBack()
 
     // Nothing selected: the quick-record window gets an empty passage.
     board(window)->moveCursor(QTextCursor::End);
-    app.navigator.registerWindow(WindowId::QuickRecord, [](AppContext& context, QWidget*) {
-        QVERIFY(context.state.boardHandOverText.isEmpty());
-    });
+    app.navigator.registerWindow<QuickRecordRequest>(
+        [](AppContext&, const QuickRecordRequest& request, QWidget*) { QVERIFY(request.text.isEmpty()); });
     clickButton(window, "handOverButton");
     window.close();
-    QVERIFY(!app.state.fromCaptureBoard);
 }
 
 void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()
@@ -181,9 +179,10 @@ void TestCaptureBoardWindow::staysOpenWhenMinimisedOrHandingOver()
     TestApp app;
     QtModalRunner runner;
     Platform platform{app.prompt, runner, app.clipboard, app.shell, app.print, app.clock, app.screen};
-    AppContext context{app.state, platform, app.navigator};
+    AppContext context{app.state, platform, app.navigator, app.categories};
     int quickRecordRuns = 0;
-    app.navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) { ++quickRecordRuns; });
+    app.navigator.registerWindow<QuickRecordRequest>(
+        [&](AppContext&, const QuickRecordRequest&, QWidget*) { ++quickRecordRuns; });
 
     CaptureBoardWindow window(context);
     bool closedByTest = false;
@@ -213,7 +212,7 @@ void TestCaptureBoardWindow::handsOverToTheQuickRecordWindow()
     TestApp app(lib.folder());
     QtModalRunner runner;
     Platform platform{app.prompt, runner, app.clipboard, app.shell, app.print, app.clock, app.screen};
-    AppContext context{app.state, platform, app.navigator};
+    AppContext context{app.state, platform, app.navigator, app.categories};
     registerEntryWindows(app.navigator);
 
     CaptureBoardWindow window(context);

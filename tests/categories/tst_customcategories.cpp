@@ -43,18 +43,23 @@ struct Manager
 {
     TempLibrary lib;
     TestApp app{lib.folder()};
-    QStringList mainList; // the main window's custom entries, kept through the events
+    QStringList mainList; // the main window's new custom entries, kept through the catalogue's signals
+    bool listedAgain = false;
     std::unique_ptr<CustomManagerWindow> window;
 
     void open()
     {
-        CustomCategoryEvents events;
-        events.added = [this](const QByteArray& entry) { mainList.append(gb::decode(entry)); };
-        events.renamed = [this](const QByteArray& before, const QByteArray& after) {
-            mainList.replace(mainList.indexOf(gb::decode(before)), gb::decode(after));
-        };
-        events.removed = [this](const QByteArray& entry) { mainList.removeAll(gb::decode(entry)); };
-        window = std::make_unique<CustomManagerWindow>(app.context, events);
+        app.categories.current(); // as the main window has listed it
+        QObject::connect(&app.categories, &CategoryCatalogModel::added,
+                         [this](const QByteArray& entry) { mainList.append(gb::decode(entry)); });
+        QObject::connect(&app.categories, &CategoryCatalogModel::renamed,
+                         [this](const QByteArray& before, const QByteArray& after) {
+                             mainList.replace(mainList.indexOf(gb::decode(before)), gb::decode(after));
+                         });
+        QObject::connect(&app.categories, &CategoryCatalogModel::removed,
+                         [this](const QByteArray& entry) { mainList.removeAll(gb::decode(entry)); });
+        QObject::connect(&app.categories, &CategoryCatalogModel::changed, [this] { listedAgain = true; });
+        window = std::make_unique<CustomManagerWindow>(app.context);
         window->show();
     }
     void type(const QString& name) { child<QLineEdit>(*window, "nameEdit")->setText(name); }
@@ -212,10 +217,10 @@ private Q_SLOTS:
 
         TestApp app(lib.folder());
         bool menuEnabled = false;
-        CustomCategoryEvents events;
-        events.customMenuEnabled = [&] { menuEnabled = true; };
-        registerBrowseWindows(app.navigator, events);
-        registerCategoryWindows(app.navigator, events);
+        QObject::connect(&app.categories, &CategoryCatalogModel::customMenuReleased,
+                         [&] { menuEnabled = true; });
+        registerBrowseWindows(app.navigator);
+        registerCategoryWindows(app.navigator);
         QStringList listed;
         QString label;
         app.modal.handlers.enqueue([&](QWidget& chooser) {

@@ -3,6 +3,7 @@
 // Usage: jcxh_screens OUTDIR
 // A message box it did not open itself is shot, named on stderr and dismissed, and the tool then ends
 // with status 1; a run that makes no progress for a minute ends with status 3.
+#include "app/CategoryCatalogModel.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
 #include "app/WindowRequests.h"
@@ -232,10 +233,11 @@ int main(int argc, char** argv)
     state.resultFontFamily = QStringLiteral("宋体");
     state.resultFontSize = 9;
     Navigator navigator;
-    AppContext context{state, platform, navigator};
+    CategoryCatalogModel categories(state.programFolder);
+    AppContext context{state, platform, navigator, categories};
 
     MainWindow window(context);
-    registerAllWindows(navigator, window.customCategoryEvents());
+    registerAllWindows(navigator);
     attachToMainWindow(window, context);
     window.move(0, 0);
     window.show();

@@ -332,14 +332,12 @@ private Q_SLOTS:
         // The windows the window manager places, each sized to its layout within the usable area.
         const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> placedByManager{
             {"index-search", [&] { return std::make_unique<IndexSearchWindow>(app.context); }},
-            {"custom-manager",
-             [&] { return std::make_unique<CustomManagerWindow>(app.context, CustomCategoryEvents{}); }},
-            {"custom-chooser",
-             [&] { return std::make_unique<CustomChooserWindow>(app.context, CustomCategoryEvents{}); }},
+            {"custom-manager", [&] { return std::make_unique<CustomManagerWindow>(app.context); }},
+            {"custom-chooser", [&] { return std::make_unique<CustomChooserWindow>(app.context); }},
             {"title-list",
              [&] {
-                 return std::make_unique<TitleListWindow>(
-                     app.context, TitleListRequest{gb::u8("政治"), false}, CustomCategoryEvents{});
+                 return std::make_unique<TitleListWindow>(app.context,
+                                                          TitleListRequest{gb::u8("政治"), false});
              }},
             {"backup",
              [&] { return std::make_unique<BackupWindow>(app.context, BackupRequest{BackupMode::Backup}); }},

@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "app/QuickRecordCapture.h"
 #include "entry/EntryWindow.h"
 #include "entry/QuickRecordWindow.h"
 #include "library/GbText.h"
@@ -206,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(child<QListWidget>(window, "categoryList")->selectedItems().size(), 1);
         QVERIFY(!child<QCheckBox>(window, "copyCheck")->isChecked());
 
-        QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
+        QuickRecordWindow quick(fixture.app.context, QuickRecordRequest{}, &fixture.mainWindow);
         child<QLineEdit>(quick, "hintEdit")->setText("  提示：旧的");
         clickButton(quick, "cancelButton");
         QCOMPARE(textOf(quick, "hintEdit"), QString());
@@ -223,7 +224,7 @@ private Q_SLOTS:
         }
         QCOMPARE(fixture.app.state.rememberedCopyChoice, CopyChoice::DontSave);
         {
-            QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
+            QuickRecordWindow quick(fixture.app.context, QuickRecordRequest{}, &fixture.mainWindow);
             QVERIFY(!child<QCheckBox>(quick, "copyCheck")->isChecked());
             child<QCheckBox>(quick, "copyCheck")->setChecked(true);
         }
@@ -263,16 +264,16 @@ private Q_SLOTS:
             QVERIFY(fixture.mainWindow.isVisible());
         }
         {
-            fixture.app.state.quickRecordArmed = true;
-            fixture.app.state.capturedClipboardText = gb::u8("抓到的\r\n文字");
-            QuickRecordWindow quick(fixture.app.context, &fixture.mainWindow);
+            QuickRecordCapture capture{true, gb::u8("抓到的\r\n文字")};
+            QuickRecordWindow quick(fixture.app.context, QuickRecordRequest{{}, false, &capture},
+                                    &fixture.mainWindow);
             QCOMPARE(textOf(quick, "contentEdit"), QStringLiteral("抓到的\n文字"));
-            QVERIFY(!fixture.app.state.quickRecordArmed);
+            QVERIFY(!capture.armed);
             quick.show();
             clickButton(quick, "exitButton");
             QVERIFY(fixture.mainWindow.isMinimized());
-            QVERIFY(fixture.app.state.capturedClipboardText.isEmpty());
-            QVERIFY(fixture.app.state.quickRecordArmed);
+            QVERIFY(capture.text.isEmpty());
+            QVERIFY(capture.armed);
         }
     }
 

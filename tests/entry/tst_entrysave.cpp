@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "app/QuickRecordCapture.h"
 #include "entry/CardSaver.h"
 #include "entry/EntryWindow.h"
 #include "entry/QuickRecordWindow.h"
@@ -142,7 +143,8 @@ private Q_SLOTS:
         EntryFixture fixture;
         std::unique_ptr<EntryWindow> window;
         if (quickRecord)
-            window = std::make_unique<QuickRecordWindow>(fixture.app.context, &fixture.mainWindow);
+            window = std::make_unique<QuickRecordWindow>(fixture.app.context, QuickRecordRequest{},
+                                                         &fixture.mainWindow);
         else
             window = std::make_unique<EntryWindow>(fixture.app.context, &fixture.mainWindow);
         window->show();
@@ -371,7 +373,9 @@ private Q_SLOTS:
     void quickRecordUsesItsHintLine()
     {
         EntryFixture fixture;
-        QuickRecordWindow window(fixture.app.context, &fixture.mainWindow);
+        QuickRecordCapture capture;
+        QuickRecordWindow window(fixture.app.context, QuickRecordRequest{{}, false, &capture},
+                                 &fixture.mainWindow);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("信息快录"));
         QCOMPARE(textOf(window, "hintEdit"), QStringLiteral("  提示："));
@@ -389,7 +393,7 @@ private Q_SLOTS:
         child<QLineEdit>(window, "titleEdit")->setText("一个很长的题目一个很长的题目一个很长的题目");
         clickButton(window, "saveButton");
         QCOMPARE(hintDuringConfirmation, QString());
-        QCOMPARE(fixture.app.state.capturedClipboardText, gb::u8("剪贴的内容"));
+        QCOMPARE(capture.text, gb::u8("剪贴的内容"));
         QVERIFY(fixture.app.prompt.shown.isEmpty());
         QCOMPARE(textOf(window, "hintEdit"),
                  QStringLiteral("  提示：标题为：一个很长的题目一个很长的题目一……的信息已录入。"));

@@ -1,4 +1,6 @@
+#include "app/QuickRecordCapture.h"
 #include "app/WindowRequests.h"
+#include "categories/CustomCategoryTable.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
 #include "shell/MainControls.h"
@@ -118,10 +120,8 @@ private Q_SLOTS:
         QVERIFY(custom.append({gb::u8("宠物.vvv01"), gb::u8("vv01")}));
         custom.close();
 
-        m_app->state.fromCaptureBoard = true;
         auto window = makeWindow();
         QVERIFY(!m_app->clipboard.hasText());
-        QVERIFY(!m_app->state.fromCaptureBoard);
         QCOMPARE(m_app->state.screenWidth, 1918);
         QCOMPARE(m_app->state.screenHeight, 1050);
         QCOMPARE(window->size(), QSize(1918, 1050));
@@ -235,20 +235,38 @@ private Q_SLOTS:
         QVERIFY(window->action(MenuMap::CustomCategory)->isEnabled());
     }
 
-    void customCategoryWindowsUpdateTheListAtOnce()
+    void categoryListFollowsTheCatalogue()
     {
         auto window = makeWindow();
-        const CustomCategoryEvents events = window->customCategoryEvents();
         QListWidget* list = window->controls().categoryList();
-        events.added(gb::u8("宠物.v"));
-        events.added(gb::u8("摄影.v"));
-        events.renamed(gb::u8("宠物.v"), gb::u8("花鸟.v"));
-        events.removed(gb::u8("摄影.v"));
+        list->item(0)->setCheckState(Qt::Checked);
+        // The manager's changes, as it tells them.
+        CustomCategoryTable table(m_lib->library());
+        for (const char* name : {"宠物", "摄影"}) {
+            const CustomCategoryTable::Outcome added = table.add(gb::u8(name));
+            QVERIFY(added.ok);
+            m_app->categories.noteAdded(added.entry);
+        }
+        QVERIFY(table.rename(gb::u8("宠物.v"), gb::u8("花鸟")).ok);
+        m_app->categories.noteRenamed(gb::u8("宠物.v"), gb::u8("花鸟.v"));
+        QVERIFY(table.remove(gb::u8("摄影.v")).messages.isEmpty());
+        m_app->categories.noteRemoved(gb::u8("摄影.v"));
         QCOMPARE(list->count(), 76);
         QCOMPARE(list->item(75)->text(), QStringLiteral("花鸟.v"));
+
+        // Another process adds one: the list follows when the user comes back, keeping its check marks.
+        RecordFile custom;
+        QVERIFY(custom.open(m_lib->library().customTablePath()));
+        QVERIFY(custom.append({gb::u8("园艺.vvv09"), gb::u8("vv09")}));
+        custom.close();
+        window->activated();
+        QCOMPARE(list->count(), 77);
+        QCOMPARE(list->item(76)->text(), QStringLiteral("园艺.v"));
+        QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+
         QAction* chooser = window->action(MenuMap::CustomCategory);
         chooser->setEnabled(false);
-        events.customMenuEnabled();
+        m_app->categories.releaseCustomMenu();
         QVERIFY(chooser->isEnabled());
     }
 
@@ -398,18 +416,23 @@ private Q_SLOTS:
     {
         int opened = 0;
         auto window = makeWindow();
-        m_app->navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) {
-            ++opened;
-            m_app->clipboard.clear(); // the window takes the capture
-            // The user went to another program and copied twice: the running timer keeps taking the
-            // clipboard (a window run from inside the tick would stop it) and never opens a second one.
-            m_app->state.quickRecordArmed = true;
-            m_app->clipboard.setText(QStringLiteral("第二段"));
-            QTRY_COMPARE_WITH_TIMEOUT(m_app->state.capturedClipboardText, gb::u8("第二段\r\n"), 5000);
-            m_app->clipboard.setText(QStringLiteral("第三段"));
-            QTRY_COMPARE_WITH_TIMEOUT(m_app->state.capturedClipboardText, gb::u8("第三段\r\n"), 5000);
-            m_app->clipboard.clear();
-        });
+        QByteArray capturedAtClose;
+        m_app->navigator.registerWindow<QuickRecordRequest>(
+            [&](AppContext&, const QuickRecordRequest& request, QWidget*) {
+                ++opened;
+                QVERIFY(request.capture && !request.fromBoard);
+                QuickRecordCapture& capture = *request.capture;
+                m_app->clipboard.clear(); // the window takes the capture
+                // The user went to another program and copied twice: the running timer keeps taking the
+                // clipboard (a window run from inside the tick would stop it) and never opens a second one.
+                capture.armed = true;
+                m_app->clipboard.setText(QStringLiteral("第二段"));
+                QTRY_COMPARE_WITH_TIMEOUT(capture.text, gb::u8("第二段\r\n"), 5000);
+                m_app->clipboard.setText(QStringLiteral("第三段"));
+                QTRY_COMPARE_WITH_TIMEOUT(capture.text, gb::u8("第三段\r\n"), 5000);
+                m_app->clipboard.clear();
+                capturedAtClose = capture.text;
+            });
         m_app->clipboard.setText(QStringLiteral("启动前"));
         window->quickRecordTick();
         QCOMPARE(opened, 0); // mode off
@@ -417,18 +440,16 @@ private Q_SLOTS:
         triggerAction(*window, "quickRecordStartAction");
         QVERIFY(!m_app->clipboard.hasText()); // text from before is never captured
         QCOMPARE(window->controls().quickRecordLabel()->text(), QStringLiteral("快录启动"));
-        QVERIFY(m_app->state.quickRecordOn);
         window->quickRecordTick();
         QCoreApplication::processEvents();
         QCOMPARE(opened, 0); // nothing copied yet
 
         m_app->clipboard.setText(QStringLiteral("  一段新闻 \n"));
         QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 5000);
-        QCOMPARE(m_app->state.capturedClipboardText, gb::u8("第三段\r\n"));
+        QCOMPARE(capturedAtClose, gb::u8("第三段\r\n"));
 
         triggerAction(*window, "quickRecordStopAction");
         QCOMPARE(window->controls().quickRecordLabel()->text(), QStringLiteral("快录暂停"));
-        QVERIFY(!m_app->state.quickRecordOn);
         m_app->clipboard.setText(QStringLiteral("之后"));
         window->quickRecordTick();
         QCoreApplication::processEvents();
@@ -439,7 +460,8 @@ private Q_SLOTS:
     {
         int opened = 0;
         auto window = makeWindow();
-        m_app->navigator.registerWindow(WindowId::QuickRecord, [&](AppContext&, QWidget*) { ++opened; });
+        m_app->navigator.registerWindow<QuickRecordRequest>(
+            [&](AppContext&, const QuickRecordRequest&, QWidget*) { ++opened; });
         triggerAction(*window, "quickRecordStartAction");
         m_app->clipboard.setText(QStringLiteral("结果页上复制的"));
         m_app->clipboard.owned = true;
@@ -463,7 +485,10 @@ private Q_SLOTS:
         window->activated();
         QVERIFY(window->isVisible());
         QVERIFY(!window->reminder().isVisible());
-        m_app->state.quickRecordOn = true;
+        triggerAction(*window, "quickRecordStartAction");
+        window->showNormal(); // the user restored it from the task bar
+        QTRY_VERIFY(!window->isMinimized());
+        QCoreApplication::processEvents();
         window->activated();
         QVERIFY(window->reminder().isVisible());
         QCOMPARE(window->reminder().text(), MainWindow::balloonText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CategoryCatalogModel.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
 #include "platform/Platform.h"
@@ -176,7 +177,11 @@ struct TestApp
     Platform platform{prompt, modal, clipboard, shell, print, clock, screen};
     SharedState state;
     Navigator navigator;
-    AppContext context{state, platform, navigator};
+    CategoryCatalogModel categories;
+    AppContext context{state, platform, navigator, categories};
 
-    explicit TestApp(const QString& programFolder = {}) { state.programFolder = programFolder; }
+    explicit TestApp(const QString& programFolder = {}) : categories(programFolder)
+    {
+        state.programFolder = programFolder;
+    }
 };
