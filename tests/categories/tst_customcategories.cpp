@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(manager.app.prompt.shown.isEmpty());
         manager.type(QStringLiteral("摄影"));
         manager.click("addButton");
-        QCOMPARE(manager.app.prompt.texts(), QStringList({gb::decode(CustomCategoryTable::limitMessage())}));
+        QCOMPARE(manager.app.prompt.texts(), QStringList({CustomCategoryTable::limitMessage()}));
         QCOMPARE(manager.added(), QStringList({"宠物.v"}));
         manager.window->close();
         QCOMPARE(tableOf(manager.lib).last(), QStringLiteral("宠物.vvv70|vv70"));
@@ -201,9 +201,9 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         CustomCategoryTable table(lib.library());
-        QVERIFY(table.add(gb::u8("宠物")).ok);
-        QVERIFY(table.add(gb::u8("摄影")).ok);
-        QCOMPARE(table.assignCodes(), QList<QByteArray>({"vv01", "vv02"}));
+        QVERIFY(table.add(gb::u8("宠物")).outcome.ok());
+        QVERIFY(table.add(gb::u8("摄影")).outcome.ok());
+        QCOMPARE(table.assignCodes().given, QList<QByteArray>({"vv01", "vv02"}));
         const SaveOutcome saved = fileCard(lib.folder(), gb::u8("摄影.v"), gb::u8("镜头"), gb::u8("2008"),
                                            gb::u8("北京"), gb::u8("光圈"));
         QVERIFY(saved.ok());
