@@ -28,7 +28,7 @@ int main(int argc, char** argv)
             .outcome;
     if (!outcome.ok()) {
         std::fprintf(stderr, "%s\n",
-                     outcome.message.isEmpty() ? "nothing to act on" : outcome.message.toUtf8().constData());
+                     outcome.message.isEmpty() ? "not located" : outcome.message.toUtf8().constData());
         return 1;
     }
     std::printf("done %s\n", gb::decode(row.title).toUtf8().constData());
