@@ -274,40 +274,33 @@ Outcome ensure(const QString& programFolder)
     RecordFile indexTemplate;
     if (!indexTemplate.open(library.indexTemplatePath()) || !indexTemplate.hasNumberCache())
         return damaged;
-    QString error;
-    if (storedInstallationNumber(programFolder, &error).isEmpty())
-        return Outcome::failure(kStepNumber, error);
-    return Outcome::done();
+    return storedInstallationNumber(programFolder).outcome;
 }
 
-QByteArray storedInstallationNumber(const QString& programFolder, QString* error)
+StoredNumber storedInstallationNumber(const QString& programFolder)
 {
     const InfoLibrary library(programFolder);
     const Settings settings = readSettings(library);
-    if (!settings.ok) {
-        if (error)
-            *error = QStringLiteral("无法读取本机的安装号：") + settings.problem;
-        return {};
-    }
+    if (!settings.ok)
+        return {Outcome::failure(QStringLiteral("读取安装号"),
+                                 QStringLiteral("无法读取本机的安装号：") + settings.problem),
+                {}};
     QString number = setting(settings, kNumberKey);
     if (number.size() == 5 && number.toInt() >= 10000)
-        return number.toLatin1();
+        return {Outcome::done(), number.toLatin1()};
     // A library from elsewhere (a restored backup) gets its own number once; one that cannot be kept
     // would change with every start and name copy files of many installations.
     number = QString::number(QRandomGenerator::system()->bounded(10000, 100000));
     QString problem;
-    if (!storeSetting(library, kNumberKey, number, &problem)) {
-        if (error)
-            *error = QStringLiteral("无法保存本机的安装号：") + problem;
-        return {};
-    }
-    return number.toLatin1();
+    if (!storeSetting(library, kNumberKey, number, &problem))
+        return {Outcome::failure(kStepNumber, QStringLiteral("无法保存本机的安装号：") + problem), {}};
+    return {Outcome::done(), number.toLatin1()};
 }
 
 QByteArray installationNumber(const QString& programFolder)
 {
-    const QByteArray number = storedInstallationNumber(programFolder, nullptr);
-    return number.isEmpty() ? QByteArrayLiteral("00000") : number;
+    const StoredNumber stored = storedInstallationNumber(programFolder);
+    return stored.outcome.ok() ? stored.number : QByteArrayLiteral("00000");
 }
 
 bool pathFixupDone(const QString& programFolder)

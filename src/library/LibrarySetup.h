@@ -24,8 +24,13 @@ Outcome ensure(const QString& programFolder);
 // The 5-digit installation number, drawn once when the library was created ("00000" when none can be
 // kept; ensure refuses such a library first).
 QByteArray installationNumber(const QString& programFolder);
-// The number, drawn and stored when missing; empty with error set when it cannot be stored.
-QByteArray storedInstallationNumber(const QString& programFolder, QString* error);
+// The number, drawn and stored when missing; failed, with no number, when it cannot be read or stored.
+struct StoredNumber
+{
+    Outcome outcome;
+    QByteArray number;
+};
+StoredNumber storedInstallationNumber(const QString& programFolder);
 bool pathFixupDone(const QString& programFolder);
 Outcome setPathFixupDone(const QString& programFolder);
 
