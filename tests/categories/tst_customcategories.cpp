@@ -197,6 +197,27 @@ private Q_SLOTS:
                  QStringList({"摄影.vvv01|vv01", "丙丁.vvv02|vv02", "戊己.vvv03|vv03"}));
     }
 
+    // A table that cannot be written keeps the entry listed, says why, and gives no codes on closing.
+    void aTableThatCannotBeWrittenKeepsTheEntry()
+    {
+        Manager manager;
+        manager.open();
+        manager.type(QStringLiteral("甲乙"));
+        manager.click("addButton");
+        manager.select(QStringLiteral("甲乙.v"));
+        QVERIFY(TempLibrary::writeFile(manager.lib.library().customTablePath(), "not a table"));
+        manager.app.prompt.confirmAnswers.enqueue(true);
+        manager.click("deleteButton");
+        QVERIFY2(
+            manager.app.prompt.lastText().startsWith(QStringLiteral("自定义分类目录表无法打开，未能删除：")),
+            qPrintable(manager.app.prompt.lastText()));
+        QCOMPARE(manager.added(), QStringList({"甲乙.v"}));
+        QCOMPARE(manager.mainList, QStringList({"甲乙.v"}));
+        manager.window->close();
+        QCOMPARE(manager.app.prompt.shown.last().title, QStringLiteral("错误"));
+        QVERIFY(manager.app.prompt.lastText().startsWith(QStringLiteral("新的自定义分类目录未能编码：")));
+    }
+
     void aCustomCategoryIsFiledAndBrowsedUnderItsCode()
     {
         TempLibrary lib;
