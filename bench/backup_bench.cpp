@@ -62,7 +62,7 @@ int main(int argc, char** argv)
             return 1;
         floor.append(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        const LibraryBackup::Outcome outcome = backup.backup(backedUp);
+        const Outcome outcome = backup.backup(backedUp);
         ours.append(timer.nsecsElapsed() / 1e6);
         if (!outcome.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(outcome.message));

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/集萃星舟");
-    if (!LibrarySetup::create(folder).ok)
+    if (!LibrarySetup::create(folder).ok())
         qFatal("cannot create a library");
     seedLibrary(folder, 70, 100000);
 

@@ -91,8 +91,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s exists already\n", argv[1]);
         return 1;
     }
-    const LibrarySetup::Outcome created = LibrarySetup::create(folder);
-    if (!created.ok) {
+    const Outcome created = LibrarySetup::create(folder);
+    if (!created.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(created.message));
         return 1;
     }

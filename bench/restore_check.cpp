@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     total.start();
     timer.start();
     FileCount backedUp;
-    const LibraryBackup::Outcome backup = LibraryBackup(original).backup(
+    const Outcome backup = LibraryBackup(original).backup(
         backupFolder, [&backedUp](qint64 done, qint64) { backedUp.seen(done); });
     say(QStringLiteral("backup:   %1 s, %2 files; %3")
             .arg(fixed(seconds(timer)))
@@ -231,14 +231,14 @@ int main(int argc, char** argv)
     if (!backup.ok())
         return 2;
 
-    const LibrarySetup::Outcome fresh = LibrarySetup::create(programFolder);
-    if (!fresh.ok) {
+    const Outcome fresh = LibrarySetup::create(programFolder);
+    if (!fresh.ok()) {
         say(QStringLiteral("fresh program folder: ") + fresh.message);
         return 2;
     }
     timer.start();
     FileCount restoredFiles;
-    const LibraryBackup::Outcome restore =
+    const Outcome restore =
         LibraryBackup(restored).restore(backupFolder + QStringLiteral("/信息库"),
                                         [&restoredFiles](qint64 done, qint64) { restoredFiles.seen(done); });
     say(QStringLiteral("restore:  %1 s, %2 files; %3")
@@ -260,7 +260,7 @@ int main(int argc, char** argv)
             failed.append(name + QStringLiteral(": not taken as a year folder"));
             continue;
         }
-        const Relocation::Outcome outcome = Relocation::relocateYearFolder(restored, *year);
+        const Relocation::Report outcome = Relocation::relocateYearFolder(restored, *year);
         ++years;
         databases += outcome.databases;
         rewritten += outcome.rewritten;

@@ -23,7 +23,7 @@ double medianSaveMs(int existing, int saves)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/集萃星舟");
-    if (!LibrarySetup::create(folder).ok)
+    if (!LibrarySetup::create(folder).ok())
         qFatal("cannot create a library");
     const InfoLibrary library(folder);
     const QByteArray year = gb::u8("2006");

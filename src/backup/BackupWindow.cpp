@@ -27,7 +27,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 // What a running copy shares with the window: the worker reads the cancel flag and posts its progress.
-struct BackupWindow::Run : WorkerRun<LibraryBackup::Outcome>
+struct BackupWindow::Run : WorkerRun<Outcome>
 {
     QElapsedTimer sincePosted;
 };
@@ -163,14 +163,13 @@ void BackupWindow::showProgress(qint64 done, qint64 total)
     m_progress->setValue(int(std::min<qint64>(done, 1 << 30)));
 }
 
-void BackupWindow::report(bool ok, bool failed, const QString& message)
+void BackupWindow::report(const Outcome& outcome)
 {
     m_progress->setVisible(false);
-    if (failed)
-        m_context.platform.prompt.error(message);
+    if (outcome.failed())
+        m_context.platform.prompt.error(outcome.message);
     else
-        m_context.platform.prompt.information(message);
-    Q_UNUSED(ok);
+        m_context.platform.prompt.information(outcome.message);
 }
 
 void BackupWindow::start(const Job& job)
@@ -209,13 +208,13 @@ void BackupWindow::finish()
     m_importButton->setEnabled(!m_backupMode);
     m_adjustButton->setEnabled(true);
     m_exitButton->setEnabled(true);
-    const LibraryBackup::Outcome outcome = run->watcher.result();
+    const Outcome outcome = run->watcher.result();
     if (run->closeWhenDone) {
         m_progress->setVisible(false);
         close();
         return;
     }
-    report(outcome.ok(), outcome.status == LibraryBackup::Outcome::Status::Failed, outcome.message);
+    report(outcome);
 }
 
 void BackupWindow::cancel()

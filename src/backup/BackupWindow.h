@@ -41,12 +41,11 @@ protected:
 
 private:
     struct Run;
-    using Job = std::function<LibraryBackup::Outcome(const FolderCopy::Progress& progress,
-                                                     const std::atomic<bool>* cancel)>;
+    using Job = std::function<Outcome(const FolderCopy::Progress& progress, const std::atomic<bool>* cancel)>;
     // Runs the copy on a worker thread; the window keeps answering, shows its progress and reports.
     void start(const Job& job);
     void finish();
-    void report(bool ok, bool failed, const QString& message);
+    void report(const Outcome& outcome);
     void showProgress(qint64 done, qint64 total);
 
     AppContext& m_context;

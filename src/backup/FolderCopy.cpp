@@ -144,25 +144,27 @@ void Copy::discard()
     m_madeFolders.clear();
 }
 
-Outcome Copy::stage(const QString& source, const QString& destinationParent, const Progress& progress)
+Report Copy::stage(const QString& source, const QString& destinationParent, const Progress& progress)
 {
-    Outcome outcome;
+    Report report;
+    const auto refused = [&report](const QString& why) {
+        report.outcome = Outcome::refused(why);
+        return report;
+    };
+    const auto failed = [&report](const QString& why) {
+        report.outcome = Outcome::failure(QStringLiteral("复制文件"), why);
+        return report;
+    };
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isDir() || sourceInfo.isSymLink()) {
-        outcome.error = source + QStringLiteral("：目录不存在");
-        return outcome;
-    }
+    if (!sourceInfo.isDir() || sourceInfo.isSymLink())
+        return refused(source + QStringLiteral("：目录不存在"));
     const QString from = sourceInfo.canonicalFilePath();
     QDir parent(destinationParent);
-    if (!parent.exists()) {
-        outcome.error = destinationParent + QStringLiteral("：目录不存在");
-        return outcome;
-    }
+    if (!parent.exists())
+        return refused(destinationParent + QStringLiteral("：目录不存在"));
     const QString to = parent.canonicalPath() + '/' + sourceInfo.fileName();
-    if (inside(to, from) || inside(from, to)) {
-        outcome.error = QStringLiteral("不能把目录复制到它自身之中：") + source;
-        return outcome;
-    }
+    if (inside(to, from) || inside(from, to))
+        return refused(QStringLiteral("不能把目录复制到它自身之中：") + source);
     m_destinations.append(parent.canonicalPath());
     // Both sides are opened beneath their folders: a link standing anywhere at the destination (or
     // appearing in the source) is refused, never followed.
@@ -180,18 +182,18 @@ Outcome Copy::stage(const QString& source, const QString& destinationParent, con
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() || !(info.isDir() || info.isFile()))
-            outcome.leftOut.append(sourceInfo.fileName() + '/' + QDir(from).relativeFilePath(path));
+            report.leftOut.append(sourceInfo.fileName() + '/' + QDir(from).relativeFilePath(path));
         else if (info.isDir())
             folders.append(path);
         else
             files.append(path);
     }
     const QDir base(from);
-    auto makeFolder = [this, &outcome, &into](const QString& target) {
+    auto makeFolder = [this, &failed, &into](const QString& target) {
         const bool existed = confined::kindOf(into, target) == confined::Kind::Folder;
         const confined::Opened made = confined::openFolder(into, target, true);
         if (!made.ok()) {
-            outcome.error = made.problem;
+            failed(made.problem);
             return false;
         }
         if (!existed)
@@ -199,82 +201,69 @@ Outcome Copy::stage(const QString& source, const QString& destinationParent, con
         return true;
     };
     if (!makeFolder(to))
-        return outcome;
+        return report;
     for (const QString& folder : std::as_const(folders)) {
         if (!makeFolder(to + '/' + base.relativeFilePath(folder)))
-            return outcome;
+            return report;
     }
     const qint64 total = files.size();
     const std::function<bool()> stop = [this] { return cancelled(); };
     for (const QString& file : std::as_const(files)) {
         const QString target = to + '/' + base.relativeFilePath(file);
         if (cancelled()) {
-            outcome.cancelled = true;
-            return outcome;
+            report.outcome = Outcome::cancelled();
+            return report;
         }
         // A backup to restore comes from elsewhere: a link, FIFO or device in it must not hold the copy.
         const confined::Opened in = confined::openFile(fromRoot, file, confined::Access::Read);
-        if (!in.ok()) {
-            outcome.error = in.problem;
-            return outcome;
-        }
+        if (!in.ok())
+            return failed(in.problem);
         const std::optional<QString> relative = into.relative(target);
-        if (!relative || relative->isEmpty()) {
-            outcome.error = target + QStringLiteral("：不在目标目录之中");
-            return outcome;
-        }
+        if (!relative || relative->isEmpty())
+            return failed(target + QStringLiteral("：不在目标目录之中"));
         Staged staged;
         staged.root = rootIndex;
         QByteArray name;
         std::tie(staged.asideFolder, name) = splitName(*relative);
         staged.target = *relative;
         const confined::Opened folder = confined::openFolder(into, staged.asideFolder);
-        if (!folder.ok()) {
-            outcome.error = folder.problem;
-            return outcome;
-        }
+        if (!folder.ok())
+            return failed(folder.problem);
         struct stat standing;
         if (::fstatat(folder.fd.get(), name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(standing.st_mode)) {
-            outcome.error = target + QStringLiteral("：目标处已有同名的目录、链接或特殊文件");
-            return outcome;
-        }
+            !S_ISREG(standing.st_mode))
+            return failed(target + QStringLiteral("：目标处已有同名的目录、链接或特殊文件"));
         QString problem;
         const int out = createAside(folder.fd.get(), name, &staged.aside);
-        if (out < 0) {
-            outcome.error = target + QStringLiteral("：") + reason();
-            return outcome;
-        }
+        if (out < 0)
+            return failed(target + QStringLiteral("：") + reason());
         m_staged.push_back(staged);
         const Copied copied = copyBytes(in.fd.get(), out, stop, &problem);
-        if (::close(out) != 0 && copied == Copied::Done) {
-            outcome.error = target + QStringLiteral("：") + reason();
-            return outcome;
-        }
+        if (::close(out) != 0 && copied == Copied::Done)
+            return failed(target + QStringLiteral("：") + reason());
         if (copied == Copied::Cancelled) {
-            outcome.cancelled = true;
-            return outcome;
+            report.outcome = Outcome::cancelled();
+            return report;
         }
-        if (copied == Copied::Failed) {
-            outcome.error = target + QStringLiteral("：") + problem;
-            return outcome;
-        }
-        ++outcome.files;
+        if (copied == Copied::Failed)
+            return failed(target + QStringLiteral("：") + problem);
+        ++report.files;
         if (progress)
-            progress(outcome.files, total);
+            progress(report.files, total);
     }
-    outcome.ok = true;
-    return outcome;
+    return report;
 }
 
-bool Copy::commit(QString* error)
+Outcome Copy::commit()
 {
+    const auto notOnDisk = [](const QString& destination) {
+        return Outcome::failure(QStringLiteral("写入磁盘"),
+                                destination + QStringLiteral("：无法写入磁盘：") + reason());
+    };
     // One pass of the disk for every file, rather than a wait per file.
     for (const QString& destination : std::as_const(m_destinations)) {
-        if (!syncFileSystem(destination)) {
-            *error = destination + QStringLiteral("：无法写入磁盘：") + reason();
-            return false;
-        }
+        if (!syncFileSystem(destination))
+            return notOnDisk(destination);
     }
     // Each file renamed beneath its folder, opened confined once for the files it holds.
     confined::Opened folder;
@@ -286,30 +275,27 @@ bool Copy::commit(QString* error)
         }
         const QByteArray name = splitName(staged.target).second;
         if (!folder.ok() ||
-            ::renameat(folder.fd.get(), staged.aside.constData(), folder.fd.get(), name.constData()) != 0) {
-            *error = m_roots[staged.root].absolute(staged.target) + QStringLiteral("：") +
-                     (folder.ok() ? reason() : folder.problem);
-            return false;
-        }
+            ::renameat(folder.fd.get(), staged.aside.constData(), folder.fd.get(), name.constData()) != 0)
+            return Outcome::failure(QStringLiteral("移入目标位置"),
+                                    m_roots[staged.root].absolute(staged.target) + QStringLiteral("：") +
+                                        (folder.ok() ? reason() : folder.problem));
     }
     m_committed = true;
     m_staged.clear();
     for (const QString& destination : std::as_const(m_destinations)) {
-        if (!syncFileSystem(destination)) {
-            *error = destination + QStringLiteral("：无法写入磁盘：") + reason();
-            return false;
-        }
+        if (!syncFileSystem(destination))
+            return notOnDisk(destination);
     }
-    return true;
+    return Outcome::done();
 }
 
-Outcome copyInto(const QString& source, const QString& destinationParent, const Progress& progress)
+Report copyInto(const QString& source, const QString& destinationParent, const Progress& progress)
 {
     Copy copy;
-    Outcome outcome = copy.stage(source, destinationParent, progress);
-    if (outcome.ok && !copy.commit(&outcome.error))
-        outcome.ok = false;
-    return outcome;
+    Report report = copy.stage(source, destinationParent, progress);
+    if (report.outcome.ok())
+        report.outcome = copy.commit();
+    return report;
 }
 
 } // namespace FolderCopy

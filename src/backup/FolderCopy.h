@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/ConfinedFiles.h"
+#include "library/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,13 +16,13 @@ namespace FolderCopy {
 
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
-struct Outcome
+struct Report
 {
-    bool ok = false;
-    bool cancelled = false;
+    // Refused when a folder is missing or lies inside the other, cancelled when asked to stop, failed
+    // with the first file that could not be copied and why.
+    Outcome outcome;
     qint64 files = 0;
     QStringList leftOut; // links and special files not copied, relative to the source's parent
-    QString error;       // the first failure: what could not be copied and why
 };
 
 // One copy of one or more folders in two steps. stage writes every file aside, beside its target, in
@@ -40,10 +41,10 @@ public:
 
     // Copies `source` aside into `destinationParent`, as destinationParent/<name of source>. Refuses
     // when either folder lies inside the other.
-    Outcome stage(const QString& source, const QString& destinationParent, const Progress& progress = {});
-    // False with the reason when a file could not reach the disk or its place; files renamed before the
+    Report stage(const QString& source, const QString& destinationParent, const Progress& progress = {});
+    // Fails with the reason when a file could not reach the disk or its place; files renamed before the
     // failure stay in place.
-    bool commit(QString* error);
+    Outcome commit();
 
 private:
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
@@ -66,6 +67,6 @@ private:
 };
 
 // Stages and commits one folder.
-Outcome copyInto(const QString& source, const QString& destinationParent, const Progress& progress = {});
+Report copyInto(const QString& source, const QString& destinationParent, const Progress& progress = {});
 
 } // namespace FolderCopy

@@ -2,6 +2,7 @@
 
 #include "backup/FolderCopy.h"
 #include "library/InfoLibrary.h"
+#include "library/Outcome.h"
 
 #include <QString>
 
@@ -12,21 +13,9 @@ class LibraryBackup final
 public:
     explicit LibraryBackup(InfoLibrary library) : m_library(std::move(library)) {}
 
-    struct Outcome
-    {
-        enum class Status
-        {
-            Done,
-            Refused,
-            Failed
-        };
-        Status status = Status::Refused;
-        QString message; // "提示" for Done and Refused, "错误" for Failed
-        bool ok() const { return status == Status::Done; }
-    };
-
-    // Both folders are copied aside first and put in place together once both are whole: a cancel (set
-    // from any thread) or a failure before that leaves the destination as it was.
+    // The outcome's message is for the user whatever the status: a failure under "错误", anything else
+    // under "提示". Both folders are copied aside first and put in place together once both are whole: a
+    // cancel (set from any thread) or a failure before that leaves the destination as it was.
     Outcome backup(const QString& chosenFolder, const FolderCopy::Progress& progress = {},
                    const std::atomic<bool>* cancel = nullptr) const;
     // chosenFolder must be a backed-up 信息库; its sibling 索引数据 follows it.

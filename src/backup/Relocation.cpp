@@ -23,27 +23,39 @@ std::optional<QByteArray> yearFolderOf(const InfoLibrary& library, const QString
     return InfoLibrary::storedPath(name);
 }
 
-Outcome relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFolder)
+namespace {
+
+Report withOutcome(Report report, const QString& step)
 {
-    Outcome outcome;
+    if (!report.failed.isEmpty())
+        report.outcome =
+            Outcome::failure(step, QStringLiteral("以下索引未能调整：\n") + report.failed.join('\n'));
+    return report;
+}
+
+} // namespace
+
+Report relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFolder)
+{
+    Report report;
     const LibraryLock lock(library.programFolder());
     if (!lock.isHeld()) {
-        outcome.failed.append(gb::decode(lock.message()));
-        return outcome;
+        report.failed.append(gb::decode(lock.message()));
+        return withOutcome(report, QStringLiteral("取得信息库的写入权"));
     }
     const QDir folder(library.indexFolder(yearFolder));
     const QByteArray programFolder = InfoLibrary::storedPath(library.programFolder());
     for (const QString& name : folder.entryList({QStringLiteral("*.edb")}, QDir::Files, QDir::Name)) {
         if (!library.contains(folder.filePath(name))) {
-            outcome.failed.append(name + QStringLiteral("：") + InfoLibrary::outsideReason());
+            report.failed.append(name + QStringLiteral("：") + InfoLibrary::outsideReason());
             continue;
         }
         RecordFile index;
         if (!index.open(folder.filePath(name))) {
-            outcome.failed.append(name + QStringLiteral("：") + index.lastError());
+            report.failed.append(name + QStringLiteral("：") + index.lastError());
             continue;
         }
-        ++outcome.databases;
+        ++report.databases;
         RecordTransaction transaction(index);
         int rewritten = 0;
         bool ok = true;
@@ -59,11 +71,11 @@ Outcome relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFol
             ++rewritten;
         }
         if (ok && transaction.commit())
-            outcome.rewritten += rewritten;
+            report.rewritten += rewritten;
         else
-            outcome.failed.append(name + QStringLiteral("：") + index.lastError());
+            report.failed.append(name + QStringLiteral("：") + index.lastError());
     }
-    return outcome;
+    return withOutcome(report, QStringLiteral("调整索引中的卡片路径"));
 }
 
 } // namespace Relocation

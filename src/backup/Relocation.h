@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/InfoLibrary.h"
+#include "library/Outcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,14 +14,17 @@ namespace Relocation {
 // The year folder a chosen folder names: a folder directly under 索引数据; nothing otherwise.
 std::optional<QByteArray> yearFolderOf(const InfoLibrary& library, const QString& chosenFolder);
 
-struct Outcome
+struct Report
 {
+    // Failed when any database could not be rewritten (or the writer lock was not to be had), its
+    // message naming each one.
+    Outcome outcome;
     int databases = 0;
     int rewritten = 0;  // index entries whose path changed
     QStringList failed; // databases that could not be rewritten, with the reason
 };
 
 // Rewrites every index entry of every index database of the year folder, one transaction per database.
-Outcome relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFolder);
+Report relocateYearFolder(const InfoLibrary& library, const QByteArray& yearFolder);
 
 } // namespace Relocation

@@ -112,9 +112,9 @@ void RelocationWindow::adjust()
     const QByteArray yearFolder = *m_yearFolder;
     m_done->appendPlainText(QStringLiteral(" ") + gb::decode(yearFolder));
     const InfoLibrary library(m_context.state.programFolder);
-    const Relocation::Outcome outcome = Relocation::relocateYearFolder(library, yearFolder);
-    if (!outcome.failed.isEmpty()) {
-        m_context.platform.prompt.error(QStringLiteral("以下索引未能调整：\n") + outcome.failed.join('\n'));
+    const Outcome outcome = Relocation::relocateYearFolder(library, yearFolder).outcome;
+    if (!outcome.ok()) {
+        m_context.platform.prompt.error(outcome.message);
         colourSquare(std::nullopt);
     } else {
         colourSquare(adjustedColour());

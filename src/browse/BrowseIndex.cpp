@@ -158,9 +158,10 @@ QByteArray exportFileStem(const QByteArray& key)
     return key + gb::u8("类标题00001");
 }
 
-ExportOutcome exportLines(const QString& path, const LineSource& lines)
+Outcome exportLines(const QString& path, const LineSource& lines)
 {
-    ExportOutcome outcome;
+    const QString step = QStringLiteral("保存标题");
+    const QString notSaved = QStringLiteral("标题未能保存到指定文件中：");
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
@@ -172,16 +173,13 @@ ExportOutcome exportLines(const QString& path, const LineSource& lines)
     if (!written || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        outcome.message = gb::u8("标题未能保存到指定文件中：") + gb::encode(error);
-        return outcome;
+        return Outcome::failure(step, notSaved + error);
     }
-    if (!file.commit()) {
-        outcome.message = gb::u8("标题未能保存到指定文件中：") + gb::encode(file.errorString());
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.message = gb::u8("标题已保存到指定文件中。");
-    return outcome;
+    if (!file.commit())
+        return Outcome::failure(step, notSaved + file.errorString());
+    Outcome saved = Outcome::done();
+    saved.message = QStringLiteral("标题已保存到指定文件中。");
+    return saved;
 }
 
 } // namespace BrowseIndex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/InfoLibrary.h"
+#include "library/Outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -59,14 +60,10 @@ BrowsedCategory browsedCategory(const InfoLibrary& library, const QByteArray& cu
 // "体育" -> "体育类标题00001".
 QByteArray exportFileStem(const QByteArray& key);
 
-struct ExportOutcome
-{
-    bool ok = false;
-    QByteArray message; // GB18030
-};
 // Hands each line to write, in order, until it returns false.
 using LineSource = std::function<void(const std::function<bool(const QByteArray&)>& write)>;
-// Writes every line ended by CR LF as it comes, replacing the file as a whole.
-ExportOutcome exportLines(const QString& path, const LineSource& lines);
+// Writes every line ended by CR LF as it comes, replacing the file as a whole; done with the message
+// that says so.
+Outcome exportLines(const QString& path, const LineSource& lines);
 
 } // namespace BrowseIndex

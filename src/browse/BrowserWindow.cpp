@@ -178,24 +178,25 @@ void BrowserWindow::confirmModification()
     if (!hasPickableRow() || !m_selection || !m_selection->located)
         return;
     const QByteArray content = gb::toCrLf(gb::encode(m_content->toPlainText()));
-    const EditOutcome outcome = m_editor.modify(*m_selection, content);
-    if (outcome.fileOpened)
+    const CardEdit edit = m_editor.modify(*m_selection, content);
+    if (edit.fileOpened)
         m_undo->setEnabled(true);
+    const Outcome& outcome = edit.outcome;
     switch (outcome.status) {
-    case EditOutcome::Status::Done:
-        m_context.platform.prompt.information(gb::decode(outcome.message));
+    case Outcome::Status::Done:
+        m_context.platform.prompt.information(outcome.message);
         // Back from the message box the window is active again, which reloads its list.
         reloadTitles();
         return;
-    case EditOutcome::Status::Refused:
+    case Outcome::Status::Refused:
         // The user's text stays in the box to be corrected, not thrown away with a reload.
-        m_context.platform.prompt.information(gb::decode(outcome.message));
+        if (!outcome.message.isEmpty())
+            m_context.platform.prompt.information(outcome.message);
         return;
-    case EditOutcome::Status::Failed:
-        m_context.platform.prompt.error(gb::decode(outcome.message));
+    case Outcome::Status::Failed:
+        m_context.platform.prompt.error(outcome.message);
         return;
-    case EditOutcome::Status::NotLocated:
-    case EditOutcome::Status::NoFile:
+    case Outcome::Status::Cancelled:
         return;
     }
 }
@@ -204,15 +205,15 @@ void BrowserWindow::undoModification()
 {
     if (!m_selection)
         return;
-    const EditOutcome outcome = m_editor.undo(*m_selection);
+    const Outcome outcome = m_editor.undo(*m_selection).outcome;
     if (outcome.ok()) {
-        m_content->setPlainText(gb::decode(outcome.message));
+        m_content->setPlainText(outcome.message);
         m_undo->setEnabled(false);
-    } else if (outcome.status == EditOutcome::Status::Refused) {
-        m_context.platform.prompt.information(gb::decode(outcome.message));
-    } else if (outcome.status == EditOutcome::Status::Failed) {
-        m_context.platform.prompt.error(gb::decode(outcome.message));
+    } else if (outcome.failed()) {
+        m_context.platform.prompt.error(outcome.message);
         reloadTitles();
+    } else if (!outcome.message.isEmpty()) {
+        m_context.platform.prompt.information(outcome.message);
     }
 }
 
@@ -223,14 +224,14 @@ void BrowserWindow::deleteCard()
     const bool confirmed =
         m_context.platform.prompt.confirm(QStringLiteral("提示"), QStringLiteral("请确认删除？"));
     if (confirmed) {
-        const EditOutcome outcome = m_editor.remove(*m_selection);
+        const Outcome outcome = m_editor.remove(*m_selection).outcome;
         if (outcome.ok()) {
             m_content->clear();
             m_selection.reset();
-        } else if (outcome.status == EditOutcome::Status::Refused) {
-            m_context.platform.prompt.information(gb::decode(outcome.message));
-        } else if (outcome.status == EditOutcome::Status::Failed) {
-            m_context.platform.prompt.error(gb::decode(outcome.message));
+        } else if (outcome.failed()) {
+            m_context.platform.prompt.error(outcome.message);
+        } else if (!outcome.message.isEmpty()) {
+            m_context.platform.prompt.information(outcome.message);
         }
     }
     reloadTitles();

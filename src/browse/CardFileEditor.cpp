@@ -20,12 +20,17 @@ bool isCardFile(const InfoLibrary& library, const QString& path)
     return confined::kindOf(library.files(), path) == confined::Kind::File;
 }
 
-EditOutcome outcome(EditOutcome::Status status, const QByteArray& message = {})
+const QString kStepRead = QStringLiteral("读取卡片文件");
+const QString kStepLock = QStringLiteral("取得信息库的写入权");
+
+CardEdit edit(Outcome outcome)
 {
-    EditOutcome result;
-    result.status = status;
-    result.message = message;
-    return result;
+    return {std::move(outcome), false};
+}
+
+CardEdit unreadable(const CardLocator& file)
+{
+    return edit(Outcome::failure(kStepRead, QStringLiteral("卡片文件无法读取，未作改动：") + file.problem()));
 }
 
 CardHeader headerOf(const BrowserSelection& selection)
@@ -39,30 +44,28 @@ QByteArray tailKey(const BrowserSelection& selection)
     return '&' + parts.region + '&' + parts.category + '&' + parts.number + '&' + parts.path;
 }
 
-EditOutcome written(const CardLocator::Spliced& spliced)
+CardEdit written(const CardLocator::Spliced& spliced)
 {
-    EditOutcome result = outcome(spliced.ok ? EditOutcome::Status::Done : EditOutcome::Status::Failed);
-    result.fileOpened = spliced.opened;
     if (!spliced.ok)
-        result.message = gb::u8("卡片文件未能写入，原文件保持不变：") + gb::encode(spliced.error);
-    return result;
+        return {Outcome::failure(QStringLiteral("写入卡片文件"),
+                                 QStringLiteral("卡片文件未能写入，原文件保持不变：") + spliced.error),
+                spliced.opened};
+    return {Outcome::done(), spliced.opened};
 }
 
 // The selection's card in its file as it is now: Done with its span, or why the command cannot act.
-EditOutcome locate(const InfoLibrary& library, CardLocator& file, const BrowserSelection& selection,
-                   CardSpan* span)
+CardEdit locate(const InfoLibrary& library, CardLocator& file, const BrowserSelection& selection,
+                CardSpan* span)
 {
     if (!file.open(library.files(), selection.cardFile))
-        return outcome(EditOutcome::Status::Failed,
-                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+        return unreadable(file);
     const std::optional<CardSpan> found = file.find(headerOf(selection));
     if (!found && !file.problem().isEmpty())
-        return outcome(EditOutcome::Status::Failed,
-                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+        return unreadable(file);
     if (!found)
-        return outcome(EditOutcome::Status::Refused, CardFileEditor::notInFileMessage(selection));
+        return edit(Outcome::refused(CardFileEditor::notInFileMessage(selection)));
     *span = *found;
-    return outcome(EditOutcome::Status::Done);
+    return edit(Outcome::done());
 }
 
 } // namespace
@@ -132,7 +135,7 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
 
     CardLocator file;
     CardSpan span;
-    if (!locate(m_library, file, selection, &span).ok())
+    if (!locate(m_library, file, selection, &span).outcome.ok())
         return selection;
     const QByteArray card = file.read(span.start, span.recordLength());
     if (card.size() != span.recordLength())
@@ -148,74 +151,73 @@ BrowserSelection CardFileEditor::pick(const QByteArray& entry, QByteArray* conte
     return selection;
 }
 
-QByteArray CardFileEditor::notInFileMessage(const BrowserSelection& selection)
+QString CardFileEditor::notInFileMessage(const BrowserSelection& selection)
 {
-    return gb::u8("卡片文件中找不到编号为") + selection.number +
-           gb::u8("的这张卡片，它已不在索引所指的位置，未作改动。请用“jcxh check”检查信息库。");
+    return QStringLiteral("卡片文件中找不到编号为") + gb::decode(selection.number) +
+           QStringLiteral("的这张卡片，它已不在索引所指的位置，未作改动。请用“jcxh check”检查信息库。");
 }
 
-EditOutcome CardFileEditor::modify(BrowserSelection& selection, const QByteArray& content) const
+CardEdit CardFileEditor::modify(BrowserSelection& selection, const QByteArray& content) const
 {
     if (!selection.located)
-        return outcome(EditOutcome::Status::NotLocated);
+        return edit(Outcome::refused());
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
-        return outcome(EditOutcome::Status::Failed, lock.message());
+        return edit(Outcome::failure(kStepLock, gb::decode(lock.message())));
     if (const auto problem = fieldrules::problem(fieldrules::Field::Content, content))
-        return outcome(EditOutcome::Status::Refused, *problem);
+        return edit(Outcome::refused(gb::decode(*problem)));
     if (!isCardFile(m_library, selection.cardFile))
-        return outcome(EditOutcome::Status::NoFile);
+        return edit(Outcome::refused());
     // The card as the file holds it now, so that nothing written since the pick is lost.
     CardLocator file;
     CardSpan span;
-    if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+    if (CardEdit located = locate(m_library, file, selection, &span); !located.outcome.ok())
         return located;
     const QByteArray before = file.read(span.start, span.recordLength());
     if (before.size() != span.recordLength())
-        return outcome(EditOutcome::Status::Failed,
-                       gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+        return unreadable(file);
     const CardLocator::Spliced spliced =
         file.splice(m_library.files(), selection.cardFile, span.start, span.end - 2,
                     before.left(span.headerLength) + content, false);
-    EditOutcome result = written(spliced);
-    if (result.ok()) {
+    CardEdit result = written(spliced);
+    if (result.outcome.ok()) {
         selection.previousCard = before;
         selection.position = span.position;
-        result.message = gb::u8("已修改。");
+        result.outcome.message = QStringLiteral("已修改。");
     }
     return result;
 }
 
-EditOutcome CardFileEditor::undo(BrowserSelection& selection) const
+CardEdit CardFileEditor::undo(BrowserSelection& selection) const
 {
     if (selection.cardFile.isEmpty() || selection.previousCard.isEmpty())
-        return outcome(EditOutcome::Status::NotLocated);
+        return edit(Outcome::refused());
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
-        return outcome(EditOutcome::Status::Failed, lock.message());
+        return edit(Outcome::failure(kStepLock, gb::decode(lock.message())));
     if (!isCardFile(m_library, selection.cardFile))
-        return outcome(EditOutcome::Status::NoFile);
+        return edit(Outcome::refused());
     // Only this card goes back; cards filed, changed or deleted since stay as they are now.
     CardLocator file;
     CardSpan span;
-    if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+    if (CardEdit located = locate(m_library, file, selection, &span); !located.outcome.ok())
         return located;
-    EditOutcome result = written(file.splice(m_library.files(), selection.cardFile, span.start, span.end - 2,
-                                             selection.previousCard, false));
-    if (result.ok()) {
+    CardEdit result = written(file.splice(m_library.files(), selection.cardFile, span.start, span.end - 2,
+                                          selection.previousCard, false));
+    if (result.outcome.ok()) {
         selection.previousCard.clear();
-        result.message = gb::u8("如没有改变过标题选择，已把最近一次修改撤消。");
+        result.outcome.message = QStringLiteral("如没有改变过标题选择，已把最近一次修改撤消。");
     }
     return result;
 }
 
-EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
+CardEdit CardFileEditor::remove(const BrowserSelection& selection) const
 {
     if (selection.yearFolder.isEmpty())
-        return outcome(EditOutcome::Status::NotLocated);
+        return edit(Outcome::refused());
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld())
-        return outcome(EditOutcome::Status::Failed, lock.message());
+        return edit(Outcome::failure(kStepLock, gb::decode(lock.message())));
     // The card as the file holds it now, so the removal can be noted before anything changes. A file that
     // is there but does not hold the card is refused: removing the entry alone would leave its card to
     // come back with the next repair.
@@ -230,42 +232,42 @@ EditOutcome CardFileEditor::remove(const BrowserSelection& selection) const
                    : named.exists() || named.isSymLink());
     if (fileThere) {
         if (!inLibrary)
-            return outcome(EditOutcome::Status::Refused, notInFileMessage(selection));
-        if (EditOutcome located = locate(m_library, file, selection, &span); !located.ok())
+            return edit(Outcome::refused(notInFileMessage(selection)));
+        if (CardEdit located = locate(m_library, file, selection, &span); !located.outcome.ok())
             return located;
         card = file.read(span.start, span.recordLength());
         if (card.size() != span.recordLength())
-            return outcome(EditOutcome::Status::Failed,
-                           gb::u8("卡片文件无法读取，未作改动：") + gb::encode(file.problem()));
+            return unreadable(file);
     }
     const QString indexPath = m_library.indexDatabasePath(selection.yearFolder, m_key);
     WriteIntent intent(m_library);
     {
         RecordFile index;
         if (!index.open(indexPath))
-            return outcome(EditOutcome::Status::NotLocated);
+            return edit(Outcome::refused());
         const std::optional<qint64> id = findIndexRecord(index, selection, selection.recordId);
         if (!id)
-            return outcome(EditOutcome::Status::NotLocated);
+            return edit(Outcome::refused());
         // Noted first, so that a kill after the index record went still takes the card out: no card is
         // left without its entry, and none comes back.
         QString error;
         const std::optional<RecordFile::Row> row = index.row(*id);
         if (fileThere && row &&
             !intent.record({{selection.cardFile, -1, indexPath, row->value(0), card}}, &error))
-            return outcome(EditOutcome::Status::Failed, gb::u8("未能删除：") + gb::encode(error));
+            return edit(
+                Outcome::failure(QStringLiteral("记下要删除的卡片"), QStringLiteral("未能删除：") + error));
         if (!index.markDeleted(*id) || !index.pack()) {
             intent.clear();
-            return outcome(EditOutcome::Status::Failed,
-                           gb::u8("索引记录未能删除：") + gb::encode(index.lastError()));
+            return edit(Outcome::failure(QStringLiteral("删除索引记录"),
+                                         QStringLiteral("索引记录未能删除：") + index.lastError()));
         }
     }
     if (!fileThere)
-        return outcome(EditOutcome::Status::Done);
-    const EditOutcome spliced =
+        return edit(Outcome::done());
+    const CardEdit spliced =
         written(file.splice(m_library.files(), selection.cardFile, span.start, span.end, {}, true));
     // A failed rewrite leaves the note, so the next writer takes the card out.
-    if (spliced.ok())
+    if (spliced.outcome.ok())
         intent.clear();
     return spliced;
 }

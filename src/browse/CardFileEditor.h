@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/InfoLibrary.h"
+#include "library/Outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,20 +26,14 @@ struct BrowserSelection
     QByteArray previousCard; // the card (without "◇") as it was before the last modification, for "撤改"
 };
 
-struct EditOutcome
+// What a card command did, beside whether its rewrite got as far as opening the card file. Refused with
+// no message when there is nothing to act on (no index record or card, or the card file is gone):
+// nothing changed, nothing to say. A check that failed, or a card not where its index entry says, is
+// refused with its message; a failed write leaves the old file whole.
+struct CardEdit
 {
-    enum class Status
-    {
-        Done,
-        NotLocated, // no index record or card to act on: nothing changed, nothing to say
-        NoFile,     // the card file is gone: nothing changed, nothing to say
-        Refused, // a check failed, or the card is not where its index entry says: `message`, titled "提示"
-        Failed,  // a write failed and the old file is whole: `message`, titled "错误"
-    };
-    Status status = Status::NotLocated;
-    QByteArray message;      // GB18030
-    bool fileOpened = false; // the rewrite got as far as opening its file
-    bool ok() const { return status == Status::Done; }
+    Outcome outcome;
+    bool fileOpened = false;
 };
 
 // Reads and rewrites the card files of one category key for the browser. Each command works on its own
@@ -57,15 +52,15 @@ public:
     BrowserSelection pick(const QByteArray& entry, QByteArray* content, qint64 recordId = 0) const;
 
     // Replaces the picked card's content, keeping every other card byte for byte.
-    EditOutcome modify(BrowserSelection& selection, const QByteArray& content) const;
+    CardEdit modify(BrowserSelection& selection, const QByteArray& content) const;
     // Puts back the picked card as it was before the last modification; the other cards stay as they are.
-    EditOutcome undo(BrowserSelection& selection) const;
+    CardEdit undo(BrowserSelection& selection) const;
     // Removes the index record, then the card; a file left without cards is deleted. A card file that
     // exists but does not hold the card is refused before anything changes.
-    EditOutcome remove(const BrowserSelection& selection) const;
+    CardEdit remove(const BrowserSelection& selection) const;
 
     // The refusal when the card is not where its index entry says.
-    static QByteArray notInFileMessage(const BrowserSelection& selection);
+    static QString notInFileMessage(const BrowserSelection& selection);
 
     // Card pieces of a file text split at "◇".
     static QList<QByteArray> splitCards(const QByteArray& text);

@@ -96,12 +96,12 @@ void TitleListWindow::saveTitles()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    const BrowseIndex::ExportOutcome outcome =
+    const Outcome outcome =
         BrowseIndex::exportLines(path, [this](const auto& write) { m_model->forEachLine(write); });
-    if (outcome.ok)
-        m_context.platform.prompt.information(gb::decode(outcome.message));
+    if (outcome.ok())
+        m_context.platform.prompt.information(outcome.message);
     else
-        m_context.platform.prompt.error(gb::decode(outcome.message));
+        m_context.platform.prompt.error(outcome.message);
     // Back from the message box the window is active again, which reloads its list.
     reloadTitles();
 }

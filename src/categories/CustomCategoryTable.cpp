@@ -23,29 +23,60 @@ std::optional<qint64> recordOf(const RecordFile& table, const QByteArray& entry)
     return std::nullopt;
 }
 
+const QString kStepOpen = QStringLiteral("打开自定义分类目录表");
+
+CustomCategoryTable::Change refusedChange(const QStringList& refusals)
+{
+    CustomCategoryTable::Change change;
+    change.outcome = Outcome::refused(refusals.value(0));
+    change.furtherRefusals = refusals.mid(1);
+    return change;
+}
+
+CustomCategoryTable::Change refusedChange(const QString& refusal)
+{
+    return refusedChange(QStringList{refusal});
+}
+
+CustomCategoryTable::Change failedChange(const QString& step, const QString& why)
+{
+    CustomCategoryTable::Change change;
+    change.outcome = Outcome::failure(step, why);
+    return change;
+}
+
 } // namespace
 
 CustomCategoryTable::CustomCategoryTable(InfoLibrary library) : m_library(std::move(library)) {}
 
-QByteArray CustomCategoryTable::limitMessage()
+QString CustomCategoryTable::limitMessage()
 {
-    return gb::u8("为提高信息库工作效率和有序工作环境，本程序设定自定义分类目录最多只允许添加70个，现已添满，"
-                  "不可再加，如确需增加，可使用菜单中的备用分类目录b01-b05。");
+    return QStringLiteral(
+        "为提高信息库工作效率和有序工作环境，本程序设定自定义分类目录最多只允许添加70个，现已添满，"
+        "不可再加，如确需增加，可使用菜单中的备用分类目录b01-b05。");
 }
 
-QByteArray CustomCategoryTable::lengthMessage()
+QString CustomCategoryTable::lengthMessage()
 {
-    return gb::u8("名称必须是4个字符或2个中文字。");
+    return QStringLiteral("名称必须是4个字符或2个中文字。");
 }
 
-QByteArray CustomCategoryTable::builtInMessage()
+QString CustomCategoryTable::builtInMessage()
 {
-    return gb::u8("本目录在系统中已有，请重新命名。");
+    return QStringLiteral("本目录在系统中已有，请重新命名。");
 }
 
-QByteArray CustomCategoryTable::addedBeforeMessage()
+QString CustomCategoryTable::addedBeforeMessage()
 {
-    return gb::u8("本目录已添加过，请重新命名。");
+    return QStringLiteral("本目录已添加过，请重新命名。");
+}
+
+QStringList CustomCategoryTable::Change::messages() const
+{
+    QStringList all = furtherRefusals;
+    if (!outcome.message.isEmpty())
+        all.prepend(outcome.message);
+    return all;
 }
 
 qint64 CustomCategoryTable::count() const
@@ -65,12 +96,12 @@ QList<QByteArray> CustomCategoryTable::storedNames() const
     return names;
 }
 
-QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const QByteArray& exceptEntry) const
+QStringList CustomCategoryTable::checkName(const QByteArray& name, const QByteArray& exceptEntry) const
 {
-    QList<QByteArray> messages;
+    QStringList messages;
     // The name becomes the category field of every card, copy and index entry.
     if (const auto problem = fieldrules::problem(fieldrules::Field::CategoryName, name))
-        return {*problem};
+        return {gb::decode(*problem)};
     if (CategoryCatalog::isBuiltInKey(name))
         messages.append(builtInMessage());
     const QByteArray except = gb::removeSpaces(exceptEntry);
@@ -85,111 +116,95 @@ QList<QByteArray> CustomCategoryTable::checkName(const QByteArray& name, const Q
     return messages;
 }
 
-CustomCategoryTable::Outcome CustomCategoryTable::add(const QByteArray& nameText)
+CustomCategoryTable::Change CustomCategoryTable::add(const QByteArray& nameText)
 {
-    Outcome outcome;
+    Change change;
     // The table is one of the library's files: one writer at a time, and the count checked under the lock.
     const LibraryLock lock(m_library.programFolder());
-    if (!lock.isHeld()) {
-        outcome.messages.append(lock.message());
-        return outcome;
-    }
-    RecordFile table;
-    if (!table.open(m_library.customTablePath())) {
-        outcome.messages.append(gb::u8("自定义分类目录表无法打开，未能添加。"));
-        return outcome;
-    }
-    if (table.count() >= kLimit) {
-        outcome.messages.append(limitMessage());
-        return outcome;
-    }
-    const QByteArray name = gb::removeSpaces(nameText);
-    if (name.size() != fieldrules::kCategoryNameBytes) {
-        outcome.messages.append(lengthMessage());
-        return outcome;
-    }
-    outcome.messages = checkName(name, {});
-    if (!outcome.messages.isEmpty())
-        return outcome;
-    outcome.entry = name + kSuffix;
-    if (table.append({outcome.entry, QByteArray()}) == 0) {
-        outcome.messages.append(gb::u8("自定义分类目录未能添加：") + gb::encode(table.lastError()));
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
-}
-
-CustomCategoryTable::Outcome CustomCategoryTable::rename(const QByteArray& selectedEntry,
-                                                         const QByteArray& nameText)
-{
-    Outcome outcome;
-    if (selectedEntry.isEmpty()) {
-        outcome.messages.append(gb::u8("项目还没有选中。"));
-        return outcome;
-    }
-    if (nameText.isEmpty()) {
-        outcome.messages.append(gb::u8("更名必须在右上方空格内先填妥要更改的名称。"));
-        return outcome;
-    }
-    const QByteArray name = gb::removeSpaces(nameText);
-    if (name.size() != fieldrules::kCategoryNameBytes) {
-        outcome.messages.append(lengthMessage());
-        return outcome;
-    }
-    outcome.messages = checkName(name, selectedEntry);
-    if (!outcome.messages.isEmpty())
-        return outcome;
-    const LibraryLock lock(m_library.programFolder());
-    if (!lock.isHeld()) {
-        outcome.messages.append(lock.message());
-        return outcome;
-    }
+    if (!lock.isHeld())
+        return refusedChange(gb::decode(lock.message()));
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
-        return outcome;
+        return failedChange(kStepOpen, QStringLiteral("自定义分类目录表无法打开，未能添加。"));
+    if (table.count() >= kLimit)
+        return refusedChange(limitMessage());
+    const QByteArray name = gb::removeSpaces(nameText);
+    if (name.size() != fieldrules::kCategoryNameBytes)
+        return refusedChange(lengthMessage());
+    if (const QStringList refusals = checkName(name, {}); !refusals.isEmpty())
+        return refusedChange(refusals);
+    change.entry = name + kSuffix;
+    if (table.append({change.entry, QByteArray()}) == 0)
+        return failedChange(QStringLiteral("添加自定义分类目录"),
+                            QStringLiteral("自定义分类目录未能添加：") + table.lastError());
+    return change;
+}
+
+CustomCategoryTable::Change CustomCategoryTable::rename(const QByteArray& selectedEntry,
+                                                        const QByteArray& nameText)
+{
+    if (selectedEntry.isEmpty())
+        return refusedChange(QStringLiteral("项目还没有选中。"));
+    if (nameText.isEmpty())
+        return refusedChange(QStringLiteral("更名必须在右上方空格内先填妥要更改的名称。"));
+    const QByteArray name = gb::removeSpaces(nameText);
+    if (name.size() != fieldrules::kCategoryNameBytes)
+        return refusedChange(lengthMessage());
+    if (const QStringList refusals = checkName(name, selectedEntry); !refusals.isEmpty())
+        return refusedChange(refusals);
+    const LibraryLock lock(m_library.programFolder());
+    if (!lock.isHeld())
+        return refusedChange(gb::decode(lock.message()));
+    RecordFile table;
+    if (!table.open(m_library.customTablePath()))
+        return failedChange(kStepOpen,
+                            QStringLiteral("自定义分类目录表无法打开，未能更名：") + table.lastError());
     const std::optional<qint64> id = recordOf(table, selectedEntry);
     if (!id)
-        return outcome;
-    outcome.entry = name + kSuffix;
-    outcome.ok = table.update(*id, 0, outcome.entry);
-    return outcome;
+        return refusedChange(QStringList());
+    Change change;
+    change.entry = name + kSuffix;
+    if (!table.update(*id, 0, change.entry))
+        return failedChange(QStringLiteral("更改自定义分类目录的名称"),
+                            QStringLiteral("自定义分类目录未能更名：") + table.lastError());
+    return change;
 }
 
-CustomCategoryTable::Outcome CustomCategoryTable::remove(const QByteArray& selectedEntry)
+CustomCategoryTable::Change CustomCategoryTable::remove(const QByteArray& selectedEntry)
 {
-    Outcome outcome;
-    if (selectedEntry.isEmpty()) {
-        outcome.messages.append(gb::u8("项目还没有选中。"));
-        return outcome;
-    }
+    if (selectedEntry.isEmpty())
+        return refusedChange(QStringLiteral("项目还没有选中。"));
     const LibraryLock lock(m_library.programFolder());
-    if (!lock.isHeld()) {
-        outcome.messages.append(lock.message());
-        return outcome;
-    }
+    if (!lock.isHeld())
+        return refusedChange(gb::decode(lock.message()));
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
-        return outcome;
+        return failedChange(kStepOpen,
+                            QStringLiteral("自定义分类目录表无法打开，未能删除：") + table.lastError());
     const std::optional<qint64> id = recordOf(table, selectedEntry);
-    if (id)
-        outcome.ok = table.markDeleted(*id);
-    outcome.entry = gb::removeSpaces(selectedEntry);
-    return outcome;
+    if (id && !table.markDeleted(*id))
+        return failedChange(QStringLiteral("删除自定义分类目录"),
+                            QStringLiteral("自定义分类目录未能删除：") + table.lastError());
+    Change change;
+    change.entry = gb::removeSpaces(selectedEntry);
+    return change;
 }
 
-QList<QByteArray> CustomCategoryTable::assignCodes(QByteArray* problem)
+CustomCategoryTable::Codes CustomCategoryTable::assignCodes()
 {
-    QList<QByteArray> given;
+    Codes codes;
     const LibraryLock lock(m_library.programFolder());
     if (!lock.isHeld()) {
-        if (problem)
-            *problem = lock.message();
-        return given;
+        codes.outcome = Outcome::refused(gb::decode(lock.message()));
+        return codes;
     }
+    const QString step = QStringLiteral("给新的自定义分类目录编码");
+    const auto failed = [&step](const QString& cause) {
+        return Codes{Outcome::failure(step, QStringLiteral("新的自定义分类目录未能编码：") + cause), {}};
+    };
     RecordFile table;
     if (!table.open(m_library.customTablePath()))
-        return given;
+        return failed(table.lastError());
     RecordTransaction transaction(table);
     table.pack();
     QByteArray lastCode;
@@ -218,13 +233,13 @@ QList<QByteArray> CustomCategoryTable::assignCodes(QByteArray* problem)
         const QByteArray code = "vv" + gb::zeroPadded(number, 2);
         // A code that did not reach the table is not given: the whole assignment is rolled back.
         if (!table.update(row.id, 1, code) || !table.update(row.id, 0, gb::removeSpaces(row.value(0)) + code))
-            return {};
+            return failed(table.lastError());
         lastCode = code;
-        given.append(code);
+        codes.given.append(code);
     }
     if (!transaction.commit())
-        return {};
-    for (const QByteArray& code : given)
+        return failed(table.lastError());
+    for (const QByteArray& code : codes.given)
         confined::openFolder(m_library.files(), m_library.categoryFolder(code), true);
-    return given;
+    return codes;
 }

@@ -110,10 +110,10 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, QWidget* parent)
     m_name->setFocus();
 }
 
-void CustomManagerWindow::showMessages(const QList<QByteArray>& messages)
+void CustomManagerWindow::showMessages(const QStringList& messages)
 {
-    for (const QByteArray& message : messages)
-        m_context.platform.prompt.information(gb::decode(message));
+    for (const QString& message : messages)
+        m_context.platform.prompt.information(message);
 }
 
 QByteArray CustomManagerWindow::selectedEntry() const
@@ -124,23 +124,23 @@ QByteArray CustomManagerWindow::selectedEntry() const
 
 void CustomManagerWindow::addCategory()
 {
-    const CustomCategoryTable::Outcome outcome = m_table.add(gb::encode(m_name->text()));
-    showMessages(outcome.messages);
-    if (!outcome.ok)
+    const CustomCategoryTable::Change change = m_table.add(gb::encode(m_name->text()));
+    showMessages(change.messages());
+    if (!change.outcome.ok())
         return;
-    m_added->addItem(gb::decode(outcome.entry));
-    m_context.categories.noteAdded(outcome.entry);
+    m_added->addItem(gb::decode(change.entry));
+    m_context.categories.noteAdded(change.entry);
     m_name->clear();
 }
 
 void CustomManagerWindow::renameCategory()
 {
     const QByteArray selected = selectedEntry();
-    const CustomCategoryTable::Outcome outcome = m_table.rename(selected, gb::encode(m_name->text()));
-    showMessages(outcome.messages);
-    if (outcome.ok) {
-        m_added->currentItem()->setText(gb::decode(outcome.entry));
-        m_context.categories.noteRenamed(selected, outcome.entry);
+    const CustomCategoryTable::Change change = m_table.rename(selected, gb::encode(m_name->text()));
+    showMessages(change.messages());
+    if (change.outcome.ok()) {
+        m_added->currentItem()->setText(gb::decode(change.entry));
+        m_context.categories.noteRenamed(selected, change.entry);
     }
     m_name->clear();
 }
@@ -149,15 +149,15 @@ void CustomManagerWindow::deleteCategory()
 {
     const QByteArray selected = selectedEntry();
     if (selected.isEmpty()) {
-        showMessages(m_table.remove(selected).messages);
+        showMessages(m_table.remove(selected).messages());
         return;
     }
     if (!m_context.platform.prompt.confirm(QStringLiteral("提示"),
                                            QStringLiteral("选中的自定义分类目录将删除，请确认是否删除?")))
         return;
-    const CustomCategoryTable::Outcome outcome = m_table.remove(selected);
-    showMessages(outcome.messages);
-    if (!outcome.messages.isEmpty())
+    const CustomCategoryTable::Change change = m_table.remove(selected);
+    showMessages(change.messages());
+    if (!change.outcome.ok())
         return;
     delete m_added->currentItem();
     m_added->setCurrentRow(-1);
@@ -170,11 +170,10 @@ void CustomManagerWindow::closeEvent(QCloseEvent* event)
     // New categories become permanent only now: they get their codes and card folders.
     if (!m_closed) {
         m_closed = true;
-        QByteArray problem;
-        m_table.assignCodes(&problem);
+        const CustomCategoryTable::Codes codes = m_table.assignCodes();
         m_context.categories.noteRewritten();
-        if (!problem.isEmpty())
-            m_context.platform.prompt.error(gb::decode(problem));
+        if (!codes.outcome.ok())
+            m_context.platform.prompt.error(codes.outcome.message);
     }
     QWidget::closeEvent(event);
 }

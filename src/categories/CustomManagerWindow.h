@@ -25,7 +25,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showMessages(const QList<QByteArray>& messages);
+    void showMessages(const QStringList& messages);
     QByteArray selectedEntry() const;
 
     AppContext& m_context;

@@ -20,8 +20,8 @@ int addCommand(Context& context, const QStringList& args)
         !arguments.has("--category") || (arguments.has("--content") && arguments.has("--content-file"))) {
         return usageError(context, "add", error);
     }
-    const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
-    if (!ready.ok) {
+    const Outcome ready = LibrarySetup::ensure(context.programFolder());
+    if (!ready.ok()) {
         context.error(ready.message);
         return Refused;
     }

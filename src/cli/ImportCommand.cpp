@@ -41,8 +41,8 @@ int importCommand(Context& context, const QStringList& args)
         }
         positions.append(position);
     }
-    const LibrarySetup::Outcome ready = LibrarySetup::ensure(context.programFolder());
-    if (!ready.ok) {
+    const Outcome ready = LibrarySetup::ensure(context.programFolder());
+    if (!ready.ok()) {
         context.error(ready.message);
         return Refused;
     }

@@ -13,8 +13,8 @@ int initCommand(Context& context, const QStringList& args)
         context.error(QStringLiteral("“%1”中已有信息库。").arg(context.programFolder()));
         return Refused;
     }
-    const LibrarySetup::Outcome outcome = LibrarySetup::create(context.programFolder());
-    if (!outcome.ok) {
+    const Outcome outcome = LibrarySetup::create(context.programFolder());
+    if (!outcome.ok()) {
         context.error(outcome.message);
         return Refused;
     }

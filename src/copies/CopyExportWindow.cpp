@@ -106,18 +106,18 @@ void CopyExportWindow::exportSelected()
         prompt.information(QStringLiteral("存放导出副本备存文件的路径不存在，请重新选择。"));
         return;
     }
-    const CopyExporter::Outcome outcome =
+    const Outcome outcome =
         CopyExporter::exportFiles(m_copyFolder, names, destination, [&prompt](const QString& name) {
             return prompt.confirm(
                 QStringLiteral("提示"),
                 QStringLiteral("目标目录中已有同名文件“%1”，要用副本备存文件替换它吗？").arg(name));
-        });
-    if (!outcome.failed.isEmpty()) {
-        prompt.error(QStringLiteral("以下副本备存文件未能导出：\n") + outcome.failed.join('\n'));
+        }).outcome;
+    if (!outcome.ok()) {
+        prompt.error(outcome.message);
         return;
     }
     m_path->clear();
-    prompt.information(QStringLiteral("选定的副本备存文件已导入到指定目录。"));
+    prompt.information(outcome.message);
 }
 
 void CopyExportWindow::deleteSelected()
@@ -125,8 +125,8 @@ void CopyExportWindow::deleteSelected()
     Prompt& prompt = m_context.platform.prompt;
     if (!prompt.confirm(QStringLiteral("提示"), QStringLiteral("请确认删除？")))
         return;
-    const QStringList failed = CopyExporter::deleteFiles(m_copyFolder, selectedNames());
+    const Outcome outcome = CopyExporter::deleteFiles(m_copyFolder, selectedNames()).outcome;
     showStore();
-    if (!failed.isEmpty())
-        prompt.error(QStringLiteral("以下副本备存文件未能删除：\n") + failed.join('\n'));
+    if (!outcome.ok())
+        prompt.error(outcome.message);
 }

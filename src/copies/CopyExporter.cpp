@@ -22,6 +22,17 @@ bool isStoreFile(const QString& copyFolder, const QString& name)
     return info.isFile() && !info.isSymLink();
 }
 
+Report finished(Report report, const QString& step, const QString& failedHeading, const QString& done)
+{
+    if (report.failed.isEmpty()) {
+        report.outcome = Outcome::done();
+        report.outcome.message = done;
+    } else {
+        report.outcome = Outcome::failure(step, failedHeading + report.failed.join('\n'));
+    }
+    return report;
+}
+
 } // namespace
 
 QString destinationFolder(const QString& pathBoxText)
@@ -34,38 +45,46 @@ QString targetPath(const QString& folder, const QString& name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-Outcome exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
-                    const std::function<bool(const QString&)>& replace)
+Report exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
+                   const std::function<bool(const QString&)>& replace)
 {
-    Outcome outcome;
+    Report report;
     for (const QString& name : names) {
         if (!isStoreFile(copyFolder, name)) {
-            outcome.failed.append(name + QStringLiteral("：不是副本备存目录中的文件"));
+            report.failed.append(name + QStringLiteral("：不是副本备存目录中的文件"));
             continue;
         }
         const QString target = targetPath(destination, name);
         const QFileInfo existing(target);
         if (existing.exists() || existing.isSymLink()) {
             if (existing.isDir() || existing.isSymLink()) {
-                outcome.failed.append(name + QStringLiteral("：目标处已有同名的目录或链接"));
+                report.failed.append(name + QStringLiteral("：目标处已有同名的目录或链接"));
                 continue;
             }
             if (!replace(name)) {
-                outcome.kept.append(name);
+                report.kept.append(name);
                 continue;
             }
         }
         QString error;
         if (copyFileAtomically(QDir(copyFolder).filePath(name), target, &error))
-            outcome.copied.append(name);
+            report.copied.append(name);
         else
-            outcome.failed.append(name + QStringLiteral("：") + error);
+            report.failed.append(name + QStringLiteral("：") + error);
     }
-    return outcome;
+    return finished(report, QStringLiteral("导出副本备存文件"),
+                    QStringLiteral("以下副本备存文件未能导出：\n"),
+                    QStringLiteral("选定的副本备存文件已导入到指定目录。"));
 }
 
-QStringList deleteFiles(const QString& copyFolder, const QStringList& names)
+Report deleteFiles(const QString& copyFolder, const QStringList& names)
 {
+    const auto deleted = [](QStringList failed) {
+        Report report;
+        report.failed = std::move(failed);
+        return finished(report, QStringLiteral("删除副本备存文件"),
+                        QStringLiteral("以下副本备存文件未能删除：\n"), QString());
+    };
     QStringList failed;
     // The library's copy folder has one writer at a time, as its other files have.
     const QDir folder(QFileInfo(copyFolder).absoluteFilePath());
@@ -75,7 +94,7 @@ QStringList deleteFiles(const QString& copyFolder, const QStringList& names)
         if (!lock->isHeld()) {
             for (const QString& name : names)
                 failed.append(name + QStringLiteral("：") + gb::decode(lock->message()));
-            return failed;
+            return deleted(failed);
         }
     }
     for (const QString& name : names) {
@@ -84,7 +103,7 @@ QStringList deleteFiles(const QString& copyFolder, const QStringList& names)
             failed.append(name + QStringLiteral("：") +
                           (file.errorString().isEmpty() ? QStringLiteral("无法删除") : file.errorString()));
     }
-    return failed;
+    return deleted(failed);
 }
 
 } // namespace CopyExporter

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,19 +15,22 @@ QString destinationFolder(const QString& pathBoxText);
 // Where a file goes: the folder and the name, with exactly one "/" between them.
 QString targetPath(const QString& folder, const QString& name);
 
-struct Outcome
+// What an export or a deletion did: failed when any file could not be copied or deleted, the message
+// naming each with why; done with the message for the user.
+struct Report
 {
+    Outcome outcome;
     QStringList copied;
     QStringList kept;   // names already at the destination that the user chose not to replace
-    QStringList failed; // "name: why"
+    QStringList failed; // "name：why"
 };
 
 // Copies the named files byte for byte. Before replacing a file that exists at the destination it asks
 // `replace(name)`; a file that is no plain file of the store (a link, a sub-folder) is not copied.
-Outcome exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
-                    const std::function<bool(const QString& name)>& replace);
+Report exportFiles(const QString& copyFolder, const QStringList& names, const QString& destination,
+                   const std::function<bool(const QString& name)>& replace);
 
-// Deletes the named files of the store; returns "name: why" for each that could not be deleted.
-QStringList deleteFiles(const QString& copyFolder, const QStringList& names);
+// Deletes the named files of the store.
+Report deleteFiles(const QString& copyFolder, const QStringList& names);
 
 } // namespace CopyExporter

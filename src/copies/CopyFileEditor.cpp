@@ -19,12 +19,18 @@ namespace {
 
 // Rebuilds the file from a fresh reading: each non-empty entry followed by "◆"; `change` gives the new
 // text of an entry with the key, or nothing to leave it out.
-Outcome rewrite(const QString& path, const std::function<bool(const QByteArray&)>& matches,
-                const std::function<std::optional<QByteArray>(const QByteArray&)>& change)
+Edit rewrite(const QString& path, const std::function<bool(const QByteArray&)>& matches,
+             const std::function<std::optional<QByteArray>(const QByteArray&)>& change)
 {
-    Outcome outcome;
-    if (!isEditable(path))
-        return outcome;
+    Edit edit;
+    const auto failed = [&edit](const QString& step, const QString& why) {
+        edit.outcome = Outcome::failure(step, QStringLiteral("副本文件未能改写：") + why);
+        return edit;
+    };
+    if (!isEditable(path)) {
+        edit.outcome = Outcome::refused();
+        return edit;
+    }
     // A copy file of a library is rewritten by one writer at a time, as the library's other files are,
     // and opened confined to it; one elsewhere is opened beneath its own folder, without following a link.
     const QDir folder = QFileInfo(path).absoluteDir();
@@ -34,18 +40,17 @@ Outcome rewrite(const QString& path, const std::function<bool(const QByteArray&)
         const InfoLibrary library(QFileInfo(folder.absolutePath()).path());
         root = library.files();
         lock.emplace(library.programFolder());
-        if (!lock->isHeld()) {
-            outcome.error = gb::decode(lock->message());
-            return outcome;
-        }
+        if (!lock->isHeld())
+            return failed(QStringLiteral("取得信息库的写入权"), gb::decode(lock->message()));
     } else {
         root.emplace(folder.absolutePath());
     }
     const confined::Read file = confined::readWhole(*root, path, CopyEntries::kMaxFileBytes);
     if (!file.ok) {
         if (file.found != confined::Kind::Missing || file.error != ENOENT)
-            outcome.error = file.problem;
-        return outcome;
+            return failed(QStringLiteral("读取副本文件"), file.problem);
+        edit.outcome = Outcome::refused();
+        return edit;
     }
     const CopyEntries entries(file.bytes);
     QByteArray text;
@@ -53,17 +58,16 @@ Outcome rewrite(const QString& path, const std::function<bool(const QByteArray&)
         if (entry.isEmpty())
             continue;
         if (matches(entry)) {
-            outcome.changed = true;
+            edit.changed = true;
             if (const std::optional<QByteArray> replaced = change(entry))
                 text += *replaced + gb::kCopyEnd;
             continue;
         }
         text += entry + gb::kCopyEnd;
     }
-    if (!confined::writeWhole(*root, path, text, &outcome.error))
-        return outcome;
-    outcome.ok = true;
-    return outcome;
+    if (QString problem; !confined::writeWhole(*root, path, text, &problem))
+        return failed(QStringLiteral("写入副本文件"), problem);
+    return edit;
 }
 
 } // namespace
@@ -90,25 +94,22 @@ std::optional<QByteArray> leftOut(const QByteArray&)
 
 } // namespace
 
-Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content)
+Edit modify(const QString& path, const QByteArray& key, const QByteArray& content)
 {
     // An imported copy becomes a card: the content obeys the card's rules.
-    if (const auto problem = fieldrules::problem(fieldrules::Field::Content, content)) {
-        Outcome refused;
-        refused.refusal = gb::decode(*problem);
-        return refused;
-    }
+    if (const auto problem = fieldrules::problem(fieldrules::Field::Content, content))
+        return {Outcome::refused(gb::decode(*problem)), false};
     return rewrite(path, byKey(key), [&](const QByteArray&) -> std::optional<QByteArray> {
         return key + gb::kCopyFieldMark + content;
     });
 }
 
-Outcome remove(const QString& path, const QByteArray& key)
+Edit remove(const QString& path, const QByteArray& key)
 {
     return rewrite(path, byKey(key), leftOut);
 }
 
-Outcome removeShortEntry(const QString& path, const QByteArray& entry)
+Edit removeShortEntry(const QString& path, const QByteArray& entry)
 {
     return rewrite(
         path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,19 +12,19 @@ namespace CopyFileEditor {
 // "n" + 12 characters + ".txt" (17 bytes), or "n" + more digits + ".txt" for a month beyond 999 files.
 bool isEditable(const QString& path);
 
-struct Outcome
+// Refused with why the new content cannot be stored (nothing was written), or with nothing to say for a
+// file not named as copy files are or no longer there; failed with why the file could not be rewritten.
+struct Edit
 {
-    bool ok = false;
+    Outcome outcome;
     bool changed = false; // an entry with the key was found
-    QString error;        // why the file could not be rewritten
-    QString refusal;      // why the new content cannot be stored, titled "提示"; nothing was written
 };
 
 // Every entry whose title¨region¨category¨year¨number equals key gets `content` as its content.
-Outcome modify(const QString& path, const QByteArray& key, const QByteArray& content);
+Edit modify(const QString& path, const QByteArray& key, const QByteArray& content);
 // Every entry whose key equals key is left out; a file whose last entry goes stays, empty.
-Outcome remove(const QString& path, const QByteArray& key);
+Edit remove(const QString& path, const QByteArray& key);
 // An entry with fewer than six fields has no key and is never imported: it goes by its whole text.
-Outcome removeShortEntry(const QString& path, const QByteArray& entry);
+Edit removeShortEntry(const QString& path, const QByteArray& entry);
 
 } // namespace CopyFileEditor

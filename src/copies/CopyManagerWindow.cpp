@@ -100,16 +100,17 @@ void CopyManagerWindow::confirmChange()
     if (m_key.isEmpty() || !CopyFileEditor::isEditable(m_file) || !QFileInfo(m_file).isFile())
         return;
     const QByteArray content = gb::toCrLf(gb::encode(m_content->toPlainText()));
-    const CopyFileEditor::Outcome outcome = CopyFileEditor::modify(m_file, m_key, content);
-    if (!outcome.refusal.isEmpty()) {
-        m_context.platform.prompt.information(outcome.refusal);
+    const Outcome outcome = CopyFileEditor::modify(m_file, m_key, content).outcome;
+    if (outcome.status == Outcome::Status::Refused && !outcome.message.isEmpty()) {
+        // The user's text stays in the box to be corrected.
+        m_context.platform.prompt.information(outcome.message);
         return;
     }
-    if (outcome.ok) {
+    if (outcome.ok()) {
         m_context.platform.prompt.information(QStringLiteral("已修改。"));
         m_content->clear();
-    } else if (!outcome.error.isEmpty()) {
-        m_context.platform.prompt.error(QStringLiteral("副本文件未能改写：") + outcome.error);
+    } else if (outcome.failed()) {
+        m_context.platform.prompt.error(outcome.message);
     }
     reload();
 }
@@ -120,12 +121,12 @@ void CopyManagerWindow::deleteEntry()
         return;
     if (!m_context.platform.prompt.confirm(QStringLiteral("提示"), QStringLiteral("请确认删除？")))
         return;
-    const CopyFileEditor::Outcome outcome = m_key.isEmpty()
-                                                ? CopyFileEditor::removeShortEntry(m_file, m_entry)
-                                                : CopyFileEditor::remove(m_file, m_key);
-    if (outcome.ok)
+    const Outcome outcome = (m_key.isEmpty() ? CopyFileEditor::removeShortEntry(m_file, m_entry)
+                                             : CopyFileEditor::remove(m_file, m_key))
+                                .outcome;
+    if (outcome.ok())
         m_content->clear();
-    else if (!outcome.error.isEmpty())
-        m_context.platform.prompt.error(QStringLiteral("副本文件未能改写：") + outcome.error);
+    else if (outcome.failed())
+        m_context.platform.prompt.error(outcome.message);
     reload();
 }

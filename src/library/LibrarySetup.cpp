@@ -27,6 +27,12 @@ constexpr char kNumberKey[] = "number";
 constexpr char kFixupKey[] = "pathFixupDone";
 constexpr qint64 kLargestSettings = 1024 * 1024;
 
+const QString kStepTemplate = QStringLiteral("复制信息库模板");
+const QString kStepBuild = QStringLiteral("建立信息库");
+const QString kStepNumber = QStringLiteral("保存安装号");
+const QString kStepMove = QStringLiteral("移入信息库");
+const QString kStepFixupMark = QStringLiteral("记下路径已改正");
+
 // The settings file holds "[section]" headings and "key=value" lines; it is read and replaced whole
 // through the confined opener, so a link or FIFO at its name is refused, never followed or waited on.
 struct Settings
@@ -196,19 +202,21 @@ Outcome create(const QString& programFolder)
     const QString target = QDir::cleanPath(QDir(programFolder).absolutePath());
     const QDir dir(target);
     if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        return {false, QStringLiteral("文件夹“%1”不是空的，不能在其中建立信息库。").arg(target)};
+        return Outcome::refused(QStringLiteral("文件夹“%1”不是空的，不能在其中建立信息库。").arg(target));
     const QString source = templateFolder();
     if (!QFileInfo(source + "/kp0001.edb").isFile())
-        return {false, QStringLiteral("找不到信息库模板：") + source};
+        return Outcome::failure(kStepTemplate, QStringLiteral("找不到信息库模板：") + source);
     const QString parent = QFileInfo(target).path();
     if (!QDir().mkpath(parent))
-        return {false, QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(parent)};
+        return Outcome::failure(kStepBuild,
+                                QStringLiteral("不能建立文件夹“%1”，信息库未能建立。").arg(parent));
     removeLeftoverBuilds(target);
     // Built beside its place and moved in whole, so a killed init leaves no half-made library, and of
     // two programs making it at once one wins and the other finds it made.
     QTemporaryDir building(parent + '/' + buildingPrefix(target) + QStringLiteral("XXXXXX"));
     if (!building.isValid())
-        return {false, QStringLiteral("无法在“%1”中建立信息库：%2").arg(parent, building.errorString())};
+        return Outcome::failure(
+            kStepBuild, QStringLiteral("无法在“%1”中建立信息库：%2").arg(parent, building.errorString()));
     const QString made = building.path();
     // Locked while it is built: the next init or first use removes it only once its builder is gone.
     int lock = -1;
@@ -219,27 +227,30 @@ Outcome create(const QString& programFolder)
     });
     QString error;
     if (!copyTree(source, made, &error))
-        return {false, error};
+        return Outcome::failure(kStepTemplate, error);
     const InfoLibrary madeLibrary(made);
     // The writers' lock file comes with the library, so a first save adds nothing but its card.
     if (const confined::Opened lockFile =
             confined::openFile(madeLibrary.files(), madeLibrary.lockPath(), confined::Access::CreateNew);
         !lockFile.ok())
-        return {false, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”：") + lockFile.problem};
+        return Outcome::failure(kStepBuild, QStringLiteral("信息库未能建立：不能建立“集萃星盒.lock”：") +
+                                                lockFile.problem);
     if (!storeSetting(madeLibrary, kNumberKey,
                       QString::number(QRandomGenerator::system()->bounded(10000, 100000)), &error))
-        return {false, QStringLiteral("信息库未能建立：无法写入“集萃星盒.ini”：") + error};
+        return Outcome::failure(kStepNumber,
+                                QStringLiteral("信息库未能建立：无法写入“集萃星盒.ini”：") + error);
     QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     // rename() replaces an empty folder and refuses one that holds anything.
     if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(strerror(errno));
         if (isLibrary(target))
-            return {true, {}};
-        return {false, QStringLiteral("信息库未能建立：无法把它移到“%1”（%2）。").arg(target, reason)};
+            return Outcome::done();
+        return Outcome::failure(
+            kStepMove, QStringLiteral("信息库未能建立：无法把它移到“%1”（%2）。").arg(target, reason));
     }
     building.setAutoRemove(false);
-    return {true, {}};
+    return Outcome::done();
 }
 
 Outcome ensure(const QString& programFolder)
@@ -248,54 +259,48 @@ Outcome ensure(const QString& programFolder)
     removeLeftoverBuilds(library.programFolder());
     // A folder with the card root but no usable index template is a damaged library, not a stranger's
     // folder: say what is missing instead of refusing to build over it.
-    const Outcome damaged{false, QStringLiteral("“%1”中的信息库不完整：索引模板“kp0001.edb”缺失或已损坏。"
-                                                "请从备份中取回它，或用“jcxh check”检查信息库。")
-                                     .arg(library.programFolder())};
+    const Outcome damaged =
+        Outcome::refused(QStringLiteral("“%1”中的信息库不完整：索引模板“kp0001.edb”缺失或已损坏。"
+                                        "请从备份中取回它，或用“jcxh check”检查信息库。")
+                             .arg(library.programFolder()));
     if (!isLibrary(programFolder)) {
         if (confined::kindOf(library.files(), library.cardRoot()) == confined::Kind::Folder ||
             confined::kindOf(library.files(), library.indexRoot()) == confined::Kind::Folder)
             return damaged;
         const Outcome made = create(programFolder);
-        if (!made.ok)
+        if (!made.ok())
             return made;
     }
     RecordFile indexTemplate;
     if (!indexTemplate.open(library.indexTemplatePath()) || !indexTemplate.hasNumberCache())
         return damaged;
-    QString error;
-    if (storedInstallationNumber(programFolder, &error).isEmpty())
-        return {false, error};
-    return {true, {}};
+    return storedInstallationNumber(programFolder).outcome;
 }
 
-QByteArray storedInstallationNumber(const QString& programFolder, QString* error)
+StoredNumber storedInstallationNumber(const QString& programFolder)
 {
     const InfoLibrary library(programFolder);
     const Settings settings = readSettings(library);
-    if (!settings.ok) {
-        if (error)
-            *error = QStringLiteral("无法读取本机的安装号：") + settings.problem;
-        return {};
-    }
+    if (!settings.ok)
+        return {Outcome::failure(QStringLiteral("读取安装号"),
+                                 QStringLiteral("无法读取本机的安装号：") + settings.problem),
+                {}};
     QString number = setting(settings, kNumberKey);
     if (number.size() == 5 && number.toInt() >= 10000)
-        return number.toLatin1();
+        return {Outcome::done(), number.toLatin1()};
     // A library from elsewhere (a restored backup) gets its own number once; one that cannot be kept
     // would change with every start and name copy files of many installations.
     number = QString::number(QRandomGenerator::system()->bounded(10000, 100000));
     QString problem;
-    if (!storeSetting(library, kNumberKey, number, &problem)) {
-        if (error)
-            *error = QStringLiteral("无法保存本机的安装号：") + problem;
-        return {};
-    }
-    return number.toLatin1();
+    if (!storeSetting(library, kNumberKey, number, &problem))
+        return {Outcome::failure(kStepNumber, QStringLiteral("无法保存本机的安装号：") + problem), {}};
+    return {Outcome::done(), number.toLatin1()};
 }
 
 QByteArray installationNumber(const QString& programFolder)
 {
-    const QByteArray number = storedInstallationNumber(programFolder, nullptr);
-    return number.isEmpty() ? QByteArrayLiteral("00000") : number;
+    const StoredNumber stored = storedInstallationNumber(programFolder);
+    return stored.outcome.ok() ? stored.number : QByteArrayLiteral("00000");
 }
 
 bool pathFixupDone(const QString& programFolder)
@@ -304,10 +309,13 @@ bool pathFixupDone(const QString& programFolder)
     return value == QLatin1String("true") || value == QLatin1String("1");
 }
 
-void setPathFixupDone(const QString& programFolder)
+Outcome setPathFixupDone(const QString& programFolder)
 {
     QString problem;
-    storeSetting(InfoLibrary(programFolder), kFixupKey, QStringLiteral("true"), &problem);
+    if (!storeSetting(InfoLibrary(programFolder), kFixupKey, QStringLiteral("true"), &problem))
+        return Outcome::failure(kStepFixupMark,
+                                QStringLiteral("无法在“集萃星盒.ini”中记下路径已改正：") + problem);
+    return Outcome::done();
 }
 
 QString defaultProgramFolder()

@@ -63,8 +63,8 @@ int runGui(int argc, char** argv)
     QtPlatform desktop;
 
     const QString folder = programFolderFrom(QApplication::arguments().mid(1));
-    const LibrarySetup::Outcome made = LibrarySetup::ensure(folder);
-    if (!made.ok) {
+    const Outcome made = LibrarySetup::ensure(folder);
+    if (!made.ok()) {
         desktop.prompt.error(made.message);
         return 1;
     }

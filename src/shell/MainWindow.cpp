@@ -301,7 +301,7 @@ void MainWindow::openBackup(bool backup)
 void MainWindow::createShortcuts()
 {
     Prompt& prompt = m_context.platform.prompt;
-    const Shortcut::Outcome outcome = Shortcut::make(
+    const Shortcut::Report report = Shortcut::make(
         m_context.state.programFolder, m_context.platform.shell.desktopFolder(),
         QCoreApplication::applicationFilePath(), [&prompt](const QStringList& paths) {
             return prompt.confirm(
@@ -309,10 +309,10 @@ void MainWindow::createShortcuts()
                 QStringLiteral("以下快捷方式已存在，但内容不同：\n  %1\n要用新的快捷方式替换吗？")
                     .arg(paths.join(QStringLiteral("\n  "))));
         });
-    if (outcome.ok())
-        prompt.information(outcome.report());
+    if (report.outcome.ok())
+        prompt.information(report.outcome.message);
     else
-        prompt.error(outcome.report());
+        prompt.error(report.outcome.message);
 }
 
 void MainWindow::startSiblingTool()

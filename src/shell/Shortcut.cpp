@@ -70,6 +70,18 @@ QString listed(const QString& heading, const QStringList& paths)
                            : heading + QStringLiteral("\n  ") + paths.join(QStringLiteral("\n  ")) + '\n';
 }
 
+QString reportText(const Report& report)
+{
+    QString text = listed(QStringLiteral("已创建快捷方式："), report.made) +
+                   listed(QStringLiteral("已替换快捷方式："), report.replaced) +
+                   listed(QStringLiteral("快捷方式已存在，无需重建："), report.unchanged) +
+                   listed(QStringLiteral("保留了原有的快捷方式："), report.kept) +
+                   listed(QStringLiteral("不能创建快捷方式："), report.failed);
+    if (report.noDesktop)
+        text += QStringLiteral("找不到桌面文件夹，桌面上没有创建快捷方式。\n");
+    return text.trimmed();
+}
+
 } // namespace
 
 QString fileName()
@@ -93,28 +105,16 @@ QByteArray desktopEntry(const QString& executable, const QString& programFolder)
     return text.toUtf8();
 }
 
-QString Outcome::report() const
+Report make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
+            const AskReplace& askReplace)
 {
-    QString text = listed(QStringLiteral("已创建快捷方式："), made) +
-                   listed(QStringLiteral("已替换快捷方式："), replaced) +
-                   listed(QStringLiteral("快捷方式已存在，无需重建："), unchanged) +
-                   listed(QStringLiteral("保留了原有的快捷方式："), kept) +
-                   listed(QStringLiteral("不能创建快捷方式："), failed);
-    if (noDesktop)
-        text += QStringLiteral("找不到桌面文件夹，桌面上没有创建快捷方式。\n");
-    return text.trimmed();
-}
-
-Outcome make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
-             const AskReplace& askReplace)
-{
-    Outcome outcome;
+    Report report;
     const QByteArray content = desktopEntry(executable, programFolder);
     QStringList targets{QDir(programFolder).filePath(fileName())};
     if (!desktopFolder.isEmpty() && QFileInfo(desktopFolder).isDir())
         targets.append(QDir(desktopFolder).filePath(fileName()));
     else
-        outcome.noDesktop = true;
+        report.noDesktop = true;
 
     QStringList missing;
     QStringList differing;
@@ -122,13 +122,13 @@ Outcome make(const QString& programFolder, const QString& desktopFolder, const Q
         if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             missing.append(target);
         else if (currentContent(target) == content)
-            outcome.unchanged.append(target);
+            report.unchanged.append(target);
         else
             differing.append(target);
     }
     const bool replace = !differing.isEmpty() && askReplace && askReplace(differing);
     if (!replace)
-        outcome.kept = differing;
+        report.kept = differing;
 
     const auto writeEach = [&](const QStringList& paths, QStringList& done) {
         for (const QString& target : paths) {
@@ -136,13 +136,16 @@ Outcome make(const QString& programFolder, const QString& desktopFolder, const Q
             if (problem.isEmpty())
                 done.append(target);
             else
-                outcome.failed.append(target + QStringLiteral("：") + problem);
+                report.failed.append(target + QStringLiteral("：") + problem);
         }
     };
-    writeEach(missing, outcome.made);
+    writeEach(missing, report.made);
     if (replace)
-        writeEach(differing, outcome.replaced);
-    return outcome;
+        writeEach(differing, report.replaced);
+    if (!report.failed.isEmpty())
+        report.outcome = Outcome::failure(QStringLiteral("写入快捷方式"), QString());
+    report.outcome.message = reportText(report);
+    return report;
 }
 
 } // namespace Shortcut

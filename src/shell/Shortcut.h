@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,18 +15,16 @@ QString fileName();
 QByteArray desktopEntry(const QString& executable, const QString& programFolder);
 
 // What one "创建快捷方式" did, shortcut by shortcut.
-struct Outcome
+struct Report
 {
+    // Failed when any shortcut could not be written; either way its message is the whole report.
+    Outcome outcome;
     QStringList made;
     QStringList replaced;
     QStringList unchanged; // already there with the same content
     QStringList kept;      // there with other content, and the user chose to keep it
     QStringList failed;    // "path：cause"
     bool noDesktop = false;
-
-    bool ok() const { return failed.isEmpty(); }
-    // The report for the user, in Chinese.
-    QString report() const;
 };
 
 // Asked with the shortcuts that exist with other content; true replaces them.
@@ -32,7 +32,7 @@ using AskReplace = std::function<bool(const QStringList& paths)>;
 
 // Makes each missing shortcut, leaves an identical one alone, and replaces one with other content only
 // when askReplace agrees. Each write is atomic, so a failure leaves the old shortcut as it was.
-Outcome make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
-             const AskReplace& askReplace);
+Report make(const QString& programFolder, const QString& desktopFolder, const QString& executable,
+            const AskReplace& askReplace);
 
 } // namespace Shortcut

@@ -23,12 +23,12 @@ const QStringList& yearFolders()
 
 namespace {
 
-// Returns false when the database could not be rewritten.
-bool fixFile(const QString& path, const QByteArray& programFolder, int* rewritten)
+// Why the database could not be rewritten; nothing when it was.
+std::optional<QString> fixFile(const QString& path, const QByteArray& programFolder, int* rewritten)
 {
     RecordFile file;
     if (!file.open(path))
-        return false;
+        return file.lastError();
     QList<QPair<qint64, QByteArray>> changes;
     file.forEach([&](const RecordFile::Row& row) {
         const QByteArray entry = row.value(0);
@@ -39,16 +39,16 @@ bool fixFile(const QString& path, const QByteArray& programFolder, int* rewritte
         return true;
     });
     if (changes.isEmpty())
-        return true;
+        return std::nullopt;
     RecordTransaction transaction(file);
     for (const auto& [id, entry] : changes) {
         if (!file.update(id, 0, entry))
-            return false;
+            return file.lastError();
     }
     if (!transaction.commit())
-        return false;
+        return file.lastError();
     *rewritten += int(changes.size());
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,19 +60,24 @@ Result run(const QString& programFolder)
     // Another writer at work: the fix-up waits for the next start rather than write beside it.
     const LibraryLock lock(library.programFolder());
     if (!lock.isHeld()) {
-        result.complete = false;
+        result.outcome = Outcome::refused(gb::decode(lock.message()));
         return result;
     }
+    QStringList failed;
     const QByteArray folder = InfoLibrary::storedPath(library.programFolder());
     for (const QString& year : yearFolders()) {
         const QDir dir(library.indexFolder(gb::encode(year)));
         const QStringList names = dir.entryList({QStringLiteral("*.edb")}, QDir::Files, QDir::Name);
         for (const QString& name : names) {
             ++result.filesVisited;
-            if (!fixFile(dir.filePath(name), folder, &result.recordsRewritten))
-                result.complete = false;
+            if (const auto problem = fixFile(dir.filePath(name), folder, &result.recordsRewritten))
+                failed.append(year + '/' + name + QStringLiteral("：") + *problem);
         }
     }
+    if (!failed.isEmpty())
+        result.outcome =
+            Outcome::failure(QStringLiteral("改正索引中的卡片路径"),
+                             QStringLiteral("以下索引中的卡片路径未能改正：\n") + failed.join('\n'));
     return result;
 }
 
@@ -80,10 +85,10 @@ std::optional<Result> runOnce(const QString& programFolder)
 {
     if (LibrarySetup::pathFixupDone(programFolder))
         return std::nullopt;
-    const Result result = run(programFolder);
+    Result result = run(programFolder);
     // A database that could not be rewritten is tried again at the next start.
-    if (result.complete)
-        LibrarySetup::setPathFixupDone(programFolder);
+    if (result.outcome.ok())
+        result.outcome = LibrarySetup::setPathFixupDone(programFolder);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,9 +11,10 @@ namespace StartupPathFixup {
 
 struct Result
 {
+    // Refused while another writer holds the library; failed naming each database not rewritten.
+    Outcome outcome;
     int filesVisited = 0;
     int recordsRewritten = 0;
-    bool complete = true; // false when a file could not be rewritten
 };
 
 // The year folders visited, in order.
@@ -20,7 +23,8 @@ const QStringList& yearFolders();
 // Rewrites every stored path that names another program folder, one transaction per database.
 Result run(const QString& programFolder);
 // Runs the fix-up unless it has been done for this installation, and marks it done when every
-// database was rewritten. Nothing when it had been done already.
+// database was rewritten (a mark that cannot be kept fails the outcome). Nothing when it had been done
+// already.
 std::optional<Result> runOnce(const QString& programFolder);
 
 } // namespace StartupPathFixup

@@ -53,8 +53,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(lib.path("副本备存/备份")));
         for (const QString& inside :
              {lib.folder(), lib.path("副本备存/备份"), lib.path("信息库/../副本备存")}) {
-            const LibraryBackup::Outcome outcome = backup.backup(inside);
-            QCOMPARE(outcome.status, LibraryBackup::Outcome::Status::Refused);
+            const Outcome outcome = backup.backup(inside);
+            QCOMPARE(outcome.status, Outcome::Status::Refused);
             QCOMPARE(outcome.message,
                      QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
         }
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTemporaryDir other;
         QCOMPARE(backup.restore(other.path()).message,
                  QStringLiteral("必须选择备份数据“信息库”，至下方编辑框中出现“信息库”的目录路径。"));
-        QCOMPARE(backup.restore(lib.path("信息库")).status, LibraryBackup::Outcome::Status::Refused);
+        QCOMPARE(backup.restore(lib.path("信息库")).status, Outcome::Status::Refused);
         QCOMPARE(tree(lib.path("副本备存")).size(), 0);
     }
 
@@ -77,14 +77,14 @@ private Q_SLOTS:
         fileCards(other);
         QTemporaryDir renamedHome;
         const QString renamed = renamedHome.filePath(QStringLiteral("资料"));
-        QVERIFY(LibrarySetup::create(renamed).ok);
+        QVERIFY(LibrarySetup::create(renamed).ok());
         const QMap<QString, QByteArray> before = tree(other.folder());
         const LibraryBackup backup(lib.library());
         for (const QString& target :
              {other.folder(), other.path("信息库"), other.path("索引数据/2006"), renamed,
               renamed + QStringLiteral("/信息库"), renamed + QStringLiteral("/副本备存")}) {
-            const LibraryBackup::Outcome outcome = backup.backup(target);
-            QVERIFY2(outcome.status == LibraryBackup::Outcome::Status::Refused, qPrintable(target));
+            const Outcome outcome = backup.backup(target);
+            QVERIFY2(outcome.status == Outcome::Status::Refused, qPrintable(target));
             QCOMPARE(outcome.message,
                      QStringLiteral("不能把备份文件存放在集萃星舟的安装目录中，请另选目录。"));
         }
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         qint64 lastDone = 0;
         qint64 lastTotal = 0;
-        const LibraryBackup::Outcome saved =
+        const Outcome saved =
             LibraryBackup(source.library()).backup(target.path(), [&](qint64 done, qint64 total) {
                 lastDone = done;
                 lastTotal = total;
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(target.filePath(QStringLiteral("信息库/政治/链接"))));
 
         TempLibrary fresh;
-        const LibraryBackup::Outcome restored =
+        const Outcome restored =
             LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
         QVERIFY2(restored.ok(), qPrintable(restored.message));
         QCOMPARE(restored.message, QStringLiteral("已将“信息库”、“索引数据”导入到本程序的安装目录中。"));
@@ -136,9 +136,8 @@ private Q_SLOTS:
         QTemporaryDir target;
         std::atomic<bool> cancel{false};
         const auto stopAfterOne = [&cancel](qint64, qint64) { cancel = true; };
-        const LibraryBackup::Outcome stopped =
-            LibraryBackup(lib.library()).backup(target.path(), stopAfterOne, &cancel);
-        QCOMPARE(stopped.status, LibraryBackup::Outcome::Status::Refused);
+        const Outcome stopped = LibraryBackup(lib.library()).backup(target.path(), stopAfterOne, &cancel);
+        QCOMPARE(stopped.status, Outcome::Status::Cancelled);
         QCOMPARE(stopped.message, QStringLiteral("备份已取消，所选目录保持原样。"));
         QVERIFY(
             QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
@@ -148,9 +147,10 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> cards = tree(lib.path("信息库"));
         const QMap<QString, QByteArray> index = tree(lib.path("索引数据"));
         cancel = false;
-        const LibraryBackup::Outcome restore =
+        const Outcome restore =
             LibraryBackup(lib.library())
                 .restore(target.filePath(QStringLiteral("信息库")), stopAfterOne, &cancel);
+        QCOMPARE(restore.status, Outcome::Status::Cancelled);
         QCOMPARE(restore.message, QStringLiteral("导入已取消，信息库保持原样。"));
         QCOMPARE(tree(lib.path("信息库")), cards);
         QCOMPARE(tree(lib.path("索引数据")), index);
@@ -164,9 +164,9 @@ private Q_SLOTS:
         QVERIFY(LibraryBackup(source.library()).backup(target.path()).ok());
         QVERIFY(QDir(target.filePath(QStringLiteral("索引数据"))).removeRecursively());
         TempLibrary fresh;
-        const LibraryBackup::Outcome outcome =
+        const Outcome outcome =
             LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
-        QCOMPARE(outcome.status, LibraryBackup::Outcome::Status::Failed);
+        QCOMPARE(outcome.status, Outcome::Status::Failed);
         QCOMPARE(tree(fresh.path("信息库")), tree(source.path("信息库")));
     }
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(target.path(), target.filePath(QStringLiteral("索引数据/近代2"))));
 
         TempLibrary fresh;
-        const LibraryBackup::Outcome outcome =
+        const Outcome outcome =
             LibraryBackup(fresh.library()).restore(target.filePath(QStringLiteral("信息库")));
         QVERIFY2(outcome.ok(), qPrintable(outcome.message));
         QVERIFY(
@@ -211,9 +211,10 @@ private Q_SLOTS:
             QVERIFY(index.append({entry}));
         }
         QVERIFY(QFile::link(outside.path(), lib.path("索引数据/2006")));
-        const Relocation::Outcome outcome = Relocation::relocateYearFolder(lib.library(), "2006");
-        QCOMPARE(outcome.rewritten, 0);
-        QCOMPARE(outcome.failed.size(), 1);
+        const Relocation::Report report = Relocation::relocateYearFolder(lib.library(), "2006");
+        QCOMPARE(report.rewritten, 0);
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.outcome.message, QStringLiteral("以下索引未能调整：\n") + report.failed.first());
         QCOMPARE(indexEntries(database), QList<QByteArray>{entry});
     }
 
@@ -249,9 +250,9 @@ private Q_SLOTS:
         const std::optional<QByteArray> year =
             Relocation::yearFolderOf(lib.library(), lib.path("索引数据/2006/"));
         QCOMPARE(year, std::optional<QByteArray>("2006"));
-        const Relocation::Outcome outcome = Relocation::relocateYearFolder(lib.library(), *year);
-        QCOMPARE(outcome.databases, 1);
-        QCOMPARE(outcome.rewritten, 2);
+        const Relocation::Report report = Relocation::relocateYearFolder(lib.library(), *year);
+        QCOMPARE(report.databases, 1);
+        QCOMPARE(report.rewritten, 2);
         const QByteArray current = InfoLibrary::storedPath(lib.path("信息库/政治/2006/n北京0000001.txt"));
         QCOMPARE(indexEntries(database),
                  (QList<QByteArray>{gb::u8("题&北京&政治&00000001&") + current,

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     std::puts("rewriting");
     std::fflush(stdout);
     for (int round = 0;; ++round) {
-        if (!editor.modify(selection, QByteArray(round % 2 ? 60000 : 300, char('A' + round % 26))).ok())
+        if (!editor.modify(selection, QByteArray(round % 2 ? 60000 : 300, char('A' + round % 26)))
+                 .outcome.ok())
             return 1;
     }
 }

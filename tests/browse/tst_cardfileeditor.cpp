@@ -67,9 +67,9 @@ private Q_SLOTS:
         const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 1, &content);
-        const EditOutcome modified = editor.modify(selection, gb::u8("改过的内容\r\n第二行"));
+        const Outcome modified = editor.modify(selection, gb::u8("改过的内容\r\n第二行")).outcome;
         QVERIFY(modified.ok());
-        QCOMPARE(modified.message, gb::u8("已修改。"));
+        QCOMPARE(modified.message, QStringLiteral("已修改。"));
 
         const QByteArray after = TempLibrary::readFile(file);
         const QList<QByteArray> cardsAfter = CardFileEditor::splitCards(after);
@@ -81,9 +81,9 @@ private Q_SLOTS:
         QCOMPARE(pickRow(editor, lib, 1, &content).located, true);
         QCOMPARE(content, gb::u8("改过的内容\r\n第二行"));
 
-        const EditOutcome undone = editor.undo(selection);
+        const Outcome undone = editor.undo(selection).outcome;
         QVERIFY(undone.ok());
-        QCOMPARE(undone.message, gb::u8("如没有改变过标题选择，已把最近一次修改撤消。"));
+        QCOMPARE(undone.message, QStringLiteral("如没有改变过标题选择，已把最近一次修改撤消。"));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 
@@ -96,14 +96,14 @@ private Q_SLOTS:
         const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 1, &content);
-        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).ok());
+        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).outcome.ok());
 
         const SaveOutcome fourth = fileCard(lib.folder(), gb::u8("政治.z"), gb::u8("第四条"), gb::u8("2008"),
                                             gb::u8("北京"), gb::u8("后来的内容"));
         QCOMPARE(fourth.cardFile, file);
-        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).outcome.ok());
 
-        QVERIFY(editor.undo(selection).ok());
+        QVERIFY(editor.undo(selection).outcome.ok());
         const QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(file));
         QCOMPARE(cards.size(), 4);
         QCOMPARE(cards[0], cardsBefore[1]);
@@ -111,7 +111,9 @@ private Q_SLOTS:
         QCOMPARE(cards[2], gb::u8("第四条〃北京〃政治〃2008〃00000004〃后来的内容"));
         QCOMPARE(BrowseIndex::titles(lib.library(), "2008", gb::u8("政治")).size(), 3);
         // A second undo has nothing to put back.
-        QCOMPARE(editor.undo(selection).status, EditOutcome::Status::NotLocated);
+        const Outcome nothing = editor.undo(selection).outcome;
+        QCOMPARE(nothing.status, Outcome::Status::Refused);
+        QVERIFY(nothing.message.isEmpty());
     }
 
     // A card that is not where its index entry says is refused with a message, and nothing changes.
@@ -122,7 +124,7 @@ private Q_SLOTS:
         const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 1, &content);
-        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).ok());
+        QVERIFY(editor.modify(selection, gb::u8("改过的内容")).outcome.ok());
         // Another program takes the card out of the file, and leaves its index entry.
         QList<QByteArray> cards = CardFileEditor::splitCards(TempLibrary::readFile(file));
         cards.removeAt(1);
@@ -130,12 +132,12 @@ private Q_SLOTS:
         const QByteArray before = TempLibrary::readFile(file);
         const QList<QByteArray> entriesBefore = indexEntries(lib, "2008", "政治");
 
-        const EditOutcome undone = editor.undo(selection);
-        QCOMPARE(undone.status, EditOutcome::Status::Refused);
+        const Outcome undone = editor.undo(selection).outcome;
+        QCOMPARE(undone.status, Outcome::Status::Refused);
         QCOMPARE(undone.message, CardFileEditor::notInFileMessage(selection));
         QVERIFY(undone.message.contains("00000002"));
-        const EditOutcome removed = editor.remove(selection);
-        QCOMPARE(removed.status, EditOutcome::Status::Refused);
+        const Outcome removed = editor.remove(selection).outcome;
+        QCOMPARE(removed.status, Outcome::Status::Refused);
         QCOMPARE(removed.message, undone.message);
         QCOMPARE(TempLibrary::readFile(file), before);
         QCOMPARE(indexEntries(lib, "2008", "政治"), entriesBefore);
@@ -155,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(selection.located);
         QCOMPARE(content.size(), huge.size());
         QVERIFY(content == huge);
-        QVERIFY(editor.remove(selection).ok());
+        QVERIFY(editor.remove(selection).outcome.ok());
         QVERIFY(!QFile::exists(file));
         QVERIFY(indexEntries(lib, "2008", "政治").isEmpty());
     }
@@ -181,7 +183,7 @@ private Q_SLOTS:
         const BrowserSelection selection = pickRow(editor, lib, 3, &content);
         QVERIFY(selection.located);
         QCOMPARE(content, gb::u8("旧内容"));
-        QVERIFY(editor.remove(selection).ok());
+        QVERIFY(editor.remove(selection).outcome.ok());
         QCOMPARE(TempLibrary::readFile(file), before);
         QCOMPARE(indexEntries(lib, "2008", "政治").size(), 3);
     }
@@ -194,9 +196,9 @@ private Q_SLOTS:
         const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
         BrowserSelection selection = pickRow(editor, lib, 0, &content);
-        const EditOutcome outcome = editor.modify(selection, gb::u8("一半◇另一半"));
-        QCOMPARE(outcome.status, EditOutcome::Status::Refused);
-        QVERIFY(outcome.message.contains(gb::u8("◇")));
+        const Outcome outcome = editor.modify(selection, gb::u8("一半◇另一半")).outcome;
+        QCOMPARE(outcome.status, Outcome::Status::Refused);
+        QVERIFY(outcome.message.contains(QStringLiteral("◇")));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 
@@ -208,15 +210,15 @@ private Q_SLOTS:
         const CardFileEditor editor(lib.library(), gb::u8("政治"));
         QByteArray content;
 
-        QVERIFY(editor.remove(pickRow(editor, lib, 1, &content)).ok());
+        QVERIFY(editor.remove(pickRow(editor, lib, 1, &content)).outcome.ok());
         QCOMPARE(TempLibrary::readFile(file), cardsBefore[0] + gb::u8("◇") + cardsBefore[2] + gb::u8("◇"));
         QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2008", gb::u8("政治"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].title, gb::u8("第三条"));
 
-        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).outcome.ok());
         QVERIFY(QFile::exists(file));
-        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).ok());
+        QVERIFY(editor.remove(pickRow(editor, lib, 0, &content)).outcome.ok());
         QVERIFY(!QFile::exists(file));
         QVERIFY(BrowseIndex::titles(lib.library(), "2008", gb::u8("政治")).isEmpty());
         RecordFile index;
@@ -240,12 +242,12 @@ private Q_SLOTS:
         rlimit small = saved;
         small.rlim_cur = rlim_t(before.size());
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const EditOutcome outcome = editor.modify(selection, QByteArray(4000, 'x'));
+        const Outcome outcome = editor.modify(selection, QByteArray(4000, 'x')).outcome;
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        QCOMPARE(outcome.status, EditOutcome::Status::Failed);
+        QCOMPARE(outcome.status, Outcome::Status::Failed);
         QVERIFY(!outcome.message.isEmpty());
-        QVERIFY(outcome.message != gb::u8("已修改。"));
+        QVERIFY(outcome.message != QStringLiteral("已修改。"));
         QCOMPARE(TempLibrary::readFile(file), before);
     }
 

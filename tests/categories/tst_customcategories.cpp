@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(manager.app.prompt.shown.isEmpty());
         manager.type(QStringLiteral("摄影"));
         manager.click("addButton");
-        QCOMPARE(manager.app.prompt.texts(), QStringList({gb::decode(CustomCategoryTable::limitMessage())}));
+        QCOMPARE(manager.app.prompt.texts(), QStringList({CustomCategoryTable::limitMessage()}));
         QCOMPARE(manager.added(), QStringList({"宠物.v"}));
         manager.window->close();
         QCOMPARE(tableOf(manager.lib).last(), QStringLiteral("宠物.vvv70|vv70"));
@@ -202,13 +202,34 @@ private Q_SLOTS:
                  QStringList({"摄影.vvv01|vv01", "丙丁.vvv02|vv02", "戊己.vvv03|vv03"}));
     }
 
+    // A table that cannot be written keeps the entry listed, says why, and gives no codes on closing.
+    void aTableThatCannotBeWrittenKeepsTheEntry()
+    {
+        Manager manager;
+        manager.open();
+        manager.type(QStringLiteral("甲乙"));
+        manager.click("addButton");
+        manager.select(QStringLiteral("甲乙.v"));
+        QVERIFY(TempLibrary::writeFile(manager.lib.library().customTablePath(), "not a table"));
+        manager.app.prompt.confirmAnswers.enqueue(true);
+        manager.click("deleteButton");
+        QVERIFY2(
+            manager.app.prompt.lastText().startsWith(QStringLiteral("自定义分类目录表无法打开，未能删除：")),
+            qPrintable(manager.app.prompt.lastText()));
+        QCOMPARE(manager.added(), QStringList({"甲乙.v"}));
+        QCOMPARE(manager.mainList, QStringList({"甲乙.v"}));
+        manager.window->close();
+        QCOMPARE(manager.app.prompt.shown.last().title, QStringLiteral("错误"));
+        QVERIFY(manager.app.prompt.lastText().startsWith(QStringLiteral("新的自定义分类目录未能编码：")));
+    }
+
     void aCustomCategoryIsFiledAndBrowsedUnderItsCode()
     {
         TempLibrary lib;
         CustomCategoryTable table(lib.library());
-        QVERIFY(table.add(gb::u8("宠物")).ok);
-        QVERIFY(table.add(gb::u8("摄影")).ok);
-        QCOMPARE(table.assignCodes(), QList<QByteArray>({"vv01", "vv02"}));
+        QVERIFY(table.add(gb::u8("宠物")).outcome.ok());
+        QVERIFY(table.add(gb::u8("摄影")).outcome.ok());
+        QCOMPARE(table.assignCodes().given, QList<QByteArray>({"vv01", "vv02"}));
         const SaveOutcome saved = fileCard(lib.folder(), gb::u8("摄影.v"), gb::u8("镜头"), gb::u8("2008"),
                                            gb::u8("北京"), gb::u8("光圈"));
         QVERIFY(saved.ok());

@@ -107,9 +107,9 @@ private:
         const QList<TitleRow> rows = BrowseIndex::titles(lib.library(), "2006", gb::u8("政治"));
         QByteArray shown;
         BrowserSelection selection = editor.pick(rows.value(0).entry, &shown);
-        const EditOutcome outcome = editor.modify(selection, content);
-        return outcome.status == EditOutcome::Status::Refused
-                   ? gb::decode(outcome.message)
+        const Outcome outcome = editor.modify(selection, content).outcome;
+        return outcome.status == Outcome::Status::Refused
+                   ? outcome.message
                    : QStringLiteral("status %1").arg(int(outcome.status));
     }
 
@@ -118,15 +118,15 @@ private:
         const QStringList copies = filesUnder(lib.library().copyFolder());
         const QString path = lib.library().copyFolder() + '/' + copies.value(0);
         const CopyEntries entries = CopyEntries::read(path);
-        const CopyFileEditor::Outcome outcome =
-            CopyFileEditor::modify(path, CopyEntries::key(entries.entry(1)), content);
-        return outcome.refusal.isEmpty() ? QStringLiteral("not refused") : outcome.refusal;
+        const Outcome outcome =
+            CopyFileEditor::modify(path, CopyEntries::key(entries.entry(1)), content).outcome;
+        return outcome.status == Outcome::Status::Refused ? outcome.message : QStringLiteral("not refused");
     }
 
     static QString viaCustomCategory(const TempLibrary& lib, const QByteArray& name)
     {
-        const CustomCategoryTable::Outcome outcome = CustomCategoryTable(lib.library()).add(name);
-        return outcome.ok ? QStringLiteral("added") : gb::decode(outcome.messages.value(0));
+        const Outcome outcome = CustomCategoryTable(lib.library()).add(name).outcome;
+        return outcome.ok() ? QStringLiteral("added") : outcome.message;
     }
 
 private Q_SLOTS:

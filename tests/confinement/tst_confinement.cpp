@@ -416,8 +416,7 @@ private Q_SLOTS:
             // of a card it cannot find (its list shows no title, or the card is not in a file it can read).
             const bool named = run.out.contains(relative) || run.out.contains(relative.section('/', -1));
             const bool silentBrowser = run.out.contains(QStringLiteral("no titles")) ||
-                                       run.out.contains(QStringLiteral("not located")) ||
-                                       run.out.contains(QStringLiteral("no file"));
+                                       run.out.contains(QStringLiteral("not located"));
             QVERIFY2(run.code == 0 || named || silentBrowser,
                      qPrintable(what + QStringLiteral(": ") + run.out));
         }

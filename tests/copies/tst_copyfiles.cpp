@@ -36,16 +36,17 @@ private Q_SLOTS:
         QCOMPARE(entries.count(), 3);
         const QByteArray key = CopyEntries::key(entries.entry(1));
 
-        QVERIFY(CopyFileEditor::modify(path, key, gb::u8("新¨内容\r\n")).ok);
+        QVERIFY(CopyFileEditor::modify(path, key, gb::u8("新¨内容\r\n")).outcome.ok());
         const QByteArray changed = copyEntry("题 甲", "00000001", gb::u8("新¨内容\r\n"));
         QCOMPARE(TempLibrary::readFile(path),
                  changed + copyEntry("乙", "00000002", gb::u8("乙¨内容")) + changed);
         // Content holding "¨" is shown whole.
         QCOMPARE(CopyEntries::content(CopyEntries::read(path).entry(2)), gb::u8("乙¨内容"));
 
-        QVERIFY(CopyFileEditor::remove(path, key).ok);
+        QVERIFY(CopyFileEditor::remove(path, key).outcome.ok());
         QCOMPARE(TempLibrary::readFile(path), copyEntry("乙", "00000002", gb::u8("乙¨内容")));
-        QVERIFY(CopyFileEditor::remove(path, CopyEntries::key(CopyEntries::read(path).entry(1))).ok);
+        QVERIFY(
+            CopyFileEditor::remove(path, CopyEntries::key(CopyEntries::read(path).entry(1))).outcome.ok());
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(QFileInfo(path).size(), 0);
     }
@@ -70,9 +71,8 @@ private Q_SLOTS:
         const QByteArray text = copyEntry("甲", "00000001", "c");
         QVERIFY(TempLibrary::writeFile(path, text));
         QCOMPARE(CopyFileEditor::isEditable(path), editable);
-        const CopyFileEditor::Outcome outcome =
-            CopyFileEditor::remove(path, CopyEntries::key(text.chopped(2)));
-        QCOMPARE(outcome.ok, editable);
+        const Outcome outcome = CopyFileEditor::remove(path, CopyEntries::key(text.chopped(2))).outcome;
+        QCOMPARE(outcome.ok(), editable);
         QCOMPARE(TempLibrary::readFile(path).isEmpty(), editable);
     }
 
@@ -93,23 +93,27 @@ private Q_SLOTS:
                 return replace;
             };
         };
-        const CopyExporter::Outcome kept = CopyExporter::exportFiles(
+        const CopyExporter::Report kept = CopyExporter::exportFiles(
             store.path(), names + QStringList{"link.txt", "../x"},
             CopyExporter::destinationFolder(QStringLiteral("  ") + target.path() + "/ "), answer(false));
         QCOMPARE(asked, QStringList{names.at(1)});
         QCOMPARE(kept.copied, (QStringList{names.at(0), names.at(2)}));
         QCOMPARE(kept.kept, QStringList{names.at(1)});
         QCOMPARE(kept.failed.size(), 2);
+        QCOMPARE(kept.outcome.message,
+                 QStringLiteral("以下副本备存文件未能导出：\n") + kept.failed.join('\n'));
         QCOMPARE(TempLibrary::readFile(target.filePath(names.at(1))), QByteArray("theirs"));
         QCOMPARE(TempLibrary::readFile(target.filePath(names.at(2))), names.at(2).toLatin1());
         QVERIFY(!QFileInfo::exists(target.filePath(QStringLiteral("link.txt"))));
 
-        const CopyExporter::Outcome replaced =
+        const CopyExporter::Report replaced =
             CopyExporter::exportFiles(store.path(), {names.at(1)}, target.path(), answer(true));
         QCOMPARE(replaced.copied, QStringList{names.at(1)});
+        QVERIFY(replaced.outcome.ok());
         QCOMPARE(TempLibrary::readFile(target.filePath(names.at(1))), names.at(1).toLatin1());
 
-        QCOMPARE(CopyExporter::deleteFiles(store.path(), {names.at(0), QStringLiteral("../x")}).size(), 1);
+        QCOMPARE(CopyExporter::deleteFiles(store.path(), {names.at(0), QStringLiteral("../x")}).failed.size(),
+                 1);
         QVERIFY(!QFileInfo::exists(store.filePath(names.at(0))));
     }
 

@@ -43,7 +43,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // files (one with an entry too short to import), files to read in, another installation and a backup folder.
 bool seed(const QString& sandbox, const QString& library)
 {
-    if (!LibrarySetup::create(library).ok || !LibrarySetup::create(sandbox + "/other/集萃星舟").ok)
+    if (!LibrarySetup::create(library).ok() || !LibrarySetup::create(sandbox + "/other/集萃星舟").ok())
         return false;
     const QByteArray body = gb::u8("甲乙 ") + QByteArray(1500, 'x') + gb::u8(" 丙丁");
     const char* regions[] = {"北京", "上海", "Tianjin"};

@@ -23,14 +23,12 @@ int main(int argc, char** argv)
     const CardFileEditor editor(library, gb::u8("政治"));
     QByteArray content;
     BrowserSelection selection = editor.pick(row.entry, &content, row.id);
-    const EditOutcome outcome =
-        operation == "modify" ? editor.modify(selection, content + gb::u8("改")) : editor.remove(selection);
+    const Outcome outcome =
+        (operation == "modify" ? editor.modify(selection, content + gb::u8("改")) : editor.remove(selection))
+            .outcome;
     if (!outcome.ok()) {
         std::fprintf(stderr, "%s\n",
-                     outcome.status == EditOutcome::Status::NotLocated ? "not located"
-                     : outcome.status == EditOutcome::Status::NoFile
-                         ? "no file"
-                         : gb::decode(outcome.message).toUtf8().constData());
+                     outcome.message.isEmpty() ? "not located" : outcome.message.toUtf8().constData());
         return 1;
     }
     std::printf("done %s\n", gb::decode(row.title).toUtf8().constData());

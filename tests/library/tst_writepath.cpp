@@ -379,16 +379,16 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         QVERIFY(TempLibrary::writeFile(lib.library().indexTemplatePath(), "garbage"));
-        const LibrarySetup::Outcome broken = LibrarySetup::ensure(lib.folder());
-        QVERIFY(!broken.ok);
+        const Outcome broken = LibrarySetup::ensure(lib.folder());
+        QCOMPARE(broken.status, Outcome::Status::Refused);
         QVERIFY2(broken.message.contains(QStringLiteral("kp0001.edb")), qPrintable(broken.message));
 
         TempLibrary other;
         const QByteArray number = other.installationNumber();
         QVERIFY(QFile::remove(other.library().settingsPath()));
         QVERIFY(QDir().mkpath(other.library().settingsPath()));
-        const LibrarySetup::Outcome unwritable = LibrarySetup::ensure(other.folder());
-        QVERIFY(!unwritable.ok);
+        const Outcome unwritable = LibrarySetup::ensure(other.folder());
+        QCOMPARE(unwritable.status, Outcome::Status::Failed);
         QVERIFY2(unwritable.message.contains(QStringLiteral("安装号")), qPrintable(unwritable.message));
         QVERIFY(!number.isEmpty());
     }
@@ -401,11 +401,11 @@ private Q_SLOTS:
         const QString folder = dir.path() + QStringLiteral("/集萃星舟");
         QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/.集萃星舟.init-killed/信息库")));
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(LibrarySetup::create(folder).ok);
+        QVERIFY(LibrarySetup::create(folder).ok());
         QVERIFY(LibrarySetup::isLibrary(folder));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("集萃星舟")});
-        QVERIFY(!LibrarySetup::create(folder).ok);
+        QCOMPARE(LibrarySetup::create(folder).status, Outcome::Status::Refused);
     }
 };
 

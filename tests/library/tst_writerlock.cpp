@@ -1,5 +1,6 @@
 #include "categories/CustomCategoryTable.h"
 #include "copies/CopyExporter.h"
+#include "copies/CopyFileEditor.h"
 #include "entry/EntryLogic.h"
 #include "external/ExternalTableModel.h"
 #include "library/GbText.h"
@@ -65,23 +66,23 @@ private Q_SLOTS:
     {
         TempLibrary lib;
         CustomCategoryTable table(lib.library());
-        const CustomCategoryTable::Outcome added = table.add(gb::u8("宠物"));
-        QVERIFY(added.ok);
+        const CustomCategoryTable::Change added = table.add(gb::u8("宠物"));
+        QVERIFY(added.outcome.ok());
         {
             OtherWriter other(lib);
             QVERIFY(other.held);
-            for (const CustomCategoryTable::Outcome& outcome :
+            for (const CustomCategoryTable::Change& change :
                  {table.add(gb::u8("花卉")), table.rename(added.entry, gb::u8("动物")),
                   table.remove(added.entry)}) {
-                QVERIFY(!outcome.ok);
-                QCOMPARE(outcome.messages, QList<QByteArray>{LibraryLock::busyMessage()});
+                QCOMPARE(change.outcome.status, Outcome::Status::Refused);
+                QCOMPARE(change.messages(), QStringList{gb::decode(LibraryLock::busyMessage())});
             }
-            QByteArray problem;
-            QVERIFY(table.assignCodes(&problem).isEmpty());
-            QCOMPARE(problem, LibraryLock::busyMessage());
+            const CustomCategoryTable::Codes codes = table.assignCodes();
+            QVERIFY(codes.given.isEmpty());
+            QCOMPARE(codes.outcome.message, gb::decode(LibraryLock::busyMessage()));
             QCOMPARE(table.storedNames(), QList<QByteArray>{added.entry});
         }
-        QCOMPARE(table.assignCodes(), QList<QByteArray>{"vv01"});
+        QCOMPARE(table.assignCodes().given, QList<QByteArray>{"vv01"});
     }
 
     void externalNumbersTable()
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(model.setData(model.index(0, 0), QStringLiteral("12345")));
     }
 
-    void copyFileDeletion()
+    void copyFileDeletionAndEdit()
     {
         TempLibrary lib;
         const QString name = QStringLiteral("n081212345001.txt");
@@ -114,12 +115,22 @@ private Q_SLOTS:
         {
             OtherWriter other(lib);
             QVERIFY(other.held);
-            const QStringList failed = CopyExporter::deleteFiles(lib.library().copyFolder(), {name});
-            QCOMPARE(failed,
-                     QStringList{name + QStringLiteral("：") + gb::decode(LibraryLock::busyMessage())});
-            QVERIFY(QFile::exists(lib.library().copyFolder() + '/' + name));
+            const CopyExporter::Report deleted =
+                CopyExporter::deleteFiles(lib.library().copyFolder(), {name});
+            QCOMPARE(deleted.outcome.status, Outcome::Status::Failed);
+            QCOMPARE(deleted.outcome.message, QStringLiteral("以下副本备存文件未能删除：\n") + name +
+                                                  QStringLiteral("：") +
+                                                  gb::decode(LibraryLock::busyMessage()));
+
+            const CopyFileEditor::Edit edit = CopyFileEditor::remove(lib.library().copyFolder() + '/' + name,
+                                                                     gb::u8("题¨北京¨政治¨2006¨1"));
+            QCOMPARE(edit.outcome.status, Outcome::Status::Failed);
+            QCOMPARE(edit.outcome.message,
+                     QStringLiteral("副本文件未能改写：") + gb::decode(LibraryLock::busyMessage()));
+            QCOMPARE(TempLibrary::readFile(lib.library().copyFolder() + '/' + name),
+                     gb::u8("题¨北京¨政治¨2006¨1¨内容◆"));
         }
-        QVERIFY(CopyExporter::deleteFiles(lib.library().copyFolder(), {name}).isEmpty());
+        QVERIFY(CopyExporter::deleteFiles(lib.library().copyFolder(), {name}).outcome.ok());
         QVERIFY(!QFile::exists(lib.library().copyFolder() + '/' + name));
     }
 };

@@ -59,7 +59,7 @@ private Q_SLOTS:
 
         const auto result = StartupPathFixup::runOnce(lib.folder());
         QVERIFY(result.has_value());
-        QVERIFY(result->complete);
+        QVERIFY(result->outcome.ok());
         QCOMPARE(result->recordsRewritten, 2);
         QCOMPARE(storedPaths(index),
                  (QList<QByteArray>{here + gb::u8("/信息库/政治/2006/n北京0000001.txt"),
@@ -67,6 +67,27 @@ private Q_SLOTS:
         // A year folder outside the usual eight is not visited.
         QCOMPARE(storedPaths(unvisited), QList<QByteArray>{outside});
         QVERIFY(LibrarySetup::pathFixupDone(lib.folder()));
+    }
+
+    // A database that cannot be rewritten is named, and the fix-up runs again at the next start.
+    void anUnreadableDatabaseFailsAndIsTriedAgain()
+    {
+        TempLibrary lib;
+        QVERIFY(lib.isValid());
+        const QString index =
+            makeIndex(lib, "2006", {gb::u8("/home/old/集萃星舟/信息库/政治/2006/n北京0000001.txt")});
+        QVERIFY(!index.isEmpty());
+        QVERIFY(TempLibrary::writeFile(lib.library().indexFolder("2006") + QStringLiteral("/kp2006坏.edb"),
+                                       "not a database"));
+
+        const auto result = StartupPathFixup::runOnce(lib.folder());
+        QVERIFY(result.has_value());
+        QCOMPARE(result->outcome.status, Outcome::Status::Failed);
+        QVERIFY2(result->outcome.message.contains(QStringLiteral("2006/kp2006坏.edb")),
+                 qPrintable(result->outcome.message));
+        QCOMPARE(result->recordsRewritten, 1);
+        QVERIFY(!LibrarySetup::pathFixupDone(lib.folder()));
+        QVERIFY(StartupPathFixup::runOnce(lib.folder()).has_value());
     }
 
     void theSecondStartLeavesTheIndexAlone()

@@ -7,7 +7,7 @@
 TempLibrary::TempLibrary()
 {
     m_folder = m_dir.path() + QStringLiteral("/集萃星舟");
-    m_valid = m_dir.isValid() && LibrarySetup::create(m_folder).ok;
+    m_valid = m_dir.isValid() && LibrarySetup::create(m_folder).ok();
 }
 
 QByteArray TempLibrary::installationNumber() const
