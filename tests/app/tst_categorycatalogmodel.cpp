@@ -59,22 +59,22 @@ private Q_SLOTS:
         model.current();
         CustomCategoryTable table(lib.library());
 
-        QVERIFY(table.add(gb::u8("宠物")).ok);
+        QVERIFY(table.add(gb::u8("宠物")).outcome.ok());
         model.noteAdded(gb::u8("宠物.v"));
-        QVERIFY(table.rename(gb::u8("宠物.v"), gb::u8("花鸟")).ok);
+        QVERIFY(table.rename(gb::u8("宠物.v"), gb::u8("花鸟")).outcome.ok());
         model.noteRenamed(gb::u8("宠物.v"), gb::u8("花鸟.v"));
         QCOMPARE(added.count(), 1);
         QCOMPARE(renamed.count(), 1);
         QCOMPARE(changed.count(), 0);
         // Codes given change no entry: nothing to list again, and the code resolves at once.
-        QCOMPARE(table.assignCodes(), QList<QByteArray>{"vv01"});
+        QCOMPARE(table.assignCodes().given, QList<QByteArray>{"vv01"});
         model.noteRewritten();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(model.current().resolve(gb::u8("花鸟.v"))->key, QByteArray("vv01"));
 
         // Another process added one before ours: an entry-by-entry change would leave it out.
         appendElsewhere(lib, "园艺.vvv02", "vv02");
-        QVERIFY(table.add(gb::u8("摄影")).ok);
+        QVERIFY(table.add(gb::u8("摄影")).outcome.ok());
         model.noteAdded(gb::u8("摄影.v"));
         QCOMPARE(added.count(), 1);
         QCOMPARE(changed.count(), 1);

@@ -243,13 +243,13 @@ private Q_SLOTS:
         // The manager's changes, as it tells them.
         CustomCategoryTable table(m_lib->library());
         for (const char* name : {"宠物", "摄影"}) {
-            const CustomCategoryTable::Outcome added = table.add(gb::u8(name));
-            QVERIFY(added.ok);
+            const CustomCategoryTable::Change added = table.add(gb::u8(name));
+            QVERIFY(added.outcome.ok());
             m_app->categories.noteAdded(added.entry);
         }
-        QVERIFY(table.rename(gb::u8("宠物.v"), gb::u8("花鸟")).ok);
+        QVERIFY(table.rename(gb::u8("宠物.v"), gb::u8("花鸟")).outcome.ok());
         m_app->categories.noteRenamed(gb::u8("宠物.v"), gb::u8("花鸟.v"));
-        QVERIFY(table.remove(gb::u8("摄影.v")).messages.isEmpty());
+        QVERIFY(table.remove(gb::u8("摄影.v")).messages().isEmpty());
         m_app->categories.noteRemoved(gb::u8("摄影.v"));
         QCOMPARE(list->count(), 76);
         QCOMPARE(list->item(75)->text(), QStringLiteral("花鸟.v"));
