@@ -25,7 +25,23 @@ QString toBoardLineBreaks(QString text)
     return text;
 }
 
+// The system's reason, on its own line after the message the user knows.
+QString causeLine(const QString& cause)
+{
+    return cause.isEmpty() ? QString() : QStringLiteral("\n原因：") + cause;
+}
+
 } // namespace
+
+QString notPlainTextMessage()
+{
+    return QStringLiteral("该文件不是纯文本文件（如rtf、word文档），快摘板只能读入纯文本，文件没有读入。");
+}
+
+QString saveErrorMessage()
+{
+    return QStringLiteral("保存文本出现错误或已被取消。");
+}
 
 QString decode(const QByteArray& bytes)
 {
@@ -52,31 +68,33 @@ bool isPlainText(const QByteArray& bytes)
     return !bytes.startsWith("{\\rtf") && !bytes.contains('\0');
 }
 
-ReadResult read(const QString& path)
+Read read(const QString& path)
 {
     const outsidefile::Read file = outsidefile::read(path, kMaxReadBytes);
     if (file.status == outsidefile::Read::Status::TooLarge)
-        return {std::nullopt, true};
+        return {Outcome::refused(QStringLiteral("文件太大，快摘板不能读入。")), {}};
     if (!file.ok())
-        return {};
+        return {
+            Outcome::failure(QStringLiteral("读入文件"),
+                             QStringLiteral("读入文件出现错误，文件没有读入。") + causeLine(file.problem)),
+            {}};
+    // A word-processor file would show its markup or binary bytes as if they were the passage.
     if (!isPlainText(file.bytes))
-        return {std::nullopt, false, true};
-    return {decode(file.bytes)};
+        return {Outcome::refused(notPlainTextMessage()), {}};
+    return {Outcome::done(), decode(file.bytes)};
 }
 
-QString write(const QString& path, const QByteArray& bytes)
+Outcome write(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    const QString reason = file.errorString();
+    if (!written)
         file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    else if (file.commit())
+        return Outcome::done();
+    return Outcome::failure(QStringLiteral("保存快摘板文本"),
+                            saveErrorMessage() + causeLine(written ? file.errorString() : reason));
 }
 
 } // namespace boardfile

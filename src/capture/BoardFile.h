@@ -1,8 +1,9 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 // Files read into and saved from the capture board. The board holds text with LF line breaks; files
 // hold GB18030 with CR LF.
@@ -16,17 +17,20 @@ inline constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& boardText);
 
-struct ReadResult
+// What the board says when a file is no passage, or could not be saved.
+QString notPlainTextMessage();
+QString saveErrorMessage();
+
+struct Read
 {
-    std::optional<QString> text; // board form (LF line breaks); empty when the file could not be read
-    bool tooLarge = false;
-    bool notPlainText = false; // an RTF or binary document: no passage to show
+    Outcome outcome; // refused: not plain text or too large; failed: the file could not be read
+    QString text;    // board form (LF line breaks)
 };
 // Rich text (RTF) or a binary document (a NUL byte), which the board cannot show as its text.
 bool isPlainText(const QByteArray& bytes);
-ReadResult read(const QString& path);
+Read read(const QString& path);
 
-// Replaces the file as a whole or leaves the old one untouched; empty on success, else the reason.
-QString write(const QString& path, const QByteArray& bytes);
+// Replaces the file as a whole or leaves the old one untouched.
+Outcome write(const QString& path, const QByteArray& bytes);
 
 } // namespace boardfile

@@ -111,9 +111,7 @@ void CaptureBoardLogic::clear()
 
 Outcome CaptureBoardLogic::writeTo(const QString& path) const
 {
-    if (!boardfile::write(path, boardfile::encode(m_text)).isEmpty())
-        return Outcome::failure(QStringLiteral("保存快摘板文本"), saveErrorMessage());
-    return Outcome::done();
+    return boardfile::write(path, boardfile::encode(m_text));
 }
 
 Outcome CaptureBoardLogic::saveAs(const QString& chosen)
@@ -150,16 +148,10 @@ Outcome CaptureBoardLogic::saveNew(const QString& chosen)
 
 Outcome CaptureBoardLogic::readIn(const QString& path)
 {
-    const boardfile::ReadResult read = boardfile::read(path);
-    // A word-processor file would show its markup or binary bytes as if they were the passage.
-    if (read.notPlainText)
-        return Outcome::refused(notPlainTextMessage());
-    if (read.tooLarge)
-        return Outcome::refused(QStringLiteral("文件太大，快摘板不能读入。"));
-    if (!read.text)
-        return Outcome::failure(QStringLiteral("读入文件"),
-                                QStringLiteral("读入文件出现错误，文件没有读入。"));
-    setBoardText(*read.text);
+    const boardfile::Read read = boardfile::read(path);
+    if (!read.outcome.ok())
+        return read.outcome;
+    setBoardText(read.text);
     m_titleFile = QFileInfo(path).absoluteFilePath();
     return Outcome::done();
 }
@@ -183,10 +175,10 @@ QString CaptureBoardLogic::unwatchableMessage()
 
 QString CaptureBoardLogic::notPlainTextMessage()
 {
-    return QStringLiteral("该文件不是纯文本文件（如rtf、word文档），快摘板只能读入纯文本，文件没有读入。");
+    return boardfile::notPlainTextMessage();
 }
 
 QString CaptureBoardLogic::saveErrorMessage()
 {
-    return QStringLiteral("保存文本出现错误或已被取消。");
+    return boardfile::saveErrorMessage();
 }

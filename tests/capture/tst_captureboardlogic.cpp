@@ -151,7 +151,9 @@ void TestCaptureBoardLogic::failedSaveKeepsTheCurrentFile()
 
     const Outcome failed = logic.saveAs(dir.filePath(QStringLiteral("没有/b.txt")));
     QVERIFY(!failed.ok());
-    QCOMPARE(failed.message, QStringLiteral("保存文本出现错误或已被取消。"));
+    // The known message first, then the system's reason.
+    QVERIFY(failed.message.startsWith(QStringLiteral("保存文本出现错误或已被取消。\n原因：")));
+    QVERIFY(failed.message.size() > CaptureBoardLogic::saveErrorMessage().size() + 4);
     QCOMPARE(logic.currentSaveFile(), good);
     QCOMPARE(logic.rememberedTitle(), QStringLiteral("题"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));

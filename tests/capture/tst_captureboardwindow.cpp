@@ -282,7 +282,7 @@ void TestCaptureBoardWindow::saveWithoutCurrentFile()
     QCOMPARE(app.prompt.shown.size(), 1);
     QCOMPARE(app.prompt.shown[0].title, QStringLiteral("错误"));
     QCOMPARE(app.prompt.shown[0].icon, Prompt::Icon::Error);
-    QCOMPARE(app.prompt.shown[0].text, QStringLiteral("保存文本出现错误或已被取消。"));
+    QVERIFY(app.prompt.shown[0].text.startsWith(QStringLiteral("保存文本出现错误或已被取消。\n原因：")));
     QVERIFY(QFileInfo(file).isDir());
 }
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QString problem;
         QCOMPARE(CopyEntries::read(file, &problem).count(), regular ? 1 : 0);
         QCOMPARE(problem.isEmpty(), regular || status == Status::Missing);
-        QCOMPARE(boardfile::read(file).text.has_value(), regular);
+        QCOMPARE(boardfile::read(file).outcome.ok(), regular);
         QString error;
         QCOMPARE(copyFileAtomically(file, path("copied.txt"), &error), regular);
         QCOMPARE(error.isEmpty(), regular);
