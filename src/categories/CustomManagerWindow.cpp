@@ -110,9 +110,14 @@ CustomManagerWindow::CustomManagerWindow(AppContext& context, QWidget* parent)
     m_name->setFocus();
 }
 
-void CustomManagerWindow::showMessages(const QStringList& messages)
+void CustomManagerWindow::showMessages(const CustomCategoryTable::Change& change)
 {
-    for (const QString& message : messages)
+    // A table that could not be written is an error; a name the checks refuse is a hint.
+    if (change.outcome.failed()) {
+        m_context.platform.prompt.error(change.outcome.message);
+        return;
+    }
+    for (const QString& message : change.messages())
         m_context.platform.prompt.information(message);
 }
 
@@ -125,7 +130,7 @@ QByteArray CustomManagerWindow::selectedEntry() const
 void CustomManagerWindow::addCategory()
 {
     const CustomCategoryTable::Change change = m_table.add(gb::encode(m_name->text()));
-    showMessages(change.messages());
+    showMessages(change);
     if (!change.outcome.ok())
         return;
     m_added->addItem(gb::decode(change.entry));
@@ -137,7 +142,7 @@ void CustomManagerWindow::renameCategory()
 {
     const QByteArray selected = selectedEntry();
     const CustomCategoryTable::Change change = m_table.rename(selected, gb::encode(m_name->text()));
-    showMessages(change.messages());
+    showMessages(change);
     if (change.outcome.ok()) {
         m_added->currentItem()->setText(gb::decode(change.entry));
         m_context.categories.noteRenamed(selected, change.entry);
@@ -149,14 +154,14 @@ void CustomManagerWindow::deleteCategory()
 {
     const QByteArray selected = selectedEntry();
     if (selected.isEmpty()) {
-        showMessages(m_table.remove(selected).messages());
+        showMessages(m_table.remove(selected));
         return;
     }
     if (!m_context.platform.prompt.confirm(QStringLiteral("提示"),
                                            QStringLiteral("选中的自定义分类目录将删除，请确认是否删除?")))
         return;
     const CustomCategoryTable::Change change = m_table.remove(selected);
-    showMessages(change.messages());
+    showMessages(change);
     if (!change.outcome.ok())
         return;
     delete m_added->currentItem();

@@ -25,7 +25,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showMessages(const QStringList& messages);
+    void showMessages(const CustomCategoryTable::Change& change);
     QByteArray selectedEntry() const;
 
     AppContext& m_context;

@@ -216,6 +216,7 @@ private Q_SLOTS:
         QVERIFY2(
             manager.app.prompt.lastText().startsWith(QStringLiteral("自定义分类目录表无法打开，未能删除：")),
             qPrintable(manager.app.prompt.lastText()));
+        QCOMPARE(manager.app.prompt.shown.last().title, QStringLiteral("错误"));
         QCOMPARE(manager.added(), QStringList({"甲乙.v"}));
         QCOMPARE(manager.mainList, QStringList({"甲乙.v"}));
         manager.window->close();
