@@ -22,6 +22,7 @@ bool isCardFile(const InfoLibrary& library, const QString& path)
 
 const QString kStepRead = QStringLiteral("读取卡片文件");
 const QString kStepLock = QStringLiteral("取得信息库的写入权");
+const QString kStepIndex = QStringLiteral("打开索引");
 
 CardEdit edit(Outcome outcome)
 {
@@ -243,8 +244,15 @@ CardEdit CardFileEditor::remove(const BrowserSelection& selection) const
     WriteIntent intent(m_library);
     {
         RecordFile index;
-        if (!index.open(indexPath))
-            return edit(Outcome::refused());
+        if (!index.open(indexPath)) {
+            // No index at all: nothing lists the card. One that will not open must not pass in silence.
+            if (confined::kindOf(m_library.files(), indexPath) == confined::Kind::Missing)
+                return edit(Outcome::refused());
+            return edit(Outcome::failure(
+                kStepIndex, QStringLiteral("索引无法打开，未作改动：") +
+                                m_library.files().relative(indexPath).value_or(indexPath) +
+                                QStringLiteral("（") + index.lastError() + QStringLiteral("）")));
+        }
         const std::optional<qint64> id = findIndexRecord(index, selection, selection.recordId);
         if (!id)
             return edit(Outcome::refused());

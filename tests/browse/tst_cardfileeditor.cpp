@@ -143,6 +143,25 @@ private Q_SLOTS:
         QCOMPARE(indexEntries(lib, "2008", "政治"), entriesBefore);
     }
 
+    // An index that will not open is an error that names it, and nothing is changed.
+    void deleteWithAnUnreadableIndexFailsAndChangesNothing()
+    {
+        TempLibrary lib;
+        const QString file = fillThree(lib);
+        const CardFileEditor editor(lib.library(), gb::u8("政治"));
+        QByteArray content;
+        const BrowserSelection selection = pickRow(editor, lib, 1, &content);
+        const QString index = lib.library().indexDatabasePath("2008", gb::u8("政治"));
+        QVERIFY(TempLibrary::writeFile(index, QByteArray(4096, 'x')));
+        const QByteArray before = TempLibrary::readFile(file);
+
+        const Outcome removed = editor.remove(selection).outcome;
+        QCOMPARE(removed.status, Outcome::Status::Failed);
+        QVERIFY2(removed.message.startsWith(QStringLiteral("索引无法打开，未作改动：")),
+                 qPrintable(removed.message));
+        QCOMPARE(TempLibrary::readFile(file), before);
+    }
+
     // A card file far over any whole-file read bound is read in pieces: its card is shown and deleted.
     void aHugeCardIsShownAndDeleted()
     {
