@@ -206,17 +206,22 @@ CustomCategoryTable::Codes CustomCategoryTable::assignCodes()
     if (!table.open(m_library.customTablePath()))
         return failed(table.lastError());
     RecordTransaction transaction(table);
-    table.pack();
+    // Codes follow table order: a table that cannot be packed or read whole would be given wrong ones.
+    if (!table.pack())
+        return failed(table.lastError());
+    const QList<RecordFile::Row> rows = table.rows();
+    if (table.readFailed())
+        return failed(table.lastError());
     QByteArray lastCode;
     QList<qint64> used;
-    for (const RecordFile::Row& row : table.rows()) {
+    for (const RecordFile::Row& row : rows) {
         const QByteArray code = gb::removeSpaces(row.value(1));
         if (!code.isEmpty()) {
             lastCode = code;
             used.append(gb::numericValue(code.right(2)));
         }
     }
-    for (const RecordFile::Row& row : table.rows()) {
+    for (const RecordFile::Row& row : rows) {
         const QByteArray stored = gb::removeSpaces(row.value(1));
         if (!stored.isEmpty()) {
             lastCode = stored;
@@ -239,7 +244,16 @@ CustomCategoryTable::Codes CustomCategoryTable::assignCodes()
     }
     if (!transaction.commit())
         return failed(table.lastError());
-    for (const QByteArray& code : codes.given)
-        confined::openFolder(m_library.files(), m_library.categoryFolder(code), true);
+    // The codes stand; a folder not made now is made by the category's first save, but is said.
+    for (const QByteArray& code : codes.given) {
+        const confined::Opened folder =
+            confined::openFolder(m_library.files(), m_library.categoryFolder(code), true);
+        if (!folder.ok()) {
+            codes.outcome = Outcome::failure(
+                QStringLiteral("建立分类目录的文件夹"),
+                QStringLiteral("新的自定义分类目录已编码，但其文件夹未能建立：") + folder.problem);
+            break;
+        }
+    }
     return codes;
 }

@@ -224,6 +224,21 @@ private Q_SLOTS:
         QVERIFY(manager.app.prompt.lastText().startsWith(QStringLiteral("新的自定义分类目录未能编码：")));
     }
 
+    // Codes stand once committed; a folder that cannot be made is said, not dropped.
+    void aCategoryFolderThatCannotBeMadeIsReported()
+    {
+        TempLibrary lib;
+        CustomCategoryTable table(lib.library());
+        QVERIFY(table.add(gb::u8("宠物")).outcome.ok());
+        QVERIFY(TempLibrary::writeFile(lib.library().categoryFolder("vv01"), "a file, not a folder"));
+        const CustomCategoryTable::Codes codes = table.assignCodes();
+        QCOMPARE(codes.given, QList<QByteArray>({"vv01"}));
+        QCOMPARE(codes.outcome.status, Outcome::Status::Failed);
+        QVERIFY2(codes.outcome.message.startsWith(
+                     QStringLiteral("新的自定义分类目录已编码，但其文件夹未能建立：")),
+                 qPrintable(codes.outcome.message));
+    }
+
     void aCustomCategoryIsFiledAndBrowsedUnderItsCode()
     {
         TempLibrary lib;
