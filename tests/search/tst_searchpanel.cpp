@@ -37,7 +37,7 @@ struct Fixture
     TempLibrary lib;
     TestApp app{lib.folder()};
     MainWindow window{app.context};
-    SearchPanel* panel = SearchPanel::attach(window, app.context);
+    SearchPanel* panel = &window.searchPanel();
     MainControls& controls = window.controls();
 
     Fixture()
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(fixture.controls.resultPage(3)->toPlainText().isEmpty());
         QCOMPARE(fixture.controls.resultTabs()->currentIndex(), 0);
         QCOMPARE(fixture.controls.progressBar()->value(), 100);
-        fixture.window.progressResetTick();
+        fixture.panel->progressResetTick();
         QCOMPARE(fixture.controls.progressBar()->value(), 0);
         QVERIFY(fixture.app.prompt.shown.isEmpty());
 

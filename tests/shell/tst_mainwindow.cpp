@@ -134,7 +134,7 @@ private Q_SLOTS:
                  qPrintable(QString::number(search.bottom())));
         QCOMPARE(window->controls().yearEdit()->text(), QStringLiteral("2008"));
         QCOMPARE(window->quickRecordTimer().interval(), 900);
-        QCOMPARE(window->progressResetTimer().interval(), 300);
+        QCOMPARE(window->searchPanel().progressResetTimer().interval(), 300);
         QVERIFY(window->quickRecordTimer().isActive());
 
         QListWidget* list = window->controls().categoryList();
@@ -452,7 +452,7 @@ private Q_SLOTS:
     {
         auto window = makeWindow();
         window->controls().progressBar()->setValue(100);
-        window->progressResetTick();
+        window->searchPanel().progressResetTick();
         QCOMPARE(window->controls().progressBar()->value(), 0);
     }
 
