@@ -1,10 +1,12 @@
 #include "search/SearchPanel.h"
 
 #include "app/ByteLimitValidator.h"
+#include "app/FontScale.h"
 #include "app/Legibility.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
+#include "app/SlotFollower.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/InfoLibrary.h"
@@ -23,6 +25,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +35,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -77,8 +84,7 @@ QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QList<Keywo
 
 } // namespace
 
-SearchPanel::SearchPanel(AppContext& context, QWidget& area)
-    : QObject(&area), m_context(context), m_area(area)
+SearchPanel::SearchPanel(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("searchPanel"));
     createControls();
@@ -93,25 +99,36 @@ SearchPanel::SearchPanel(AppContext& context, QWidget& area)
     m_yearEdit->setText(QString::number(context.platform.clock.today().year()));
     m_session = new SearchSession(context.state.programFolder, this);
     // Made after the other controls, so Tab reaches them last.
-    m_stopButton = named(new QPushButton(QStringLiteral("停止"), &area), "stopButton");
+    m_stopButton = named(new QPushButton(QStringLiteral("停止"), this), "stopButton");
     m_stopButton->setToolTip(QStringLiteral("停止搜索（Esc）"));
     m_stopButton->hide();
     createHistoryControls();
+    layOut();
     connectControls();
     m_progressReset.setInterval(kProgressResetMs);
     connect(&m_progressReset, &QTimer::timeout, this, &SearchPanel::progressResetTick);
     m_progressReset.start();
 }
 
+QLabel* SearchPanel::caption(const char* objectName, const QString& text)
+{
+    auto* label = named(new QLabel(text, this), objectName);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
 void SearchPanel::createControls()
 {
-    QWidget* area = &m_area;
-    m_resultCaption = named(new QLabel(QStringLiteral("查到的信息↓"), area), "resultCaptionLabel");
-    m_resultCaption->setAttribute(Qt::WA_TranslucentBackground);
+    QWidget* area = this;
+    m_categoryCaption = caption("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
+    m_categoryCaption->setEnabled(false);
+    m_resultCaption = caption("resultCaptionLabel", QStringLiteral("查到的信息↓"));
     m_selectedCategoryEdit = named(new QLineEdit(area), "selectedCategoryEdit");
     m_selectedCategoryEdit->setAlignment(Qt::AlignCenter);
     // Controls are made in reading order, which is the order Tab takes them: the keywords share the
     // top row with the category box.
+    m_keyword1Label = caption("keyword1Label", QStringLiteral("填入关键词 (一）"));
+    m_keyword2Label = caption("keyword2Label", QStringLiteral("(二）"));
     m_keyword1Edit = named(new QLineEdit(area), "keyword1Edit");
     m_keyword2Edit = named(new QLineEdit(area), "keyword2Edit");
 
@@ -127,6 +144,12 @@ void SearchPanel::createControls()
         check->setContentsMargins(2, 0, 2, 0);
     }
     createPages();
+    m_closeCross = named(new QToolButton(area), "closeCrossButton");
+    m_closeCross->setText(QStringLiteral("×"));
+    m_closeCross->setAutoRaise(true);
+    m_closeCross->hide();
+    // The cross sits at the right end of the tab row, so Tab takes it after the tabs, before the pages.
+    QWidget::setTabOrder(m_resultTabs->tabBar(), m_closeCross);
 
     m_progressBar = named(new QProgressBar(area), "progressBar");
     m_progressBar->setRange(0, 100);
@@ -134,15 +157,16 @@ void SearchPanel::createControls()
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
 
+    m_yearLabel = caption("yearLabel", QStringLiteral("年限或年份"));
+    m_regionLabel = caption("regionLabel", QStringLiteral("地区或范围"));
+    m_yearsLabel = caption("yearsLabel", QStringLiteral("查几年"));
     m_yearEdit = named(new QLineEdit(area), "yearEdit");
     m_yearBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
     m_regionEdit = named(new QLineEdit(area), "regionEdit");
     m_regionBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
     // The two pickers are independent of each other.
-    for (QRadioButton* radio : {m_yearBrowseRadio, m_regionBrowseRadio}) {
+    for (QRadioButton* radio : {m_yearBrowseRadio, m_regionBrowseRadio})
         radio->setAutoExclusive(false);
-        legibility::readableWhenDisabled(radio);
-    }
     m_yearsCombo = named(new QComboBox(area), "yearsCombo");
     for (const QByteArray& item : YearRange::items())
         m_yearsCombo->addItem(QString::fromLatin1(item));
@@ -158,11 +182,18 @@ void SearchPanel::createControls()
              m_keyword1Edit, m_keyword2Edit, m_yearEdit, m_regionEdit, m_yearBrowseRadio, m_regionBrowseRadio,
              m_yearsCombo, m_searchButton, m_clearButton, m_closeButton})
         w->setEnabled(false);
+    for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
+        l->setEnabled(false);
+    // The captions are greyed, as ever, yet readable on a dark scheme too.
+    for (QWidget* caption : std::initializer_list<QWidget*>{m_categoryCaption, m_yearLabel, m_regionLabel,
+                                                            m_yearsLabel, m_keyword1Label, m_keyword2Label,
+                                                            m_yearBrowseRadio, m_regionBrowseRadio})
+        legibility::readableWhenDisabled(caption);
 }
 
 void SearchPanel::createPages()
 {
-    m_resultTabs = named(new QTabWidget(&m_area), "resultTabs");
+    m_resultTabs = named(new QTabWidget(this), "resultTabs");
     const SharedState& state = m_context.state;
     const QFont pageFont(state.resultFontFamily.isEmpty() ? QStringLiteral("宋体") : state.resultFontFamily,
                          state.resultFontSize);
@@ -197,7 +228,7 @@ void SearchPanel::createPages()
 
 void SearchPanel::createHistoryControls()
 {
-    QWidget* area = &m_area;
+    QWidget* area = this;
     m_historyCaption = named(new QLabel(area), "historyCaptionLabel");
     m_historyList = named(new QListWidget(area), "historyList");
     m_pickMode = named(new QCheckBox(QStringLiteral("单选中"), area), "pickModeCheck");
@@ -206,6 +237,131 @@ void SearchPanel::createHistoryControls()
         w->setAutoFillBackground(true);
         w->hide();
     }
+}
+
+void SearchPanel::layOut()
+{
+    using fontscale::fixWidth;
+    const auto editWidth = [](QWidget* edit, int pixels) {
+        edit->setFixedWidth(fontscale::scaled(edit, pixels));
+    };
+
+    // Widths as drawn for the default font; a larger font widens them.
+    fixWidth(m_categoryCaption, 112);
+    fixWidth(m_resultCaption, 100);
+    fixWidth(m_keyword1Label, 100);
+    fixWidth(m_keyword2Label, 30);
+    fixWidth(m_yearLabel, 68);
+    fixWidth(m_regionLabel, 68);
+    fixWidth(m_yearsLabel, 44);
+    fixWidth(m_yearBrowseRadio, 56);
+    fixWidth(m_regionBrowseRadio, 56);
+    fixWidth(m_searchButton, 64);
+    fixWidth(m_clearButton, 38);
+    fixWidth(m_closeButton, 38);
+    // 停止 takes the search button's place while a search runs.
+    m_stopButton->setMinimumSize(m_searchButton->minimumSize());
+    m_stopButton->setMaximumSize(m_searchButton->maximumSize());
+    editWidth(m_keyword1Edit, 130);
+    editWidth(m_keyword2Edit, 130);
+    editWidth(m_yearEdit, 96);
+    editWidth(m_regionEdit, 140);
+    m_yearsCombo->setFixedWidth(
+        std::max(fontscale::scaled(m_yearsCombo, 48), m_yearsCombo->minimumSizeHint().width()));
+    m_selectedCategoryEdit->setMinimumWidth(
+        fontscale::scaled(m_selectedCategoryEdit, CategoryBox::kNarrowWidth));
+    m_categoryList->setMinimumWidth(std::max(fontscale::scaled(m_categoryList, CategoryBox::kListWidth),
+                                             m_categoryList->sizeHintForColumn(0)));
+    m_progressBar->setFixedHeight(8);
+    m_closeCross->setFixedSize(16, 16);
+
+    // Hidden until quick search shows them, yet holding their place so nothing moves when they appear.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_resultTabs, m_multiModeCheck, m_widenCheck,
+                                                      m_progressBar, m_closeCross}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
+    m_backdropSlot = new QWidget(this);
+    m_backdropSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(13, 6, 19, 23);
+    grid->setHorizontalSpacing(1);
+    grid->setVerticalSpacing(2);
+
+    // Row 0: the category caption and box over the list; the results caption and keywords over the pages.
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setSpacing(3);
+    categoryRow->addWidget(m_categoryCaption);
+    categoryRow->addWidget(SlotFollower::slotFor(m_selectedCategoryEdit));
+    categoryRow->addStretch(1);
+    grid->addLayout(categoryRow, 0, 0);
+    auto* keywordRow = new QHBoxLayout;
+    keywordRow->setSpacing(0);
+    keywordRow->addSpacing(5);
+    keywordRow->addWidget(m_resultCaption);
+    keywordRow->addStretch(1);
+    keywordRow->addWidget(m_keyword1Label);
+    keywordRow->addWidget(m_keyword1Edit);
+    keywordRow->addSpacing(4);
+    keywordRow->addWidget(m_keyword2Label);
+    keywordRow->addWidget(m_keyword2Edit);
+    grid->addLayout(keywordRow, 0, 1);
+
+    // Row 1: the window's backdrop, which the list and the pages cover in quick search.
+    grid->addWidget(m_backdropSlot, 1, 0, 1, 2);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
+    listColumn->addWidget(SlotFollower::slotFor(m_categoryList), 1);
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(0);
+    strip->addWidget(m_multiModeCheck);
+    // The arrow's check box fills the rest of the strip, so no picture shows beside it.
+    strip->addWidget(m_widenCheck, 1);
+    listColumn->addLayout(strip);
+    grid->addLayout(listColumn, 1, 0);
+    grid->addWidget(m_resultTabs, 1, 1);
+    grid->addWidget(m_closeCross, 1, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Row 2: a gap, then the progress bar under the list and the pages.
+    grid->setRowMinimumHeight(2, 11);
+    grid->addWidget(m_progressBar, 3, 0, 1, 2);
+
+    // Row 4: year, region and how many years on the left; the commands on the right.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(2);
+    bottom->addWidget(m_yearLabel);
+    bottom->addWidget(m_yearEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(m_yearBrowseRadio);
+    bottom->addSpacing(9);
+    bottom->addWidget(m_regionLabel);
+    bottom->addWidget(m_regionEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(m_regionBrowseRadio);
+    bottom->addSpacing(10);
+    bottom->addWidget(m_yearsLabel);
+    bottom->addWidget(m_yearsCombo);
+    bottom->addStretch(1);
+    bottom->addWidget(m_searchButton);
+    bottom->addWidget(m_stopButton);
+    bottom->addSpacing(1);
+    bottom->addWidget(m_clearButton);
+    bottom->addWidget(m_closeButton);
+    bottom->addSpacing(2);
+    grid->addLayout(bottom, 4, 0, 1, 2);
+
+    // Stacking, bottom to top: the backdrop's slot, then the controls.
+    m_backdropSlot->lower();
+    m_resultTabs->raise();
+    m_categoryList->raise();
+    m_multiModeCheck->raise();
+    m_widenCheck->raise();
+    m_selectedCategoryEdit->raise();
+    m_closeCross->raise();
 }
 
 void SearchPanel::connectControls()
@@ -243,7 +399,7 @@ void SearchPanel::connectControls()
     connect(m_session, &SearchSession::progressed, m_progressBar, &QProgressBar::setValue);
     connect(m_session, &SearchSession::finished, this, &SearchPanel::searchEnded);
     // Esc stops a running search before the window's own Esc (leaving quick search) sees it.
-    m_area.window()->installEventFilter(this);
+    window()->installEventFilter(this);
     // Only a selection by the user expands the years; an index set by the program does not.
     connect(m_yearsCombo, &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
     connect(m_yearBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(true); });
@@ -358,7 +514,7 @@ void SearchPanel::yearsItemSelected(int index)
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area.window() && event->type() == QEvent::ShortcutOverride && searching() &&
+    if (watched == window() && event->type() == QEvent::ShortcutOverride && searching() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         stop();
         event->accept();
@@ -612,7 +768,7 @@ void SearchPanel::print()
 void SearchPanel::openFind()
 {
     if (!m_findDialog) {
-        m_findDialog = new FindDialog(m_area.window());
+        m_findDialog = new FindDialog(window());
         m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_findDialog, &FindDialog::accepted, this, [this](const QString& text) {
             m_context.state.textToFind = gb::encode(text);

@@ -8,9 +8,9 @@
 #include "search/SearchSession.h"
 
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <array>
 
 struct AppContext;
@@ -26,13 +26,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTextEdit;
-class QWidget;
+class QToolButton;
 
-// The search panel: it creates its controls and drives them: choosing categories, the history pickers,
-// the year range, running a search off the user-interface thread, and the commands on the result pages.
-// The controls are made on the window's client area, which lays them out among its own (they overlay
-// its picture, so they share its parent and stacking); they are hidden or disabled until quick search.
-class SearchPanel final : public QObject
+// The search panel: its controls, their layout, and what they do: choosing categories, the history
+// pickers, the year range, running a search off the user-interface thread, and the commands on the
+// result pages. It draws no background of its own: the window's backdrop, placed on backdropSlot(),
+// shows through until quick search shows the list and the pages over it.
+class SearchPanel final : public QWidget
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ public:
     // How often the progress bar is returned to 0 while no search runs.
     static constexpr int kProgressResetMs = 300;
 
-    SearchPanel(AppContext& context, QWidget& area);
+    explicit SearchPanel(AppContext& context, QWidget* parent = nullptr);
 
     // "搜索查询": checks the boxes and starts the scan on a worker thread; the window keeps answering,
     // 停止 (in the search button's place) or Esc stops it, and the pages are filled when it ends.
@@ -72,6 +72,11 @@ public:
     QTimer& progressResetTimer() { return m_progressReset; }
     void progressResetTick();
 
+    // The empty row under the list and the pages, where the window puts what shows behind them.
+    QWidget* backdropSlot() const { return m_backdropSlot; }
+    QLabel* categoryCaption() const { return m_categoryCaption; }
+    // Leaves quick search; the window connects it.
+    QToolButton* closeCrossButton() const { return m_closeCross; }
     QListWidget* categoryList() const { return m_categoryList; }
     QLineEdit* selectedCategoryEdit() const { return m_selectedCategoryEdit; }
     QCheckBox* multiModeCheck() const { return m_multiModeCheck; }
@@ -106,8 +111,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* caption(const char* objectName, const QString& text);
     void createControls();
     void createPages();
+    void layOut();
     void createHistoryControls();
     void connectControls();
     void hideHistory();
@@ -122,7 +129,14 @@ private:
     QTextEdit* focusedPage() const;
 
     AppContext& m_context;
-    QWidget& m_area;
+    QWidget* m_backdropSlot = nullptr;
+    QLabel* m_categoryCaption = nullptr;
+    QLabel* m_keyword1Label = nullptr;
+    QLabel* m_keyword2Label = nullptr;
+    QLabel* m_yearLabel = nullptr;
+    QLabel* m_regionLabel = nullptr;
+    QLabel* m_yearsLabel = nullptr;
+    QToolButton* m_closeCross = nullptr;
     QListWidget* m_categoryList = nullptr;
     QLineEdit* m_selectedCategoryEdit = nullptr;
     QCheckBox* m_multiModeCheck = nullptr;

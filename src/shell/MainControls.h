@@ -7,27 +7,26 @@
 class QLabel;
 class QToolButton;
 
-// The controls of the main window's client area: the picture and big title, the quick-record caption,
-// the captions of the search panel, and the layout that places them among the search panel's controls.
-// Every control has an objectName.
+// The main window's client area: the search panel over a backdrop of the picture, the big title and the
+// quick-record caption, which fills the panel's empty row. Every control has an objectName.
 class MainControls final : public QObject
 {
     Q_OBJECT
 
 public:
-    // Creates the controls in area, where panel made its own, and lays them all out with area's layout.
+    // Places panel in area and makes the backdrop under it.
     MainControls(QWidget* area, SearchPanel& panel);
 
     SearchPanel& searchPanel() const { return m_panel; }
     QLabel* pictureLabel() const { return m_picture; }
     QLabel* bigTitleLabel() const { return m_bigTitle; }
     QLabel* quickRecordLabel() const { return m_quickRecord; }
-    QLabel* categoryCaption() const { return m_categoryCaption; }
-    QToolButton* closeCrossButton() const { return m_closeCross; }
     // A hidden button that the mode rules still enable and disable.
     QPushButton* quickSearchButton() const { return m_quickSearch; }
 
-    // The search panel's controls, where the mode rules and the layout find them.
+    // The search panel's controls, where the mode rules find them.
+    QLabel* categoryCaption() const { return m_panel.categoryCaption(); }
+    QToolButton* closeCrossButton() const { return m_panel.closeCrossButton(); }
     QLabel* resultCaption() const { return m_panel.resultCaption(); }
     QListWidget* categoryList() const { return m_panel.categoryList(); }
     QLineEdit* selectedCategoryEdit() const { return m_panel.selectedCategoryEdit(); }
@@ -50,23 +49,18 @@ public:
     QProgressBar* progressBar() const { return m_panel.progressBar(); }
     QPushButton* backButton() const { return m_panel.backButton(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QLabel* label(const char* objectName, const QString& text);
-    void createControls();
+    void createBackdrop();
     void styleFromPalette();
-    void layOut();
 
     QWidget* m_area;
     SearchPanel& m_panel;
+    QWidget* m_backdrop = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_bigTitle = nullptr;
     QLabel* m_quickRecord = nullptr;
-    QLabel* m_categoryCaption = nullptr;
-    QLabel* m_keyword1Label = nullptr;
-    QLabel* m_keyword2Label = nullptr;
-    QLabel* m_yearLabel = nullptr;
-    QLabel* m_regionLabel = nullptr;
-    QLabel* m_yearsLabel = nullptr;
-    QToolButton* m_closeCross = nullptr;
     QPushButton* m_quickSearch = nullptr;
 };

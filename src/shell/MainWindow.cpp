@@ -41,7 +41,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(area);
-    m_panel = new SearchPanel(context, *area);
+    m_panel = new SearchPanel(context, area);
     m_controls = new MainControls(area, *m_panel);
     m_quickSearch = std::make_unique<QuickSearchMode>(*m_controls, *m_menus, context.platform.clock);
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);

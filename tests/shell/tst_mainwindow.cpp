@@ -128,6 +128,7 @@ private Q_SLOTS:
         // The layouts put "搜索查询" where it has always been: 167 from the right, 23 above the bottom.
         window->layout()->activate();
         window->centralWidget()->layout()->activate();
+        window->searchPanel().layout()->activate();
         const QRect search = window->controls().searchButton()->geometry();
         QVERIFY2(qAbs(search.x() - (1918 - 167)) <= 4, qPrintable(QString::number(search.x())));
         QVERIFY2(qAbs(search.bottom() + 1 - (window->centralWidget()->height() - 23)) <= 4,
