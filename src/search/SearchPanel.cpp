@@ -119,24 +119,23 @@ QLabel* SearchPanel::caption(const char* objectName, const QString& text)
 
 void SearchPanel::createControls()
 {
-    QWidget* area = this;
     m_categoryCaption = caption("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
     m_categoryCaption->setEnabled(false);
     m_resultCaption = caption("resultCaptionLabel", QStringLiteral("查到的信息↓"));
-    m_selectedCategoryEdit = named(new QLineEdit(area), "selectedCategoryEdit");
+    m_selectedCategoryEdit = named(new QLineEdit(this), "selectedCategoryEdit");
     m_selectedCategoryEdit->setAlignment(Qt::AlignCenter);
     // Controls are made in reading order, which is the order Tab takes them: the keywords share the
     // top row with the category box.
     m_keyword1Label = caption("keyword1Label", QStringLiteral("填入关键词 (一）"));
     m_keyword2Label = caption("keyword2Label", QStringLiteral("(二）"));
-    m_keyword1Edit = named(new QLineEdit(area), "keyword1Edit");
-    m_keyword2Edit = named(new QLineEdit(area), "keyword2Edit");
+    m_keyword1Edit = named(new QLineEdit(this), "keyword1Edit");
+    m_keyword2Edit = named(new QLineEdit(this), "keyword2Edit");
 
-    m_categoryList = named(new QListWidget(area), "categoryList");
+    m_categoryList = named(new QListWidget(this), "categoryList");
     m_categoryList->hide();
-    m_multiModeCheck = named(new QCheckBox(QStringLiteral("多项"), area), "multiModeCheck");
+    m_multiModeCheck = named(new QCheckBox(QStringLiteral("多项"), this), "multiModeCheck");
     m_multiModeCheck->hide();
-    m_widenCheck = named(new QCheckBox(QStringLiteral("→"), area), "widenCheck");
+    m_widenCheck = named(new QCheckBox(QStringLiteral("→"), this), "widenCheck");
     m_widenCheck->hide();
     // They sit under the list, over the picture, so they paint their own background.
     for (QCheckBox* check : {m_multiModeCheck, m_widenCheck}) {
@@ -144,14 +143,14 @@ void SearchPanel::createControls()
         check->setContentsMargins(2, 0, 2, 0);
     }
     createPages();
-    m_closeCross = named(new QToolButton(area), "closeCrossButton");
+    m_closeCross = named(new QToolButton(this), "closeCrossButton");
     m_closeCross->setText(QStringLiteral("×"));
     m_closeCross->setAutoRaise(true);
     m_closeCross->hide();
     // The cross sits at the right end of the tab row, so Tab takes it after the tabs, before the pages.
     QWidget::setTabOrder(m_resultTabs->tabBar(), m_closeCross);
 
-    m_progressBar = named(new QProgressBar(area), "progressBar");
+    m_progressBar = named(new QProgressBar(this), "progressBar");
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(false);
@@ -160,22 +159,22 @@ void SearchPanel::createControls()
     m_yearLabel = caption("yearLabel", QStringLiteral("年限或年份"));
     m_regionLabel = caption("regionLabel", QStringLiteral("地区或范围"));
     m_yearsLabel = caption("yearsLabel", QStringLiteral("查几年"));
-    m_yearEdit = named(new QLineEdit(area), "yearEdit");
-    m_yearBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), area), "yearBrowseRadio");
-    m_regionEdit = named(new QLineEdit(area), "regionEdit");
-    m_regionBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), area), "regionBrowseRadio");
+    m_yearEdit = named(new QLineEdit(this), "yearEdit");
+    m_yearBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), this), "yearBrowseRadio");
+    m_regionEdit = named(new QLineEdit(this), "regionEdit");
+    m_regionBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), this), "regionBrowseRadio");
     // The two pickers are independent of each other.
     for (QRadioButton* radio : {m_yearBrowseRadio, m_regionBrowseRadio})
         radio->setAutoExclusive(false);
-    m_yearsCombo = named(new QComboBox(area), "yearsCombo");
+    m_yearsCombo = named(new QComboBox(this), "yearsCombo");
     for (const QByteArray& item : YearRange::items())
         m_yearsCombo->addItem(QString::fromLatin1(item));
     m_yearsCombo->setCurrentIndex(-1);
-    m_backButton = named(new QPushButton(QStringLiteral("返回"), area), "backButton");
+    m_backButton = named(new QPushButton(QStringLiteral("返回"), this), "backButton");
     m_backButton->hide();
-    m_searchButton = named(new QPushButton(QStringLiteral("搜索查询"), area), "searchButton");
-    m_clearButton = named(new QPushButton(QStringLiteral("清屏"), area), "clearButton");
-    m_closeButton = named(new QPushButton(QStringLiteral("关闭"), area), "closeButton");
+    m_searchButton = named(new QPushButton(QStringLiteral("搜索查询"), this), "searchButton");
+    m_clearButton = named(new QPushButton(QStringLiteral("清屏"), this), "clearButton");
+    m_closeButton = named(new QPushButton(QStringLiteral("关闭"), this), "closeButton");
 
     // Idle until quick search enables them.
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -228,10 +227,9 @@ void SearchPanel::createPages()
 
 void SearchPanel::createHistoryControls()
 {
-    QWidget* area = this;
-    m_historyCaption = named(new QLabel(area), "historyCaptionLabel");
-    m_historyList = named(new QListWidget(area), "historyList");
-    m_pickMode = named(new QCheckBox(QStringLiteral("单选中"), area), "pickModeCheck");
+    m_historyCaption = named(new QLabel(this), "historyCaptionLabel");
+    m_historyList = named(new QListWidget(this), "historyList");
+    m_pickMode = named(new QCheckBox(QStringLiteral("单选中"), this), "pickModeCheck");
     for (QWidget* w : std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_pickMode}) {
         // Laid over the tab captions: drawn on a background of their own so the captions do not show through.
         w->setAutoFillBackground(true);

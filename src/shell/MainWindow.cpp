@@ -43,7 +43,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     setCentralWidget(area);
     m_panel = new SearchPanel(context, area);
     m_controls = new MainControls(area, *m_panel);
-    m_quickSearch = std::make_unique<QuickSearchMode>(*m_controls, *m_menus, context.platform.clock);
+    m_quickSearch = std::make_unique<QuickSearchMode>(*m_panel, *m_menus, context.platform.clock);
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
     m_reminder = new ReminderPopup(this);
 
