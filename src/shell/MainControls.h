@@ -17,14 +17,13 @@ public:
     // Places panel in area and makes the backdrop under it.
     MainControls(QWidget* area, SearchPanel& panel);
 
-    SearchPanel& searchPanel() const { return m_panel; }
     QLabel* pictureLabel() const { return m_picture; }
     QLabel* bigTitleLabel() const { return m_bigTitle; }
     QLabel* quickRecordLabel() const { return m_quickRecord; }
     // A hidden button that the mode rules still enable and disable.
     QPushButton* quickSearchButton() const { return m_quickSearch; }
 
-    // The search panel's controls, where the mode rules find them.
+    // The search panel's controls, where the quick-record mode and the tests find them.
     QLabel* categoryCaption() const { return m_panel.categoryCaption(); }
     QToolButton* closeCrossButton() const { return m_panel.closeCrossButton(); }
     QLabel* resultCaption() const { return m_panel.resultCaption(); }

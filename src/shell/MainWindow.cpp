@@ -19,14 +19,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
@@ -308,13 +305,13 @@ void MainWindow::connectPanel()
     on(MenuMap::Font, &SearchPanel::chooseFont);
     connect(m_panel, &SearchPanel::pageMenuRequested, this,
             [this](const QPoint& at) { m_menus->editMenu()->popup(at); });
-    connect(m_controls->clearButton(), &QPushButton::clicked, this, [this] { m_quickSearch->clear(); });
-    connect(m_controls->closeButton(), &QPushButton::clicked, this,
+    connect(m_panel->clearButton(), &QPushButton::clicked, this, [this] { m_quickSearch->clear(); });
+    connect(m_panel->closeButton(), &QPushButton::clicked, this,
             [this] { m_quickSearch->closeButtonPressed(); });
-    connect(m_controls->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
+    connect(m_panel->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
     // Esc leaves quick search as its × does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
-        if (m_controls->closeCrossButton()->isVisible())
+        if (m_panel->closeCrossButton()->isVisible())
             m_quickSearch->leave();
     });
 }
