@@ -281,9 +281,7 @@ void SearchPanel::layOut()
         w->setSizePolicy(policy);
     }
 
-    m_backdropSlot = new QWidget(this);
-    m_backdropSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* grid = new QGridLayout(this);
+    auto* grid = m_grid = new QGridLayout(this);
     grid->setContentsMargins(13, 6, 19, 23);
     grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(2);
@@ -307,8 +305,7 @@ void SearchPanel::layOut()
     keywordRow->addWidget(m_keyword2Edit);
     grid->addLayout(keywordRow, 0, 1);
 
-    // Row 1: the window's backdrop, which the list and the pages cover in quick search.
-    grid->addWidget(m_backdropSlot, 1, 0, 1, 2);
+    // Row 1: the list and the pages, over the window's backdrop (setBackdrop).
     auto* listColumn = new QVBoxLayout;
     listColumn->setSpacing(2);
     listColumn->addWidget(SlotFollower::slotFor(m_categoryList), 1);
@@ -352,14 +349,19 @@ void SearchPanel::layOut()
     bottom->addSpacing(2);
     grid->addLayout(bottom, 4, 0, 1, 2);
 
-    // Stacking, bottom to top: the backdrop's slot, then the controls.
-    m_backdropSlot->lower();
+    // Stacking, bottom to top: the backdrop, then the controls.
     m_resultTabs->raise();
     m_categoryList->raise();
     m_multiModeCheck->raise();
     m_widenCheck->raise();
     m_selectedCategoryEdit->raise();
     m_closeCross->raise();
+}
+
+void SearchPanel::setBackdrop(QWidget* backdrop)
+{
+    m_grid->addWidget(backdrop, 1, 0, 1, 2);
+    backdrop->lower();
 }
 
 void SearchPanel::connectControls()

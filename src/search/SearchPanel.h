@@ -16,6 +16,7 @@
 struct AppContext;
 class ByteLimitValidator;
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,8 @@ class QToolButton;
 
 // The search panel: its controls, their layout, and what they do: choosing categories, the history
 // pickers, the year range, running a search off the user-interface thread, and the commands on the
-// result pages. It draws no background of its own: the window's backdrop, placed on backdropSlot(),
-// shows through until quick search shows the list and the pages over it.
+// result pages. Until quick search shows the list and the pages, the window's backdrop shows in their
+// place.
 class SearchPanel final : public QWidget
 {
     Q_OBJECT
@@ -72,8 +73,8 @@ public:
     QTimer& progressResetTimer() { return m_progressReset; }
     void progressResetTick();
 
-    // The empty row under the list and the pages, where the window puts what shows behind them.
-    QWidget* backdropSlot() const { return m_backdropSlot; }
+    // Takes backdrop into the row of the list and the pages, under them.
+    void setBackdrop(QWidget* backdrop);
     QLabel* categoryCaption() const { return m_categoryCaption; }
     // Leaves quick search; the window connects it.
     QToolButton* closeCrossButton() const { return m_closeCross; }
@@ -129,7 +130,7 @@ private:
     QTextEdit* focusedPage() const;
 
     AppContext& m_context;
-    QWidget* m_backdropSlot = nullptr;
+    QGridLayout* m_grid = nullptr;
     QLabel* m_categoryCaption = nullptr;
     QLabel* m_keyword1Label = nullptr;
     QLabel* m_keyword2Label = nullptr;

@@ -2,7 +2,6 @@
 
 #include "app/Legibility.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
@@ -22,13 +21,10 @@ MainControls::MainControls(QWidget* area, SearchPanel& panel) : QObject(area), m
 {
     createBackdrop();
     styleFromPalette();
-    // The panel's row is never smaller than what the backdrop needs.
-    panel.backdropSlot()->setMinimumSize(m_backdrop->minimumSizeHint());
+    panel.setBackdrop(m_backdrop);
     auto* fill = new QVBoxLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(&panel);
-    m_backdrop->lower();
-    panel.backdropSlot()->installEventFilter(this);
 }
 
 void MainControls::createBackdrop()
@@ -55,14 +51,6 @@ void MainControls::createBackdrop()
 
     m_quickSearch = named(new QPushButton(QStringLiteral("启动快查"), m_area), "quickSearchButton");
     m_quickSearch->hide();
-}
-
-bool MainControls::eventFilter(QObject* watched, QEvent* event)
-{
-    QWidget* slot = m_panel.backdropSlot();
-    if (watched == slot && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        m_backdrop->setGeometry(QRect(slot->mapTo(m_area, QPoint(0, 0)), slot->size()));
-    return QObject::eventFilter(watched, event);
 }
 
 void MainControls::styleFromPalette()

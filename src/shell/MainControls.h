@@ -7,14 +7,14 @@
 class QLabel;
 class QToolButton;
 
-// The main window's client area: the search panel over a backdrop of the picture, the big title and the
-// quick-record caption, which fills the panel's empty row. Every control has an objectName.
+// The main window's client area: the search panel, with a backdrop of the picture, the big title and the
+// quick-record caption under its list and pages. Every control has an objectName.
 class MainControls final : public QObject
 {
     Q_OBJECT
 
 public:
-    // Places panel in area and makes the backdrop under it.
+    // Places panel in area and gives it the backdrop.
     MainControls(QWidget* area, SearchPanel& panel);
 
     QLabel* pictureLabel() const { return m_picture; }
@@ -47,9 +47,6 @@ public:
     QPushButton* closeButton() const { return m_panel.closeButton(); }
     QProgressBar* progressBar() const { return m_panel.progressBar(); }
     QPushButton* backButton() const { return m_panel.backButton(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createBackdrop();
