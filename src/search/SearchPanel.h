@@ -16,8 +16,8 @@
 struct AppContext;
 class ByteLimitValidator;
 class QCheckBox;
-class QGridLayout;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -167,7 +167,7 @@ private:
     QString m_saveFolder;
     SearchSession* m_session = nullptr;
     int m_chosenRow = -1;            // single mode: the entry last chosen, which the box names
-    QList<QByteArray> m_chosenNames; // multi mode: what the search uses; the box shows them
+    QList<QByteArray> m_chosenNames; // multi mode: the names searched, set by picks and typing
     HistoryLists::Kind m_historyKind = HistoryLists::Kind::Year; // which box the open list fills
     // The text and keyword marks of the last search for each page not shown since.
     struct PendingPage
