@@ -6,7 +6,6 @@
 // Under an X server (QT_QPA_PLATFORM=xcb) with JCXH_BENCH_HOLD_MS=N the window stays up N ms at the end.
 #include "library/GbText.h"
 #include "search/ResultPages.h"
-#include "search/SearchPanel.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
@@ -137,7 +136,6 @@ int main(int argc, char** argv)
 
     TestApp testApp(folder);
     MainWindow window(testApp.context);
-    SearchPanel::attach(window, testApp.context);
     window.show();
     window.action(MenuMap::QuickSearchStart)->trigger();
     QApplication::processEvents();

@@ -2,12 +2,16 @@
 
 #include "app/ByteLimitValidator.h"
 #include "app/CategoryCatalogModel.h"
+#include "app/FontScale.h"
+#include "app/Legibility.h"
 #include "app/ListKeyPicks.h"
 #include "app/Navigator.h"
 #include "app/SharedState.h"
+#include "app/SlotFollower.h"
 #include "library/GbText.h"
 #include "library/HistoryLists.h"
 #include "library/InfoLibrary.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "search/FindDialog.h"
 #include "search/KeywordHighlights.h"
@@ -21,6 +25,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,13 +36,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
+
+template <typename T> T* named(T* widget, const char* objectName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
 
 QByteArray boxText(const QLineEdit* edit)
 {
@@ -68,62 +85,152 @@ QList<QTextEdit::ExtraSelection> keywordMarks(QTextEdit* page, const QList<Keywo
 
 } // namespace
 
-SearchPanel::SearchPanel(SearchHost& host, AppContext& context)
-    : QObject(&host.hostWindow()), m_host(host), m_context(context), m_controls(host.searchControls())
+SearchPanel::SearchPanel(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("searchPanel"));
-    QComboBox* years = m_controls.yearsCombo;
-    for (const QByteArray& item : YearRange::items()) {
-        if (years->findText(QString::fromLatin1(item)) < 0)
-            years->addItem(QString::fromLatin1(item));
-    }
-    years->setCurrentIndex(-1);
+    createControls();
     // The program shows several chosen categories in the box, longer than a user may type.
-    m_boxLimit = ByteLimitValidator::apply(m_controls.selectedCategoryEdit, 4,
-                                           ByteLimitValidator::ProgramText::Unlimited);
-    ByteLimitValidator::apply(m_controls.yearEdit, 8, ByteLimitValidator::ProgramText::Unlimited);
-    for (QLineEdit* keyword : {m_controls.keyword1Edit, m_controls.keyword2Edit}) {
+    m_boxLimit =
+        ByteLimitValidator::apply(m_selectedCategoryEdit, 4, ByteLimitValidator::ProgramText::Unlimited);
+    ByteLimitValidator::apply(m_yearEdit, 8, ByteLimitValidator::ProgramText::Unlimited);
+    for (QLineEdit* keyword : {m_keyword1Edit, m_keyword2Edit}) {
         ByteLimitValidator::apply(keyword, searchText::kKeywordBytes);
         keyword->setPlaceholderText(gb::decode(searchText::keywordBoundHint()));
     }
+    m_yearEdit->setText(QString::number(context.platform.clock.today().year()));
     m_session = new SearchSession(context.state.programFolder, this);
-    createHistoryControls();
-    placeStopButton();
-    connectControls();
-}
-
-void SearchPanel::placeStopButton()
-{
-    QPushButton* search = m_controls.searchButton;
-    m_stopButton = new QPushButton(QStringLiteral("停止"), search->parentWidget());
-    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    // Made after the other controls, so Tab reaches them last.
+    m_stopButton = named(new QPushButton(QStringLiteral("停止"), this), "stopButton");
     m_stopButton->setToolTip(QStringLiteral("停止搜索（Esc）"));
-    m_stopButton->setMinimumSize(search->minimumSize());
-    m_stopButton->setMaximumSize(search->maximumSize());
     m_stopButton->hide();
-    // It takes the search button's place while a search runs: next to it in the same row.
-    for (QBoxLayout* row : search->parentWidget()->findChildren<QBoxLayout*>()) {
-        if (const int at = row->indexOf(search); at >= 0) {
-            row->insertWidget(at + 1, m_stopButton);
-            break;
-        }
-    }
+    createHistoryControls();
+    layOut();
+    connectControls();
+    m_progressReset.setInterval(kProgressResetMs);
+    connect(&m_progressReset, &QTimer::timeout, this, &SearchPanel::progressResetTick);
+    m_progressReset.start();
 }
 
-SearchPanel* SearchPanel::attach(SearchHost& host, AppContext& context)
+QLabel* SearchPanel::caption(const char* objectName, const QString& text)
 {
-    return new SearchPanel(host, context);
+    auto* label = named(new QLabel(text, this), objectName);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+void SearchPanel::createControls()
+{
+    m_categoryCaption = caption("categoryCaptionLabel", QStringLiteral(" ↓ 选择分类目录"));
+    m_categoryCaption->setEnabled(false);
+    m_resultCaption = caption("resultCaptionLabel", QStringLiteral("查到的信息↓"));
+    m_selectedCategoryEdit = named(new QLineEdit(this), "selectedCategoryEdit");
+    m_selectedCategoryEdit->setAlignment(Qt::AlignCenter);
+    // Controls are made in reading order, which is the order Tab takes them: the keywords share the
+    // top row with the category box.
+    m_keyword1Label = caption("keyword1Label", QStringLiteral("填入关键词 (一）"));
+    m_keyword2Label = caption("keyword2Label", QStringLiteral("(二）"));
+    m_keyword1Edit = named(new QLineEdit(this), "keyword1Edit");
+    m_keyword2Edit = named(new QLineEdit(this), "keyword2Edit");
+
+    m_categoryList = named(new QListWidget(this), "categoryList");
+    m_categoryList->hide();
+    m_multiModeCheck = named(new QCheckBox(QStringLiteral("多项"), this), "multiModeCheck");
+    m_multiModeCheck->hide();
+    m_widenCheck = named(new QCheckBox(QStringLiteral("→"), this), "widenCheck");
+    m_widenCheck->hide();
+    // They sit under the list, over the picture, so they paint their own background.
+    for (QCheckBox* check : {m_multiModeCheck, m_widenCheck}) {
+        check->setAutoFillBackground(true);
+        check->setContentsMargins(2, 0, 2, 0);
+    }
+    createPages();
+    m_closeCross = named(new QToolButton(this), "closeCrossButton");
+    m_closeCross->setText(QStringLiteral("×"));
+    m_closeCross->setAutoRaise(true);
+    m_closeCross->hide();
+    // The cross sits at the right end of the tab row, so Tab takes it after the tabs, before the pages.
+    QWidget::setTabOrder(m_resultTabs->tabBar(), m_closeCross);
+
+    m_progressBar = named(new QProgressBar(this), "progressBar");
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
+
+    m_yearLabel = caption("yearLabel", QStringLiteral("年限或年份"));
+    m_regionLabel = caption("regionLabel", QStringLiteral("地区或范围"));
+    m_yearsLabel = caption("yearsLabel", QStringLiteral("查几年"));
+    m_yearEdit = named(new QLineEdit(this), "yearEdit");
+    m_yearBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), this), "yearBrowseRadio");
+    m_regionEdit = named(new QLineEdit(this), "regionEdit");
+    m_regionBrowseRadio = named(new QRadioButton(QStringLiteral("浏览"), this), "regionBrowseRadio");
+    // The two pickers are independent of each other.
+    for (QRadioButton* radio : {m_yearBrowseRadio, m_regionBrowseRadio})
+        radio->setAutoExclusive(false);
+    m_yearsCombo = named(new QComboBox(this), "yearsCombo");
+    for (const QByteArray& item : YearRange::items())
+        m_yearsCombo->addItem(QString::fromLatin1(item));
+    m_yearsCombo->setCurrentIndex(-1);
+    m_backButton = named(new QPushButton(QStringLiteral("返回"), this), "backButton");
+    m_backButton->hide();
+    m_searchButton = named(new QPushButton(QStringLiteral("搜索查询"), this), "searchButton");
+    m_clearButton = named(new QPushButton(QStringLiteral("清屏"), this), "clearButton");
+    m_closeButton = named(new QPushButton(QStringLiteral("关闭"), this), "closeButton");
+
+    // Idle until quick search enables them.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_keyword1Edit, m_keyword2Edit, m_yearEdit, m_regionEdit, m_yearBrowseRadio, m_regionBrowseRadio,
+             m_yearsCombo, m_searchButton, m_clearButton, m_closeButton})
+        w->setEnabled(false);
+    for (QLabel* l : {m_yearLabel, m_regionLabel, m_yearsLabel, m_keyword1Label, m_keyword2Label})
+        l->setEnabled(false);
+    // The captions are greyed, as ever, yet readable on a dark scheme too.
+    for (QWidget* caption : std::initializer_list<QWidget*>{m_categoryCaption, m_yearLabel, m_regionLabel,
+                                                            m_yearsLabel, m_keyword1Label, m_keyword2Label,
+                                                            m_yearBrowseRadio, m_regionBrowseRadio})
+        legibility::readableWhenDisabled(caption);
+}
+
+void SearchPanel::createPages()
+{
+    m_resultTabs = named(new QTabWidget(this), "resultTabs");
+    const SharedState& state = m_context.state;
+    const QFont pageFont(state.resultFontFamily.isEmpty() ? QStringLiteral("宋体") : state.resultFontFamily,
+                         state.resultFontSize);
+    for (int i = 1; i <= ResultPages::kCount; ++i) {
+        auto* holder = new QWidget;
+        auto* page = new QTextEdit(holder);
+        page->setObjectName(QStringLiteral("resultPage%1").arg(i));
+        page->setAcceptRichText(false);
+        page->setFont(pageFont);
+        // Tab moves on through the window; a result page has no use for typed tab characters.
+        page->setTabChangesFocus(true);
+        page->installEventFilter(this);
+        // The 编辑 menu is the page's context menu, by the right button or the menu key.
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QTextEdit::customContextMenuRequested, this, [this, page](const QPoint& at) {
+            m_context.state.focusedResultPage = page;
+            Q_EMIT pageMenuRequested(page->viewport()->mapToGlobal(at));
+        });
+        // The page fills its tab, so its last line and scroll bar are never cut off by the tab's frame.
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
+        // Pages 3 to 9 are narrower than pages 1 and 2, as ever.
+        if (i > 2)
+            fill->setContentsMargins(0, 0, kNarrowPageInset, 0);
+        m_resultPages.append(page);
+        m_resultTabs->addTab(holder, gb::decode(ResultPages::tabCaption(i - 1)));
+    }
+    m_resultTabs->setAutoFillBackground(true);
+    m_resultTabs->hide();
 }
 
 void SearchPanel::createHistoryControls()
 {
-    QWidget* area = m_controls.resultTabs->parentWidget();
-    m_historyCaption = new QLabel(area);
-    m_historyCaption->setObjectName(QStringLiteral("historyCaptionLabel"));
-    m_historyList = new QListWidget(area);
-    m_historyList->setObjectName(QStringLiteral("historyList"));
-    m_pickMode = new QCheckBox(QStringLiteral("单选中"), area);
-    m_pickMode->setObjectName(QStringLiteral("pickModeCheck"));
+    m_historyCaption = named(new QLabel(this), "historyCaptionLabel");
+    m_historyList = named(new QListWidget(this), "historyList");
+    m_pickMode = named(new QCheckBox(QStringLiteral("单选中"), this), "pickModeCheck");
     for (QWidget* w : std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_pickMode}) {
         // Laid over the tab captions: drawn on a background of their own so the captions do not show through.
         w->setAutoFillBackground(true);
@@ -131,122 +238,241 @@ void SearchPanel::createHistoryControls()
     }
 }
 
+void SearchPanel::layOut()
+{
+    using fontscale::fixWidth;
+    const auto editWidth = [](QWidget* edit, int pixels) {
+        edit->setFixedWidth(fontscale::scaled(edit, pixels));
+    };
+
+    // Widths as drawn for the default font; a larger font widens them.
+    fixWidth(m_categoryCaption, 112);
+    fixWidth(m_resultCaption, 100);
+    fixWidth(m_keyword1Label, 100);
+    fixWidth(m_keyword2Label, 30);
+    fixWidth(m_yearLabel, 68);
+    fixWidth(m_regionLabel, 68);
+    fixWidth(m_yearsLabel, 44);
+    fixWidth(m_yearBrowseRadio, 56);
+    fixWidth(m_regionBrowseRadio, 56);
+    fixWidth(m_searchButton, 64);
+    fixWidth(m_clearButton, 38);
+    fixWidth(m_closeButton, 38);
+    // 停止 takes the search button's place while a search runs.
+    m_stopButton->setMinimumSize(m_searchButton->minimumSize());
+    m_stopButton->setMaximumSize(m_searchButton->maximumSize());
+    editWidth(m_keyword1Edit, 130);
+    editWidth(m_keyword2Edit, 130);
+    editWidth(m_yearEdit, 96);
+    editWidth(m_regionEdit, 140);
+    m_yearsCombo->setFixedWidth(
+        std::max(fontscale::scaled(m_yearsCombo, 48), m_yearsCombo->minimumSizeHint().width()));
+    m_selectedCategoryEdit->setMinimumWidth(
+        fontscale::scaled(m_selectedCategoryEdit, CategoryBox::kNarrowWidth));
+    m_categoryList->setMinimumWidth(std::max(fontscale::scaled(m_categoryList, CategoryBox::kListWidth),
+                                             m_categoryList->sizeHintForColumn(0)));
+    m_progressBar->setFixedHeight(8);
+    m_closeCross->setFixedSize(16, 16);
+
+    // Hidden until quick search shows them, yet holding their place so nothing moves when they appear.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_resultTabs, m_multiModeCheck, m_widenCheck,
+                                                      m_progressBar, m_closeCross}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
+    auto* grid = m_grid = new QGridLayout(this);
+    grid->setContentsMargins(13, 6, 19, 23);
+    grid->setHorizontalSpacing(1);
+    grid->setVerticalSpacing(2);
+
+    // Row 0: the category caption and box over the list; the results caption and keywords over the pages.
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setSpacing(3);
+    categoryRow->addWidget(m_categoryCaption);
+    categoryRow->addWidget(SlotFollower::slotFor(m_selectedCategoryEdit));
+    categoryRow->addStretch(1);
+    grid->addLayout(categoryRow, 0, 0);
+    auto* keywordRow = new QHBoxLayout;
+    keywordRow->setSpacing(0);
+    keywordRow->addSpacing(5);
+    keywordRow->addWidget(m_resultCaption);
+    keywordRow->addStretch(1);
+    keywordRow->addWidget(m_keyword1Label);
+    keywordRow->addWidget(m_keyword1Edit);
+    keywordRow->addSpacing(4);
+    keywordRow->addWidget(m_keyword2Label);
+    keywordRow->addWidget(m_keyword2Edit);
+    grid->addLayout(keywordRow, 0, 1);
+
+    // Row 1: the list and the pages, over the window's backdrop (setBackdrop).
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
+    listColumn->addWidget(SlotFollower::slotFor(m_categoryList), 1);
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(0);
+    strip->addWidget(m_multiModeCheck);
+    // The arrow's check box fills the rest of the strip, so no picture shows beside it.
+    strip->addWidget(m_widenCheck, 1);
+    listColumn->addLayout(strip);
+    grid->addLayout(listColumn, 1, 0);
+    grid->addWidget(m_resultTabs, 1, 1);
+    grid->addWidget(m_closeCross, 1, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Row 2: a gap, then the progress bar under the list and the pages.
+    grid->setRowMinimumHeight(2, 11);
+    grid->addWidget(m_progressBar, 3, 0, 1, 2);
+
+    // Row 4: year, region and how many years on the left; the commands on the right.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(2);
+    bottom->addWidget(m_yearLabel);
+    bottom->addWidget(m_yearEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(m_yearBrowseRadio);
+    bottom->addSpacing(9);
+    bottom->addWidget(m_regionLabel);
+    bottom->addWidget(m_regionEdit);
+    bottom->addSpacing(2);
+    bottom->addWidget(m_regionBrowseRadio);
+    bottom->addSpacing(10);
+    bottom->addWidget(m_yearsLabel);
+    bottom->addWidget(m_yearsCombo);
+    bottom->addStretch(1);
+    bottom->addWidget(m_searchButton);
+    bottom->addWidget(m_stopButton);
+    bottom->addSpacing(1);
+    bottom->addWidget(m_clearButton);
+    bottom->addWidget(m_closeButton);
+    bottom->addSpacing(2);
+    grid->addLayout(bottom, 4, 0, 1, 2);
+
+    // Stacking, bottom to top: the backdrop, then the controls.
+    m_resultTabs->raise();
+    m_categoryList->raise();
+    m_multiModeCheck->raise();
+    m_widenCheck->raise();
+    m_selectedCategoryEdit->raise();
+    m_closeCross->raise();
+}
+
+void SearchPanel::setBackdrop(QWidget* backdrop)
+{
+    m_grid->addWidget(backdrop, 1, 0, 1, 2);
+    backdrop->lower();
+}
+
 void SearchPanel::connectControls()
 {
-    const SearchControls& c = m_controls;
-    connect(c.categoryList, &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
+    connect(m_categoryList, &QListWidget::itemClicked, this, &SearchPanel::chooseCategory);
     // Keys choose as a click does, so the highlight the search uses is the name the box shows. With
     // several categories a move only highlights: Return or Space adds the entry.
     ListKeyPicks::install(
-        c.categoryList, [this](QListWidgetItem* item) { chooseCategory(item); },
-        [this] { return !m_controls.multiModeCheck->isChecked(); });
+        m_categoryList, [this](QListWidgetItem* item) { chooseCategory(item); },
+        [this] { return !m_multiModeCheck->isChecked(); });
     // Return in a box of the request searches.
-    for (QLineEdit* edit : {c.keyword1Edit, c.keyword2Edit, c.yearEdit, c.regionEdit})
+    for (QLineEdit* edit : {m_keyword1Edit, m_keyword2Edit, m_yearEdit, m_regionEdit})
         connect(edit, &QLineEdit::returnPressed, this, [this] {
-            if (m_controls.searchButton->isEnabled())
-                m_controls.searchButton->click();
+            if (m_searchButton->isEnabled())
+                m_searchButton->click();
         });
     // Leaving quick search hides the result area: a list of remembered values open over it goes too.
-    c.resultTabs->installEventFilter(this);
-    c.categoryList->viewport()->installEventFilter(this);
+    m_resultTabs->installEventFilter(this);
+    m_categoryList->viewport()->installEventFilter(this);
     // A name typed in the box highlights its entry, or none: the search never uses another category.
-    connect(c.selectedCategoryEdit, &QLineEdit::textEdited, this, [this] {
-        if (m_controls.multiModeCheck->isChecked())
+    connect(m_selectedCategoryEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_multiModeCheck->isChecked())
             return;
         QList<QByteArray> entries;
-        for (int row = 0; row < m_controls.categoryList->count(); ++row)
-            entries.append(gb::encode(m_controls.categoryList->item(row)->text()));
-        m_chosenRow = CategoryBox::rowNamed(entries, boxText(m_controls.selectedCategoryEdit));
+        for (int row = 0; row < m_categoryList->count(); ++row)
+            entries.append(gb::encode(m_categoryList->item(row)->text()));
+        m_chosenRow = CategoryBox::rowNamed(entries, boxText(m_selectedCategoryEdit));
         highlightChosen();
     });
-    connect(c.multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
-    connect(c.widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
-    connect(c.searchButton, &QPushButton::clicked, this, &SearchPanel::search);
+    connect(m_selectedCategoryEdit, &QLineEdit::textChanged, this, &SearchPanel::boxChanged);
+    connect(m_multiModeCheck, &QCheckBox::toggled, this, &SearchPanel::setMultiMode);
+    connect(m_widenCheck, &QCheckBox::toggled, this, &SearchPanel::setWidened);
+    connect(m_searchButton, &QPushButton::clicked, this, &SearchPanel::search);
     connect(m_stopButton, &QPushButton::clicked, this, &SearchPanel::stop);
-    connect(m_session, &SearchSession::progressed, c.progressBar, &QProgressBar::setValue);
+    connect(m_session, &SearchSession::progressed, m_progressBar, &QProgressBar::setValue);
     connect(m_session, &SearchSession::finished, this, &SearchPanel::searchEnded);
     // Esc stops a running search before the window's own Esc (leaving quick search) sees it.
-    m_host.hostWindow().installEventFilter(this);
+    window()->installEventFilter(this);
     // Only a selection by the user expands the years; an index set by the program does not.
-    connect(c.yearsCombo, &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
-    connect(c.yearBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(true); });
-    connect(c.regionBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(false); });
+    connect(m_yearsCombo, &QComboBox::activated, this, &SearchPanel::yearsItemSelected);
+    connect(m_yearBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(true); });
+    connect(m_regionBrowseRadio, &QRadioButton::clicked, this, [this] { openHistory(false); });
     connect(m_historyList, &QListWidget::itemClicked, this, &SearchPanel::takeHistoryValue);
     connect(m_pickMode, &QCheckBox::clicked, this, &SearchPanel::setPickMode);
-    connect(c.backButton, &QPushButton::clicked, this, &SearchPanel::historyBack);
+    connect(m_backButton, &QPushButton::clicked, this, &SearchPanel::historyBack);
     // The marks show why the last search found a card; once the page changes they would point astray.
     for (int i = 0; i < ResultPages::kCount; ++i) {
-        QTextEdit* page = c.resultPages[i];
+        QTextEdit* page = m_resultPages[i];
         connect(page, &QTextEdit::textChanged, this, [this, page, i] {
             m_pending[size_t(i)] = {};
             if (!page->extraSelections().isEmpty())
                 page->setExtraSelections({});
         });
     }
-    connect(c.resultTabs, &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
+    connect(m_resultTabs, &QTabWidget::currentChanged, this, &SearchPanel::fillShownPage);
+}
 
-    const auto on = [this](SearchHost::Command command, void (SearchPanel::*handler)()) {
-        connect(m_host.searchCommand(command), &QAction::triggered, this, handler);
-    };
-    on(SearchHost::Command::SaveAs, &SearchPanel::saveAll);
-    on(SearchHost::Command::PrintPreview, &SearchPanel::printPreview);
-    on(SearchHost::Command::Print, &SearchPanel::print);
-    on(SearchHost::Command::Find, &SearchPanel::openFind);
-    on(SearchHost::Command::FindNext, &SearchPanel::findNext);
-    on(SearchHost::Command::Font, &SearchPanel::chooseFont);
+void SearchPanel::progressResetTick()
+{
+    m_progressBar->setValue(0);
 }
 
 void SearchPanel::setCommandButtonsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.searchButton, m_controls.clearButton,
-                                                      m_controls.closeButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_searchButton, m_clearButton, m_closeButton})
         w->setEnabled(enabled);
 }
 
 CategoryBoxState SearchPanel::boxState() const
 {
-    const QLineEdit* edit = m_controls.selectedCategoryEdit;
+    const QLineEdit* edit = m_selectedCategoryEdit;
     CategoryBoxState state;
     state.text = boxText(edit);
     state.width = edit->width();
     state.centred = edit->alignment().testFlag(Qt::AlignHCenter);
-    state.resultsCaptionVisible =
-        m_controls.resultCaption->isVisibleTo(m_controls.resultCaption->parentWidget());
+    state.resultsCaptionVisible = m_resultCaption->isVisibleTo(m_resultCaption->parentWidget());
     return state;
 }
 
 void SearchPanel::applyBoxState(const CategoryBoxState& state)
 {
-    QLineEdit* edit = m_controls.selectedCategoryEdit;
+    QLineEdit* edit = m_selectedCategoryEdit;
     edit->setText(gb::decode(state.text));
     edit->resize(state.width, edit->height());
     m_boxLimit->setLimit(state.maxLength);
     edit->setAlignment(state.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    m_controls.resultCaption->setVisible(state.resultsCaptionVisible);
+    m_resultCaption->setVisible(state.resultsCaptionVisible);
 }
 
 void SearchPanel::chooseCategory(QListWidgetItem* item)
 {
     if (!item)
         return;
-    const SearchControls& c = m_controls;
-    c.yearBrowseRadio->setEnabled(true);
-    c.regionBrowseRadio->setEnabled(true);
+    m_yearBrowseRadio->setEnabled(true);
+    m_regionBrowseRadio->setEnabled(true);
     setCommandButtonsEnabled(true);
     {
-        const QSignalBlocker blocker(c.widenCheck);
-        c.widenCheck->setChecked(false);
+        const QSignalBlocker blocker(m_widenCheck);
+        m_widenCheck->setChecked(false);
     }
-    c.widenCheck->setText(QStringLiteral("→"));
-    c.categoryList->resize(CategoryBox::kListWidth, c.categoryList->height());
+    m_widenCheck->setText(QStringLiteral("→"));
+    m_categoryList->resize(CategoryBox::kListWidth, m_categoryList->height());
     // The check marks are never used: the highlighted entry is the choice.
     item->setCheckState(Qt::Unchecked);
 
-    if (!c.multiModeCheck->isChecked())
-        m_chosenRow = c.categoryList->row(item);
+    if (!m_multiModeCheck->isChecked())
+        m_chosenRow = m_categoryList->row(item);
     CategoryBoxState state = boxState();
     const QByteArray refusal =
-        CategoryBox::pick(state, c.multiModeCheck->isChecked(), gb::encode(item->text()));
+        CategoryBox::pick(state, m_multiModeCheck->isChecked(), gb::encode(item->text()));
     applyBoxState(state);
     if (!refusal.isEmpty())
         m_context.platform.prompt.information(gb::decode(refusal));
@@ -257,23 +483,30 @@ void SearchPanel::setMultiMode(bool multi)
     CategoryBoxState state = boxState();
     CategoryBox::setMulti(state, multi);
     applyBoxState(state);
+    m_chosenNames.clear();
+}
+
+void SearchPanel::boxChanged()
+{
+    // Names typed into the box count as picked ones do.
+    if (m_multiModeCheck->isChecked())
+        m_chosenNames = searchForm::boxNames(boxText(m_selectedCategoryEdit));
 }
 
 void SearchPanel::setWidened(bool widened)
 {
-    const SearchControls& c = m_controls;
-    c.categoryList->resize(widened ? CategoryBox::kWideListWidth : CategoryBox::kListWidth,
-                           c.categoryList->height());
-    c.widenCheck->setText(widened ? QStringLiteral("←") : QStringLiteral("→"));
-    c.yearBrowseRadio->setEnabled(!widened);
-    c.regionBrowseRadio->setEnabled(!widened);
+    m_categoryList->resize(widened ? CategoryBox::kWideListWidth : CategoryBox::kListWidth,
+                           m_categoryList->height());
+    m_widenCheck->setText(widened ? QStringLiteral("←") : QStringLiteral("→"));
+    m_yearBrowseRadio->setEnabled(!widened);
+    m_regionBrowseRadio->setEnabled(!widened);
     setCommandButtonsEnabled(!widened);
 }
 
 void SearchPanel::yearsItemSelected(int index)
 {
-    QComboBox* combo = m_controls.yearsCombo;
-    QLineEdit* year = m_controls.yearEdit;
+    QComboBox* combo = m_yearsCombo;
+    QLineEdit* year = m_yearEdit;
     const QByteArray item = combo->itemText(index).toLatin1();
     year->setText(gb::decode(YearRange::expand(boxText(year), item)));
     if (item != "2")
@@ -282,31 +515,36 @@ void SearchPanel::yearsItemSelected(int index)
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_host.hostWindow() && event->type() == QEvent::ShortcutOverride && searching() &&
+    if (watched == window() && event->type() == QEvent::ShortcutOverride && searching() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         stop();
         event->accept();
         return true;
     }
-    if (watched == m_controls.resultTabs && event->type() == QEvent::HideToParent) {
+    // The edit and page commands act on the page that last had the focus.
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* page = qobject_cast<QTextEdit*>(watched); page && m_resultPages.contains(page))
+            m_context.state.focusedResultPage = page;
+    }
+    if (watched == m_resultTabs && event->type() == QEvent::HideToParent) {
         hideHistory();
         // Leaving quick search leaves no search running behind hidden pages.
         stop();
     }
     // A press dragged off its entry highlights a row the click never chose: once the button is up,
     // the highlight the search uses goes back to the category the box names.
-    if (watched == m_controls.categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
+    if (watched == m_categoryList->viewport() && event->type() == QEvent::MouseButtonRelease)
         QTimer::singleShot(0, this, &SearchPanel::highlightChosen);
     return QObject::eventFilter(watched, event);
 }
 
 void SearchPanel::highlightChosen()
 {
-    QListWidget* list = m_controls.categoryList;
-    if (m_controls.multiModeCheck->isChecked())
+    QListWidget* list = m_categoryList;
+    if (m_multiModeCheck->isChecked())
         return;
     QListWidgetItem* chosen = list->item(m_chosenRow);
-    if (chosen && !m_controls.selectedCategoryEdit->text().isEmpty()) {
+    if (chosen && !m_selectedCategoryEdit->text().isEmpty()) {
         if (list->currentItem() != chosen || !chosen->isSelected())
             list->setCurrentItem(chosen);
     } else {
@@ -318,28 +556,27 @@ void SearchPanel::highlightChosen()
 void SearchPanel::hideHistory()
 {
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, m_controls.backButton, m_pickMode})
+         std::initializer_list<QWidget*>{m_historyList, m_historyCaption, m_backButton, m_pickMode})
         w->hide();
 }
 
 void SearchPanel::openHistory(bool years)
 {
-    const SearchControls& c = m_controls;
     m_pickMode->setChecked(true);
     m_pickMode->setText(QStringLiteral("单选中"));
     // The picker clicked is the one the list fills, however often it is clicked.
     m_historyKind = years ? HistoryLists::Kind::Year : HistoryLists::Kind::Region;
-    c.yearBrowseRadio->setChecked(years);
-    c.regionBrowseRadio->setChecked(!years);
+    m_yearBrowseRadio->setChecked(years);
+    m_regionBrowseRadio->setChecked(!years);
 
-    const QRect over = c.resultTabs->geometry();
+    const QRect over = m_resultTabs->geometry();
     m_historyCaption->setGeometry(over.left(), over.top(), over.width(), 22);
     m_historyList->setGeometry(over.left(), over.top() + 22, over.width(), over.height() - 22);
     m_pickMode->setGeometry(over.right() - 150, over.top(), 70, 20);
-    c.backButton->setGeometry(over.right() - 70, over.top(), 60, 20);
+    m_backButton->setGeometry(over.right() - 70, over.top(), 60, 20);
     m_historyCaption->setText(gb::decode(years ? HistoryPick::yearCaption() : HistoryPick::regionCaption()));
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_historyCaption, m_historyList, c.backButton, m_pickMode}) {
+         std::initializer_list<QWidget*>{m_historyCaption, m_historyList, m_backButton, m_pickMode}) {
         w->show();
         w->raise();
     }
@@ -356,19 +593,18 @@ void SearchPanel::takeHistoryValue(QListWidgetItem* item)
 {
     if (!item)
         return;
-    const SearchControls& c = m_controls;
     const bool multiple = !m_pickMode->isChecked();
     const QByteArray value = gb::encode(item->text());
-    QLineEdit* edit = m_historyKind == HistoryLists::Kind::Year ? c.yearEdit : c.regionEdit;
+    QLineEdit* edit = m_historyKind == HistoryLists::Kind::Year ? m_yearEdit : m_regionEdit;
     edit->setText(gb::decode(HistoryPick::take(boxText(edit), value, multiple)));
     setCommandButtonsEnabled(true);
     m_historyCaption->hide();
     if (!multiple) {
         m_historyList->hide();
         m_pickMode->hide();
-        c.backButton->hide();
+        m_backButton->hide();
     }
-    c.yearsCombo->setCurrentIndex(0);
+    m_yearsCombo->setCurrentIndex(0);
 }
 
 void SearchPanel::setPickMode(bool single)
@@ -377,23 +613,22 @@ void SearchPanel::setPickMode(bool single)
     if (single)
         return;
     // Multiple picks start from an empty field.
-    (m_historyKind == HistoryLists::Kind::Year ? m_controls.yearEdit : m_controls.regionEdit)->clear();
+    (m_historyKind == HistoryLists::Kind::Year ? m_yearEdit : m_regionEdit)->clear();
 }
 
 void SearchPanel::historyBack()
 {
-    const SearchControls& c = m_controls;
     hideHistory();
     setCommandButtonsEnabled(true);
-    c.yearBrowseRadio->setEnabled(true);
-    c.regionBrowseRadio->setEnabled(true);
+    m_yearBrowseRadio->setEnabled(true);
+    m_regionBrowseRadio->setEnabled(true);
     {
-        const QSignalBlocker blocker(c.widenCheck);
-        c.widenCheck->setChecked(false);
+        const QSignalBlocker blocker(m_widenCheck);
+        m_widenCheck->setChecked(false);
     }
-    c.widenCheck->setText(QStringLiteral("→"));
-    c.categoryList->resize(CategoryBox::kListWidth, c.categoryList->height());
-    c.yearsCombo->setCurrentIndex(0);
+    m_widenCheck->setText(QStringLiteral("→"));
+    m_categoryList->resize(CategoryBox::kListWidth, m_categoryList->height());
+    m_yearsCombo->setCurrentIndex(0);
 }
 
 bool SearchPanel::searching() const
@@ -410,54 +645,52 @@ void SearchPanel::search()
 {
     if (searching())
         return;
-    const SearchControls& c = m_controls;
-    m_host.progressResetTimer().stop();
+    m_progressReset.stop();
 
     SearchForm form;
-    form.multi = c.multiModeCheck->isChecked();
+    form.multi = m_multiModeCheck->isChecked();
     if (form.multi) {
-        form.categories = searchForm::boxNames(boxText(c.selectedCategoryEdit));
-    } else if (const QListWidgetItem* current = c.categoryList->currentItem();
+        form.categories = m_chosenNames;
+    } else if (const QListWidgetItem* current = m_categoryList->currentItem();
                current && current->isSelected()) {
         form.categories = {gb::encode(current->text())};
     }
-    form.keyword1 = boxText(c.keyword1Edit);
-    form.keyword2 = boxText(c.keyword2Edit);
-    form.years = searchForm::items(boxText(c.yearEdit));
-    form.regions = searchForm::items(boxText(c.regionEdit));
+    form.keyword1 = boxText(m_keyword1Edit);
+    form.keyword2 = boxText(m_keyword2Edit);
+    form.years = searchForm::items(boxText(m_yearEdit));
+    form.regions = searchForm::items(boxText(m_regionEdit));
     const SearchCheck check = m_session->start(form, m_context.categories.current());
     if (!check.ok) {
-        m_host.progressResetTimer().start();
+        m_progressReset.start();
         m_context.platform.prompt.information(gb::decode(check.message));
         return;
     }
-    for (QTextEdit* page : c.resultPages)
+    for (QTextEdit* page : m_resultPages)
         page->clear();
     // The window keeps answering while the scan runs; the pages are filled only at its end.
-    c.searchButton->hide();
+    m_searchButton->hide();
     m_stopButton->show();
 }
 
 void SearchPanel::searchEnded()
 {
-    const SearchControls& c = m_controls;
     const bool stopHadFocus = m_stopButton->hasFocus();
     m_stopButton->hide();
-    c.searchButton->show();
+    m_searchButton->show();
     if (stopHadFocus)
-        c.searchButton->setFocus();
+        m_searchButton->setFocus();
     // A search stopped by leaving quick search shows nothing.
-    if (!c.resultTabs->isVisibleTo(c.resultTabs->parentWidget()))
+    if (!m_resultTabs->isVisibleTo(m_resultTabs->parentWidget()))
         return;
 
     const SearchSession::Result& result = m_session->result();
     showPages(result.pages, result.request);
     // The reset timer returns the bar to 0 after 300 ms.
-    m_host.progressResetTimer().start();
-    c.resultTabs->setCurrentIndex(0);
+    m_progressReset.start();
+    m_resultTabs->setCurrentIndex(0);
     fillShownPage(0);
     // The page the edit and page commands act on shows this search's results too, shown or not.
-    if (const int focused = c.resultPages.indexOf(focusedPage()); focused >= 0)
+    if (const int focused = m_resultPages.indexOf(focusedPage()); focused >= 0)
         fillShownPage(focused);
 }
 
@@ -482,7 +715,7 @@ void SearchPanel::fillShownPage(int index)
     if (index < 0 || index >= ResultPages::kCount || !m_pending[size_t(index)].waiting)
         return;
     const PendingPage pending = std::exchange(m_pending[size_t(index)], {});
-    QTextEdit* page = m_controls.resultPages[index];
+    QTextEdit* page = m_resultPages[index];
     page->setPlainText(pending.text);
     if (!pending.marks.isEmpty())
         page->setExtraSelections(keywordMarks(page, pending.marks));
@@ -497,7 +730,7 @@ void SearchPanel::saveAll()
 {
     for (int i = 0; i < ResultPages::kCount; ++i)
         fillShownPage(i);
-    const QList<QTextEdit*>& widgets = m_controls.resultPages;
+    const QList<QTextEdit*>& widgets = m_resultPages;
     // Without page 1 there is no file name to save the other pages beside.
     if (widgets.first()->document()->isEmpty())
         return;
@@ -536,7 +769,7 @@ void SearchPanel::print()
 void SearchPanel::openFind()
 {
     if (!m_findDialog) {
-        m_findDialog = new FindDialog(&m_host.hostWindow());
+        m_findDialog = new FindDialog(window());
         m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_findDialog, &FindDialog::accepted, this, [this](const QString& text) {
             m_context.state.textToFind = gb::encode(text);

@@ -5,10 +5,9 @@
 
 // Where the main window goes: W (screen width - 2) by H (screen height - 30), at the top left of the
 // usable area, shrunk to fit that area (a panel takes its share of the screen). Inside, Qt layouts place
-// the controls (MainControls).
+// the controls (MainControls, SearchPanel).
 struct MainLayout
 {
-    static constexpr int kCategoryListWidth = 184;
     // The window frame's share of the screen that W and H leave out: borders and the title bar.
     static constexpr QSize kFrameAllowance{2, 30};
 

@@ -8,6 +8,7 @@
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 #include "platform/Platform.h"
+#include "search/SearchPanel.h"
 #include "shell/MainControls.h"
 #include "shell/MainLayout.h"
 #include "shell/QuickRecordMode.h"
@@ -19,14 +20,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
@@ -42,14 +40,14 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(area);
-    m_controls = new MainControls(area);
-    m_quickSearch = std::make_unique<QuickSearchMode>(*m_controls, *m_menus, context.platform.clock);
+    m_panel = new SearchPanel(context, area);
+    m_controls = new MainControls(area, *m_panel);
+    m_quickSearch = std::make_unique<QuickSearchMode>(*m_panel, *m_menus, context.platform.clock);
     m_quickRecord = std::make_unique<QuickRecordMode>(context, *m_controls, *m_menus, *this);
     m_reminder = new ReminderPopup(this);
 
     // Text copied before the start must never open the quick-record window.
     context.platform.clipboard.clear();
-    m_controls->yearEdit()->setText(QString::number(context.platform.clock.today().year()));
 
     const QSize screen = context.platform.screen.size();
     state.screenWidth = screen.width() - 2;
@@ -59,55 +57,13 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     move(placed.topLeft());
 
     m_menus->apply(MenuMap::Change::Start, SiblingTool::exists(state.programFolder));
-    m_controls->yearsCombo()->setEnabled(false);
-    const QFont pageFont(state.resultFontFamily.isEmpty() ? QStringLiteral("宋体") : state.resultFontFamily,
-                         state.resultFontSize);
-    for (QTextEdit* page : m_controls->resultPages()) {
-        page->setFont(pageFont);
-        page->installEventFilter(this);
-        // Tab moves on through the window; a result page has no use for typed tab characters.
-        page->setTabChangesFocus(true);
-        // The 编辑 menu is the page's context menu, by the right button or the menu key.
-        page->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(page, &QTextEdit::customContextMenuRequested, this, [this, page](const QPoint& at) {
-            m_context.state.focusedResultPage = page;
-            m_menus->editMenu()->popup(page->viewport()->mapToGlobal(at));
-        });
-    }
     fillCategoryList();
     followCatalogue();
     StartupPathFixup::runOnce(state.programFolder);
     connectMenus();
     connectPanel();
 
-    m_progressTimer.setInterval(300);
-    connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::progressResetTick);
-    m_progressTimer.start();
     m_quickRecordPoll.start();
-}
-
-SearchControls MainWindow::searchControls()
-{
-    return m_controls->searchControls();
-}
-
-QAction* MainWindow::searchCommand(Command command)
-{
-    switch (command) {
-    case Command::SaveAs:
-        return action(MenuMap::SaveAs);
-    case Command::PrintPreview:
-        return action(MenuMap::PrintPreview);
-    case Command::Print:
-        return action(MenuMap::Print);
-    case Command::Find:
-        return action(MenuMap::Find);
-    case Command::FindNext:
-        return action(MenuMap::FindNext);
-    case Command::Font:
-        return action(MenuMap::Font);
-    }
-    return nullptr;
 }
 
 MainWindow::~MainWindow() = default;
@@ -176,11 +132,6 @@ void MainWindow::followCatalogue()
             [this] { action(MenuMap::CustomCategory)->setEnabled(true); });
 }
 
-void MainWindow::progressResetTick()
-{
-    m_controls->progressBar()->setValue(0);
-}
-
 void MainWindow::quickRecordTick()
 {
     m_quickRecord->tick();
@@ -233,19 +184,10 @@ bool MainWindow::event(QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_reminder->dismiss();
-    m_progressTimer.stop();
+    m_panel->progressResetTimer().stop();
     m_quickRecordPoll.stop();
     event->accept();
     Q_EMIT closed();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    for (QTextEdit* page : m_controls->resultPages()) {
-        if (watched == page && event->type() == QEvent::FocusIn)
-            m_context.state.focusedResultPage = page;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::editFocusedPage(void (*operation)(QTextEdit&))
@@ -367,13 +309,24 @@ void MainWindow::connectMenus()
 
 void MainWindow::connectPanel()
 {
-    connect(m_controls->clearButton(), &QPushButton::clicked, this, [this] { m_quickSearch->clear(); });
-    connect(m_controls->closeButton(), &QPushButton::clicked, this,
+    const auto on = [this](MenuMap::Item item, void (SearchPanel::*command)()) {
+        connect(action(item), &QAction::triggered, m_panel, command);
+    };
+    on(MenuMap::SaveAs, &SearchPanel::saveAll);
+    on(MenuMap::PrintPreview, &SearchPanel::printPreview);
+    on(MenuMap::Print, &SearchPanel::print);
+    on(MenuMap::Find, &SearchPanel::openFind);
+    on(MenuMap::FindNext, &SearchPanel::findNext);
+    on(MenuMap::Font, &SearchPanel::chooseFont);
+    connect(m_panel, &SearchPanel::pageMenuRequested, this,
+            [this](const QPoint& at) { m_menus->editMenu()->popup(at); });
+    connect(m_panel->clearButton(), &QPushButton::clicked, this, [this] { m_quickSearch->clear(); });
+    connect(m_panel->closeButton(), &QPushButton::clicked, this,
             [this] { m_quickSearch->closeButtonPressed(); });
-    connect(m_controls->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
+    connect(m_panel->closeCrossButton(), &QToolButton::clicked, this, [this] { m_quickSearch->leave(); });
     // Esc leaves quick search as its × does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
-        if (m_controls->closeCrossButton()->isVisible())
+        if (m_panel->closeCrossButton()->isVisible())
             m_quickSearch->leave();
     });
 }

@@ -2,7 +2,6 @@
 
 #include "app/ClipboardPoll.h"
 #include "app/Navigator.h"
-#include "search/SearchHost.h"
 #include "shell/MenuMap.h"
 
 #include <QMainWindow>
@@ -13,10 +12,11 @@ class MainControls;
 class QuickRecordMode;
 class QuickSearchMode;
 class ReminderPopup;
+class SearchPanel;
 
 // The start-up window: the menus, the search panel and the two timers. Everything else opens from
 // here through the Navigator.
-class MainWindow final : public QMainWindow, public SearchHost
+class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 
@@ -28,11 +28,7 @@ public:
     QAction* action(MenuMap::Item item) const { return m_menus->action(item); }
     MainControls& controls() { return *m_controls; }
     QuickSearchMode& quickSearch() { return *m_quickSearch; }
-    QTimer& progressResetTimer() override { return m_progressTimer; }
-
-    QWidget& hostWindow() override { return *this; }
-    SearchControls searchControls() override;
-    QAction* searchCommand(Command command) override;
+    SearchPanel& searchPanel() { return *m_panel; }
     QTimer& quickRecordTimer() { return m_quickRecordPoll.timer(); }
 
     static QString titleFor(const QByteArray& installationNumber);
@@ -41,7 +37,6 @@ public:
     ReminderPopup& reminder() { return *m_reminder; }
 
     // Timer handlers, called by the timers and by tests.
-    void progressResetTick();
     void quickRecordTick();
     // Activation and loss of focus.
     void activated();
@@ -55,7 +50,6 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Lists the catalogue's entries; an entry listed before keeps its check mark.
@@ -76,10 +70,10 @@ private:
 
     AppContext& m_context;
     MenuMap* m_menus = nullptr;
+    SearchPanel* m_panel = nullptr;
     MainControls* m_controls = nullptr;
     std::unique_ptr<QuickSearchMode> m_quickSearch;
     std::unique_ptr<QuickRecordMode> m_quickRecord;
-    QTimer m_progressTimer;
     ClipboardPoll m_quickRecordPoll{this, &MainWindow::quickRecordTick};
     ReminderPopup* m_reminder = nullptr;
     bool m_shownOnce = false;

@@ -1,7 +1,7 @@
 #include "shell/QuickSearchMode.h"
 
 #include "platform/Clock.h"
-#include "shell/MainControls.h"
+#include "search/SearchPanel.h"
 #include "shell/MenuMap.h"
 
 #include <QCheckBox>
@@ -15,20 +15,20 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-QuickSearchMode::QuickSearchMode(MainControls& controls, MenuMap& menus, const Clock& clock)
-    : m_controls(controls), m_menus(menus), m_clock(clock)
+QuickSearchMode::QuickSearchMode(SearchPanel& panel, MenuMap& menus, const Clock& clock)
+    : m_panel(panel), m_menus(menus), m_clock(clock)
 {
 }
 
 void QuickSearchMode::putCurrentYear()
 {
-    m_controls.yearEdit()->setText(QString::number(m_clock.today().year()));
+    m_panel.yearEdit()->setText(QString::number(m_clock.today().year()));
 }
 
 void QuickSearchMode::enter()
 {
     m_menus.apply(MenuMap::Change::QuickSearchOn);
-    MainControls& c = m_controls;
+    SearchPanel& c = m_panel;
     for (QWidget* w : std::initializer_list<QWidget*>{
              c.regionEdit(), c.yearEdit(), c.keyword1Edit(), c.keyword2Edit(), c.selectedCategoryEdit(),
              c.yearsCombo(), c.yearBrowseRadio(), c.regionBrowseRadio(), c.searchButton(), c.clearButton(),
@@ -49,7 +49,7 @@ void QuickSearchMode::enter()
 void QuickSearchMode::leave()
 {
     m_menus.apply(MenuMap::Change::QuickSearchOff);
-    MainControls& c = m_controls;
+    SearchPanel& c = m_panel;
     c.yearsCombo()->setEnabled(false);
     c.multiModeCheck()->hide();
     c.widenCheck()->hide();
@@ -70,19 +70,19 @@ void QuickSearchMode::leave()
 void QuickSearchMode::closeButtonPressed()
 {
     leave();
-    m_controls.progressBar()->hide();
+    m_panel.progressBar()->hide();
     clear();
 }
 
 void QuickSearchMode::clear()
 {
-    MainControls& c = m_controls;
+    SearchPanel& c = m_panel;
     c.keyword1Edit()->clear();
     c.keyword2Edit()->clear();
     c.selectedCategoryEdit()->clear();
     c.yearEdit()->clear();
     c.regionEdit()->clear();
-    c.resultPage(1)->clear();
+    c.resultPages().first()->clear();
     c.yearsCombo()->setCurrentIndex(-1);
     c.categoryList()->setCurrentRow(-1);
     c.categoryList()->clearSelection();

@@ -1,15 +1,15 @@
 #pragma once
 
 class Clock;
-class MainControls;
 class MenuMap;
+class SearchPanel;
 
 // Quick-search mode of the main window: entering it shows and enables the search panel, leaving it
 // returns the window to idle; "清屏" clears the request without leaving.
 class QuickSearchMode final
 {
 public:
-    QuickSearchMode(MainControls& controls, MenuMap& menus, const Clock& clock);
+    QuickSearchMode(SearchPanel& panel, MenuMap& menus, const Clock& clock);
 
     bool isOn() const { return m_on; }
     // "启动快查（搜索查询）".
@@ -24,7 +24,7 @@ public:
 private:
     void putCurrentYear();
 
-    MainControls& m_controls;
+    SearchPanel& m_panel;
     MenuMap& m_menus;
     const Clock& m_clock;
     bool m_on = false;

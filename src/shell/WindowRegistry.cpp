@@ -11,7 +11,6 @@
 #include "entry/EntryRegistration.h"
 #include "external/ExternalRegistration.h"
 #include "platform/Platform.h"
-#include "search/SearchPanel.h"
 #include "search/SearchRegistration.h"
 #include "shell/MainWindow.h"
 #include "shell/TextFileWindow.h"
@@ -44,7 +43,7 @@ void registerAllWindows(Navigator& navigator)
 }
 
 // One line per subsystem.
-void attachToMainWindow(MainWindow& window, AppContext& context)
+void attachToMainWindow(MainWindow&, AppContext&)
 {
-    SearchPanel::attach(window, context);
+    // None today: the search panel comes with the main window.
 }

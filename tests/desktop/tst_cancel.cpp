@@ -107,7 +107,7 @@ private Q_SLOTS:
         }
         TestApp app(lib.folder());
         MainWindow window(app.context);
-        SearchPanel* panel = SearchPanel::attach(window, app.context);
+        SearchPanel* panel = &window.searchPanel();
         window.show();
         window.action(MenuMap::QuickSearchStart)->trigger();
         // A library far larger than a test can write: the real scan over the fixture, again and again,

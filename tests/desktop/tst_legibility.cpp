@@ -22,7 +22,6 @@
 #include "external/ExternalNumbersWindow.h"
 #include "library/GbText.h"
 #include "search/IndexSearchWindow.h"
-#include "search/SearchPanel.h"
 #include "shell/FontSetup.h"
 #include "shell/MainControls.h"
 #include "shell/MainWindow.h"
@@ -260,7 +259,6 @@ private Q_SLOTS:
         QStringList problems;
         {
             MainWindow window(app.context);
-            SearchPanel::attach(window, app.context);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             problems << problemsOf(window, usable, tag + QStringLiteral("-main-idle"));

@@ -37,7 +37,7 @@ struct Fixture
     TempLibrary lib;
     TestApp app{lib.folder()};
     MainWindow window{app.context};
-    SearchPanel* panel = SearchPanel::attach(window, app.context);
+    SearchPanel* panel = &window.searchPanel();
     MainControls& controls = window.controls();
 
     Fixture()
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(fixture.controls.resultPage(3)->toPlainText().isEmpty());
         QCOMPARE(fixture.controls.resultTabs()->currentIndex(), 0);
         QCOMPARE(fixture.controls.progressBar()->value(), 100);
-        fixture.window.progressResetTick();
+        fixture.panel->progressResetTick();
         QCOMPARE(fixture.controls.progressBar()->value(), 0);
         QVERIFY(fixture.app.prompt.shown.isEmpty());
 
@@ -292,6 +292,62 @@ private Q_SLOTS:
         fixture.controls.multiModeCheck()->setChecked(false);
         QVERIFY(fixture.controls.selectedCategoryEdit()->text().isEmpty());
         QCOMPARE(fixture.controls.selectedCategoryEdit()->width(), 40);
+    }
+
+    // With several categories the search takes the names picked and the names typed into the box, in
+    // the box's order; "清屏" and leaving the mode forget them.
+    void multiModeSearchesTheNamesChosen()
+    {
+        Fixture fixture;
+        fixture.writeCards("政治", "2006", "n北京0000001.txt", card("甲", gb::u8("关键")));
+        fixture.writeCards("新闻", "2006", "n北京0000001.txt", card("乙", gb::u8("关键")));
+        fixture.writeCards("经济", "2006", "n北京0000001.txt", card("丙", gb::u8("关键")));
+        MainControls& c = fixture.controls;
+        const auto pick = [&](const char* name) {
+            const QList<QListWidgetItem*> found =
+                c.categoryList()->findItems(QString::fromUtf8(name) + '.', Qt::MatchStartsWith);
+            QVERIFY(!found.isEmpty());
+            fixture.clickEntry(c.categoryList()->row(found.first()));
+        };
+        const auto found = [&] {
+            QString titles;
+            for (const char* title : {"甲", "乙", "丙"}) {
+                if (c.resultPage(1)->toPlainText().contains(QString::fromUtf8(title) + '/'))
+                    titles += QString::fromUtf8(title);
+            }
+            return titles;
+        };
+        c.multiModeCheck()->setChecked(true);
+        pick("政治");
+        pick("新闻");
+        QCOMPARE(c.selectedCategoryEdit()->text(), QStringLiteral("政治，新闻，"));
+        QCOMPARE(fixture.panel->chosenCategories(), QList<QByteArray>({gb::u8("政治"), gb::u8("新闻")}));
+        c.keyword1Edit()->setText(QStringLiteral("关键"));
+        c.yearEdit()->setText(QStringLiteral("2006"));
+        fixture.searchAndWait(true);
+        QCOMPARE(found(), QStringLiteral("甲乙"));
+
+        QLineEdit* box = c.selectedCategoryEdit();
+        box->setFocus();
+        box->end(false);
+        for (const QChar ch : QStringLiteral("经济，"))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(fixture.panel->chosenCategories().last(), gb::u8("经济"));
+        fixture.searchAndWait(true);
+        QCOMPARE(found(), QStringLiteral("甲乙丙"));
+
+        QTest::mouseClick(c.clearButton(), Qt::LeftButton);
+        QVERIFY(fixture.panel->chosenCategories().isEmpty());
+        QVERIFY(c.multiModeCheck()->isChecked());
+        pick("经济");
+        c.multiModeCheck()->setChecked(false);
+        QVERIFY(fixture.panel->chosenCategories().isEmpty());
+        c.multiModeCheck()->setChecked(true);
+        c.keyword1Edit()->setText(QStringLiteral("关键"));
+        fixture.app.prompt.shown.clear();
+        fixture.searchAndWait(true);
+        QCOMPARE(fixture.app.prompt.lastText(),
+                 QStringLiteral("分类项目未被选中，点击想选择的项目，使选择项文本颜色变深。"));
     }
 
     void yearsAndHistoryPickers()

@@ -1,5 +1,6 @@
 #include "app/FontScale.h"
 #include "app/WindowFit.h"
+#include "search/CategoryBox.h"
 #include "shell/MainControls.h"
 #include "shell/MainLayout.h"
 #include "shell/MainWindow.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         };
         QCOMPARE(window.size(), QSize(1278, 770));
         at(c.categoryList(), 13, 30, "category list");
-        QCOMPARE(c.categoryList()->width(), MainLayout::kCategoryListWidth);
+        QCOMPARE(c.categoryList()->width(), CategoryBox::kListWidth);
         at(c.resultTabs(), 198, 30, "result pages");
         QVERIFY(near(c.resultTabs()->width(), w - 217));
         at(c.selectedCategoryEdit(), 128, 6, "category box");

@@ -128,13 +128,14 @@ private Q_SLOTS:
         // The layouts put "搜索查询" where it has always been: 167 from the right, 23 above the bottom.
         window->layout()->activate();
         window->centralWidget()->layout()->activate();
+        window->searchPanel().layout()->activate();
         const QRect search = window->controls().searchButton()->geometry();
         QVERIFY2(qAbs(search.x() - (1918 - 167)) <= 4, qPrintable(QString::number(search.x())));
         QVERIFY2(qAbs(search.bottom() + 1 - (window->centralWidget()->height() - 23)) <= 4,
                  qPrintable(QString::number(search.bottom())));
         QCOMPARE(window->controls().yearEdit()->text(), QStringLiteral("2008"));
         QCOMPARE(window->quickRecordTimer().interval(), 900);
-        QCOMPARE(window->progressResetTimer().interval(), 300);
+        QCOMPARE(window->searchPanel().progressResetTimer().interval(), 300);
         QVERIFY(window->quickRecordTimer().isActive());
 
         QListWidget* list = window->controls().categoryList();
@@ -474,7 +475,7 @@ private Q_SLOTS:
     {
         auto window = makeWindow();
         window->controls().progressBar()->setValue(100);
-        window->progressResetTick();
+        window->searchPanel().progressResetTick();
         QCOMPARE(window->controls().progressBar()->value(), 0);
     }
 
