@@ -90,7 +90,6 @@ int runGui(int argc, char** argv)
 
     MainWindow window(context);
     registerAllWindows(navigator);
-    attachToMainWindow(window, context);
     QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // JCXH_EXIT_WHEN_SHOWN=1 ends the program once the window is up, for start-up timing.
     if (environmentNumber("JCXH_EXIT_WHEN_SHOWN", 0) != 0) {

@@ -12,7 +12,6 @@
 #include "external/ExternalRegistration.h"
 #include "platform/Platform.h"
 #include "search/SearchRegistration.h"
-#include "shell/MainWindow.h"
 #include "shell/TextFileWindow.h"
 
 void registerHelpWindows(Navigator& navigator)
@@ -40,10 +39,4 @@ void registerAllWindows(Navigator& navigator)
     registerCopyWindows(navigator);
     registerBackupWindows(navigator);
     registerExternalWindows(navigator);
-}
-
-// One line per subsystem.
-void attachToMainWindow(MainWindow&, AppContext&)
-{
-    // None today: the search panel comes with the main window.
 }

@@ -238,7 +238,6 @@ int main(int argc, char** argv)
 
     MainWindow window(context);
     registerAllWindows(navigator);
-    attachToMainWindow(window, context);
     window.move(0, 0);
     window.show();
     shooter.shoot(window, QStringLiteral("mainWindow"));
