@@ -853,19 +853,19 @@ private:
             confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
         if (!file.ok)
             return;
-        QList<QByteArray> pieces = gb::split(file.bytes, gb::kCardEnd);
+        QList<CardRecordSpan> spans;
+        scanCardRecords(file.bytes, [&spans](const CardRecordSpan& span) { spans.append(span); });
+        QMap<int, QByteArray> renumbered; // new record text by record place
         QList<QByteArray> entries;
-        bool renumbered = false;
         for (const UnindexedCard* card : cards) {
             QList<QByteArray> fields = card->fields;
-            if (fields.size() < 6 || card->record >= pieces.size() - 1)
+            if (fields.size() < 6 || card->record >= spans.size())
                 continue;
             qint64 number = gb::numericValue(fields[4]);
             if (fields[4].size() != 8 || number <= 0 || info.numbers.contains(number)) {
                 number = ++info.largest;
                 fields[4] = gb::zeroPadded(number, 8);
-                pieces[card->record] = fields.join(QByteArray(gb::kFieldMark));
-                renumbered = true;
+                renumbered.insert(card->record, fields.join(QByteArray(gb::kFieldMark)));
             }
             info.numbers.insert(number);
             info.largest = std::max(info.largest, number);
@@ -874,8 +874,9 @@ private:
         }
         // The record gets its new number before the index names it: a kill in between leaves a card
         // that the next check indexes, never an entry without its card.
-        if (renumbered &&
-            !confined::writeWhole(m_library.files(), path, pieces.join(QByteArray(gb::kCardEnd)), nullptr))
+        if (!renumbered.isEmpty() &&
+            !confined::writeWhole(m_library.files(), path, withRecords(file.bytes, spans, renumbered),
+                                  nullptr))
             return;
         RecordTransaction transaction(index);
         for (const QByteArray& entry : std::as_const(entries)) {
@@ -890,6 +891,22 @@ private:
                 problem.detail += QStringLiteral("（已编入索引）");
             }
         }
+    }
+
+    // The card file's text with some of its records replaced, every other byte as it was.
+    static QByteArray withRecords(const QByteArray& text, const QList<CardRecordSpan>& spans,
+                                  const QMap<int, QByteArray>& records)
+    {
+        QByteArray out;
+        qsizetype from = 0;
+        for (auto record = records.constBegin(); record != records.constEnd(); ++record) {
+            const CardRecordSpan& span = spans[record.key()];
+            out += QByteArrayView(text).sliced(from, span.start - from);
+            out += record.value();
+            from = span.end;
+        }
+        out += QByteArrayView(text).sliced(from);
+        return out;
     }
 
     const InfoLibrary& m_library;
