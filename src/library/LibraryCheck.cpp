@@ -191,7 +191,8 @@ struct StoredEntry
     bool blank = false;
     QByteArray title;
     QByteArray number;
-    QByteArray path; // as stored (UTF-8), or library bytes when the entry took the whole conversion
+    QByteArrayView path; // as stored (UTF-8, valid while the row is), unless the entry was converted whole
+    QByteArray convertedPath; // library bytes, when it was
     bool pathIsUtf8 = true;
 };
 
@@ -204,7 +205,7 @@ StoredEntry storedEntry(QByteArrayView utf8)
         const IndexEntry::Parts parts = IndexEntry::parse(entry);
         stored.title = parts.title;
         stored.number = parts.number;
-        stored.path = parts.path;
+        stored.convertedPath = parts.path;
         stored.pathIsUtf8 = false;
         return stored;
     }
@@ -230,7 +231,7 @@ StoredEntry storedEntry(QByteArrayView utf8)
     }
     stored.title = libraryBytes(parts[0]);
     stored.number = libraryBytes(parts[3]);
-    stored.path = rest.toByteArray();
+    stored.path = rest;
     return stored;
 }
 
@@ -643,20 +644,24 @@ private:
         }
         // Most entries of a database name the same few card files: each stored path is decoded once.
         QHash<QByteArray, QString> pathParts;
+        QByteArray lastPath; // entries of one card file mostly follow each other
+        QString lastFile;
         const QString local = keyAndYear + '/';
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
             const StoredEntry stored = storedEntry(fields.value(0));
             if (stored.blank)
                 return true;
             QString file;
-            if (stored.pathIsUtf8) {
-                auto part = pathParts.constFind(stored.path);
-                if (part == pathParts.constEnd())
-                    part = pathParts.insert(stored.path,
-                                            cardPathPart(gb::encode(QString::fromUtf8(stored.path))));
-                file = *part;
+            if (!stored.pathIsUtf8) {
+                file = cardPathPart(stored.convertedPath);
+            } else if (!lastPath.isNull() && stored.path == lastPath) {
+                file = lastFile;
             } else {
-                file = cardPathPart(stored.path);
+                lastPath = stored.path.toByteArray();
+                auto part = pathParts.constFind(lastPath);
+                if (part == pathParts.constEnd())
+                    part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
+                file = lastFile = *part;
             }
             const bool inFolder = file.startsWith(local) && file.indexOf('/', local.size()) < 0;
             read.entries.append({CardKey{file, stored.number, stored.title}, gb::numericValue(stored.number),
