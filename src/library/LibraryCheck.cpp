@@ -37,6 +37,20 @@ size_t qHash(const CardKey& key, size_t seed = 0)
     return qHashMulti(seed, key.file, key.number, key.title);
 }
 
+// A card as one folder's entries and cards are matched: which of the folder's card files, with views of
+// its number and title into the texts and entries the folder's read holds.
+struct FolderCard
+{
+    int file = -1;
+    QByteArrayView number;
+    QByteArrayView title;
+    bool operator==(const FolderCard&) const = default;
+};
+size_t qHash(const FolderCard& card, size_t seed = 0)
+{
+    return qHashMulti(seed, card.file, card.number, card.title);
+}
+
 // What check keeps of one index database while it judges the card folder of the same category and year.
 struct IndexInfo
 {
@@ -73,6 +87,7 @@ struct IndexRead
         CardKey card;
         qint64 number = 0;
         bool local = false; // its card lies in the database's own card folder
+        int file = -1;      // that card file's place among the folder's card files, when it is one
         bool found = false; // that card is among the folder's cards
     };
     QList<Entry> entries; // its entries that are not blank, in record order
@@ -519,28 +534,34 @@ private:
     FolderRead readFolder(const FolderJob& job) const
     {
         FolderRead read;
-        QSet<CardKey> indexed;
-        if (!job.indexPath.isEmpty()) {
-            readIndex(job.indexPath, job.keyAndYear, read.index);
-            for (const IndexRead::Entry& entry : std::as_const(read.index.entries)) {
-                if (entry.local)
-                    indexed.insert(entry.card);
+        const QString folder = QStringLiteral("信息库/") + job.keyAndYear;
+        QHash<QString, int> fileIds; // the card files by path relative to 信息库
+        if (job.hasCardFolder) {
+            read.listed = named(confined::list(m_library.files(), folder).value_or(QList<confined::Entry>()),
+                                QStringLiteral("n"), QStringLiteral(".txt"));
+            for (const confined::Entry& entry : std::as_const(read.listed)) {
+                if (entry.kind == confined::Kind::File)
+                    fileIds.insert(job.keyAndYear + '/' + entry.name, int(fileIds.size()));
             }
         }
-        if (!job.hasCardFolder)
-            return read;
-        const QString folder = QStringLiteral("信息库/") + job.keyAndYear;
-        read.listed = named(confined::list(m_library.files(), folder).value_or(QList<confined::Entry>()),
-                            QStringLiteral("n"), QStringLiteral(".txt"));
-        QSet<CardKey> seen;
+        QSet<FolderCard> indexed;
+        if (!job.indexPath.isEmpty()) {
+            readIndex(job.indexPath, job.keyAndYear, fileIds, read.index);
+            for (const IndexRead::Entry& entry : std::as_const(read.index.entries)) {
+                if (entry.file >= 0)
+                    indexed.insert({entry.file, entry.card.number, entry.card.title});
+            }
+        }
+        QSet<FolderCard> seen;
+        QList<QByteArray> texts; // what the cards' views point into, while the folder is matched
         for (const confined::Entry& entry : std::as_const(read.listed)) {
             if (entry.kind == confined::Kind::File)
                 read.files.append(readCardFile(m_library.files().absolute(folder + '/' + entry.name),
-                                               job.keyAndYear + '/' + entry.name, !job.indexPath.isEmpty(),
-                                               indexed, seen));
+                                               job.keyAndYear + '/' + entry.name, int(read.files.size()),
+                                               !job.indexPath.isEmpty(), indexed, seen, texts));
         }
         for (IndexRead::Entry& entry : read.index.entries)
-            entry.found = entry.local && seen.contains(entry.card);
+            entry.found = entry.file >= 0 && seen.contains({entry.file, entry.card.number, entry.card.title});
         return read;
     }
 
@@ -626,7 +647,8 @@ private:
         return cards;
     }
 
-    void readIndex(const QString& path, const QString& keyAndYear, IndexRead& read) const
+    void readIndex(const QString& path, const QString& keyAndYear, const QHash<QString, int>& fileIds,
+                   IndexRead& read) const
     {
         RecordFile index;
         if (!index.open(path, m_openWritable ? RecordFile::Mode::ReadWrite : RecordFile::Mode::ReadOnly)) {
@@ -646,26 +668,31 @@ private:
         QHash<QByteArray, QString> pathParts;
         QByteArray lastPath; // entries of one card file mostly follow each other
         QString lastFile;
+        int lastId = -1;
         const QString local = keyAndYear + '/';
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
             const StoredEntry stored = storedEntry(fields.value(0));
             if (stored.blank)
                 return true;
             QString file;
+            int id = -1;
             if (!stored.pathIsUtf8) {
                 file = cardPathPart(stored.convertedPath);
+                id = fileIds.value(file, -1);
             } else if (!lastPath.isNull() && stored.path == lastPath) {
                 file = lastFile;
+                id = lastId;
             } else {
                 lastPath = stored.path.toByteArray();
                 auto part = pathParts.constFind(lastPath);
                 if (part == pathParts.constEnd())
                     part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
                 file = lastFile = *part;
+                id = lastId = fileIds.value(file, -1);
             }
             const bool inFolder = file.startsWith(local) && file.indexOf('/', local.size()) < 0;
             read.entries.append({CardKey{file, stored.number, stored.title}, gb::numericValue(stored.number),
-                                 inFolder, false});
+                                 inFolder, inFolder ? id : -1, false});
             return true;
         });
         if (!complete)
@@ -747,8 +774,9 @@ private:
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
     }
 
-    CardFileRead readCardFile(const QString& path, const QString& cardPath, bool hasIndex,
-                              const QSet<CardKey>& indexed, QSet<CardKey>& seen) const
+    CardFileRead readCardFile(const QString& path, const QString& cardPath, int id, bool hasIndex,
+                              const QSet<FolderCard>& indexed, QSet<FolderCard>& seen,
+                              QList<QByteArray>& texts) const
     {
         CardFileRead read;
         read.path = path;
@@ -759,19 +787,19 @@ private:
             return read;
         }
         read.readable = true;
-        const QByteArray& text = file.bytes;
+        texts.append(std::move(file.bytes));
+        const QByteArray& text = texts.last();
         read.size = text.size();
         read.tailStart = scanCardRecords(text, [&](const CardRecordSpan& span) {
-            const CardKey card{cardPath, span.field(text, 4).toByteArray(),
-                               span.field(text, 0).toByteArray()};
+            const FolderCard card{id, span.field(text, 4), span.field(text, 0)};
             if (!hasIndex || !indexed.contains(card))
-                read.unindexed.append({read.cards, card.number, span});
+                read.unindexed.append({read.cards, card.number.toByteArray(), span});
             seen.insert(card);
             ++read.cards;
         });
         read.torn = !gb::removeSpaces(gb::fromCrLf(text.mid(read.tailStart))).trimmed().isEmpty();
         if (m_repair)
-            read.text = std::move(file.bytes);
+            read.text = text;
         return read;
     }
 
