@@ -544,24 +544,32 @@ private:
                     fileIds.insert(job.keyAndYear + '/' + entry.name, int(fileIds.size()));
             }
         }
-        QSet<FolderCard> indexed;
+        // Each card the entries name gets a place (from 1), where the card files' read marks it as found.
+        QHash<FolderCard, int> named;
+        QList<int> places;
         if (!job.indexPath.isEmpty()) {
             readIndex(job.indexPath, job.keyAndYear, fileIds, read.index);
-            for (const IndexRead::Entry& entry : std::as_const(read.index.entries)) {
-                if (entry.file >= 0)
-                    indexed.insert({entry.file, entry.card.number, entry.card.title});
+            places.resize(read.index.entries.size(), 0);
+            for (qsizetype i = 0; i < places.size(); ++i) {
+                const IndexRead::Entry& entry = read.index.entries[i];
+                if (entry.file < 0)
+                    continue;
+                int& place = named[{entry.file, entry.card.number, entry.card.title}];
+                if (place == 0)
+                    place = int(named.size());
+                places[i] = place;
             }
         }
-        QSet<FolderCard> seen;
+        QList<bool> found(named.size() + 1, false);
         QList<QByteArray> texts; // what the cards' views point into, while the folder is matched
         for (const confined::Entry& entry : std::as_const(read.listed)) {
             if (entry.kind == confined::Kind::File)
                 read.files.append(readCardFile(m_library.files().absolute(folder + '/' + entry.name),
                                                job.keyAndYear + '/' + entry.name, int(read.files.size()),
-                                               !job.indexPath.isEmpty(), indexed, seen, texts));
+                                               !job.indexPath.isEmpty(), named, found, texts));
         }
-        for (IndexRead::Entry& entry : read.index.entries)
-            entry.found = entry.file >= 0 && seen.contains({entry.file, entry.card.number, entry.card.title});
+        for (qsizetype i = 0; i < places.size(); ++i)
+            read.index.entries[i].found = places[i] > 0 && found[places[i]];
         return read;
     }
 
@@ -775,7 +783,7 @@ private:
     }
 
     CardFileRead readCardFile(const QString& path, const QString& cardPath, int id, bool hasIndex,
-                              const QSet<FolderCard>& indexed, QSet<FolderCard>& seen,
+                              const QHash<FolderCard, int>& named, QList<bool>& found,
                               QList<QByteArray>& texts) const
     {
         CardFileRead read;
@@ -792,9 +800,10 @@ private:
         read.size = text.size();
         read.tailStart = scanCardRecords(text, [&](const CardRecordSpan& span) {
             const FolderCard card{id, span.field(text, 4), span.field(text, 0)};
-            if (!hasIndex || !indexed.contains(card))
+            const int place = named.value(card, 0);
+            found[place] = true;
+            if (!hasIndex || place == 0)
                 read.unindexed.append({read.cards, card.number.toByteArray(), span});
-            seen.insert(card);
             ++read.cards;
         });
         read.torn = !gb::removeSpaces(gb::fromCrLf(text.mid(read.tailStart))).trimmed().isEmpty();
