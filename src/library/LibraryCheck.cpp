@@ -545,7 +545,7 @@ private:
             }
         }
         // Each card the entries name gets a place (from 1), where the card files' read marks it as found.
-        QHash<FolderCard, int> named;
+        QHash<FolderCard, int> namedCards;
         QList<int> places;
         if (!job.indexPath.isEmpty()) {
             readIndex(job.indexPath, job.keyAndYear, fileIds, read.index);
@@ -554,19 +554,19 @@ private:
                 const IndexRead::Entry& entry = read.index.entries[i];
                 if (entry.file < 0)
                     continue;
-                int& place = named[{entry.file, entry.card.number, entry.card.title}];
+                int& place = namedCards[{entry.file, entry.card.number, entry.card.title}];
                 if (place == 0)
-                    place = int(named.size());
+                    place = int(namedCards.size());
                 places[i] = place;
             }
         }
-        QList<bool> found(named.size() + 1, false);
+        QList<bool> found(namedCards.size() + 1, false);
         QList<QByteArray> texts; // what the cards' views point into, while the folder is matched
         for (const confined::Entry& entry : std::as_const(read.listed)) {
             if (entry.kind == confined::Kind::File)
                 read.files.append(readCardFile(m_library.files().absolute(folder + '/' + entry.name),
                                                job.keyAndYear + '/' + entry.name, int(read.files.size()),
-                                               !job.indexPath.isEmpty(), named, found, texts));
+                                               !job.indexPath.isEmpty(), namedCards, found, texts));
         }
         for (qsizetype i = 0; i < places.size(); ++i)
             read.index.entries[i].found = places[i] > 0 && found[places[i]];
@@ -783,7 +783,7 @@ private:
     }
 
     CardFileRead readCardFile(const QString& path, const QString& cardPath, int id, bool hasIndex,
-                              const QHash<FolderCard, int>& named, QList<bool>& found,
+                              const QHash<FolderCard, int>& namedCards, QList<bool>& found,
                               QList<QByteArray>& texts) const
     {
         CardFileRead read;
@@ -800,7 +800,7 @@ private:
         read.size = text.size();
         read.tailStart = scanCardRecords(text, [&](const CardRecordSpan& span) {
             const FolderCard card{id, span.field(text, 4), span.field(text, 0)};
-            const int place = named.value(card, 0);
+            const int place = namedCards.value(card, 0);
             found[place] = true;
             if (!hasIndex || place == 0)
                 read.unindexed.append({read.cards, card.number.toByteArray(), span});
