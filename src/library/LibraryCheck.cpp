@@ -674,33 +674,38 @@ private:
         }
         // Most entries of a database name the same few card files: each stored path is decoded once.
         QHash<QByteArray, QString> pathParts;
-        QByteArray lastPath; // entries of one card file mostly follow each other
-        QString lastFile;
-        int lastId = -1;
         const QString local = keyAndYear + '/';
+        auto inFolder = [&local](const QString& file) {
+            return file.startsWith(local) && file.indexOf('/', local.size()) < 0;
+        };
+        // Entries of one card file mostly follow each other: what their path says is worked out once.
+        QByteArray lastPath;
+        QString lastFile;
+        bool lastLocal = false;
+        int lastId = -1;
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
             const StoredEntry stored = storedEntry(fields.value(0));
             if (stored.blank)
                 return true;
-            QString file;
-            int id = -1;
             if (!stored.pathIsUtf8) {
-                file = cardPathPart(stored.convertedPath);
-                id = fileIds.value(file, -1);
-            } else if (!lastPath.isNull() && stored.path == lastPath) {
-                file = lastFile;
-                id = lastId;
-            } else {
+                const QString file = cardPathPart(stored.convertedPath);
+                const bool inOwn = inFolder(file);
+                read.entries.append({CardKey{file, stored.number, stored.title},
+                                     gb::numericValue(stored.number), inOwn,
+                                     inOwn ? fileIds.value(file, -1) : -1, false});
+                return true;
+            }
+            if (lastPath.isNull() || stored.path != lastPath) {
                 lastPath = stored.path.toByteArray();
                 auto part = pathParts.constFind(lastPath);
                 if (part == pathParts.constEnd())
                     part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
-                file = lastFile = *part;
-                id = lastId = fileIds.value(file, -1);
+                lastFile = *part;
+                lastLocal = inFolder(lastFile);
+                lastId = lastLocal ? fileIds.value(lastFile, -1) : -1;
             }
-            const bool inFolder = file.startsWith(local) && file.indexOf('/', local.size()) < 0;
-            read.entries.append({CardKey{file, stored.number, stored.title}, gb::numericValue(stored.number),
-                                 inFolder, inFolder ? id : -1, false});
+            read.entries.append({CardKey{lastFile, stored.number, stored.title},
+                                 gb::numericValue(stored.number), lastLocal, lastId, false});
             return true;
         });
         if (!complete)
