@@ -12,9 +12,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 #include <optional>
 
@@ -32,6 +35,20 @@ struct CardKey
 size_t qHash(const CardKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.file, key.number, key.title);
+}
+
+// A card as one folder's entries and cards are matched: which of the folder's card files, with views of
+// its number and title into the texts and entries the folder's read holds.
+struct FolderCard
+{
+    int file = -1;
+    QByteArrayView number;
+    QByteArrayView title;
+    bool operator==(const FolderCard&) const = default;
+};
+size_t qHash(const FolderCard& card, size_t seed = 0)
+{
+    return qHashMulti(seed, card.file, card.number, card.title);
 }
 
 // What check keeps of one index database while it judges the card folder of the same category and year.
@@ -60,6 +77,57 @@ struct UnindexedCard
     QList<QByteArray> fields;
 };
 
+// What reading one index database found, before any of it is judged.
+struct IndexRead
+{
+    QString damage;      // why it cannot be used: not opened, failing its check, or of the wrong shape
+    QString readProblem; // why its read stopped part-way
+    struct Entry
+    {
+        CardKey card;
+        qint64 number = 0;
+        bool local = false; // its card lies in the database's own card folder
+        int file = -1;      // that card file's place among the folder's card files, when it is one
+        bool found = false; // that card is among the folder's cards
+    };
+    QList<Entry> entries; // its entries that are not blank, in record order
+};
+
+// What reading one card file found, before any of it is judged.
+struct CardFileRead
+{
+    QString path;     // host path
+    QString cardPath; // relative to 信息库
+    bool readable = false;
+    QString problem; // why it could not be read
+    int cards = 0;
+    qsizetype tailStart = 0; // where the bytes after its last whole record start
+    qsizetype size = 0;
+    bool torn = false; // those bytes are more than blank
+    struct Unindexed
+    {
+        int record = 0;
+        QByteArray number;
+        CardRecordSpan span;
+    };
+    QList<Unindexed> unindexed; // its whole cards that no entry of the folder's database names
+    QByteArray text;            // kept only for a repair
+};
+
+// One category and year: its index database and its card folder as read, judged in folder order.
+struct FolderJob
+{
+    QString keyAndYear;
+    bool hasCardFolder = false;
+    QString indexPath; // empty when the folder has no index database
+};
+struct FolderRead
+{
+    IndexRead index;
+    QList<confined::Entry> listed; // the card folder's files and folders named like card files
+    QList<CardFileRead> files;
+};
+
 // The part of a stored card path after "信息库", with "/" between the parts, whatever folder or
 // separator it was stored with.
 QString cardPathPart(const QByteArray& storedPath)
@@ -80,6 +148,120 @@ bool isBlank(const QByteArray& entry)
         pos += length;
     }
     return true;
+}
+
+// Whether text is UTF-8 that decodes character by character without a byte order mark: then each part
+// of an entry converts to the same bytes alone as within the whole entry.
+bool isPlainUtf8(QByteArrayView text)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = at + text.size();
+    while (at < end) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        int more = 0;
+        char32_t least = 0;
+        if ((*at & 0xE0) == 0xC0) {
+            more = 1;
+            least = 0x80;
+        } else if ((*at & 0xF0) == 0xE0) {
+            more = 2;
+            least = 0x800;
+        } else if ((*at & 0xF8) == 0xF0) {
+            more = 3;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - at <= more)
+            return false;
+        char32_t code = *at & (0x3F >> more);
+        for (int i = 1; i <= more; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (at[i] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
+            return false;
+        at += more + 1;
+    }
+    return true;
+}
+
+bool isAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+QByteArray libraryBytes(QByteArrayView utf8)
+{
+    return isAscii(utf8) ? utf8.toByteArray() : gb::encode(QString::fromUtf8(utf8));
+}
+
+// An index entry as it is stored: only what check compares is turned into library bytes.
+struct StoredEntry
+{
+    bool blank = false;
+    QByteArray title;
+    QByteArray number;
+    QByteArrayView path; // as stored (UTF-8, valid while the row is), unless the entry was converted whole
+    QByteArray convertedPath; // library bytes, when it was
+    bool pathIsUtf8 = true;
+};
+
+StoredEntry storedEntry(QByteArrayView utf8)
+{
+    StoredEntry stored;
+    if (!isPlainUtf8(utf8)) {
+        const QByteArray entry = gb::encode(QString::fromUtf8(utf8));
+        stored.blank = isBlank(entry);
+        const IndexEntry::Parts parts = IndexEntry::parse(entry);
+        stored.title = parts.title;
+        stored.number = parts.number;
+        stored.convertedPath = parts.path;
+        stored.pathIsUtf8 = false;
+        return stored;
+    }
+    // Blank: nothing but spaces and ideographic spaces.
+    stored.blank = true;
+    for (qsizetype pos = 0; pos < utf8.size() && stored.blank;) {
+        if (utf8[pos] == ' ')
+            ++pos;
+        else if (utf8.sliced(pos).startsWith("\xE3\x80\x80"))
+            pos += 3;
+        else
+            stored.blank = false;
+    }
+    if (stored.blank)
+        return stored;
+    // '&' is never part of a multi-byte character, in UTF-8 as in the library's bytes.
+    QByteArrayView rest = utf8;
+    QByteArrayView parts[4];
+    for (int i = 0; i < 4 && !rest.isNull(); ++i) {
+        const qsizetype amp = rest.indexOf('&');
+        parts[i] = amp < 0 ? rest : rest.first(amp);
+        rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
+    }
+    stored.title = libraryBytes(parts[0]);
+    stored.number = libraryBytes(parts[3]);
+    stored.path = rest;
+    return stored;
+}
+
+// The file names of a folder listing that start with prefix and end with suffix: its files and the
+// folders standing at such names.
+QList<confined::Entry> named(const QList<confined::Entry>& entries, const QString& prefix,
+                             const QString& suffix)
+{
+    QList<confined::Entry> found;
+    for (const confined::Entry& entry : entries) {
+        if (entry.name.startsWith(prefix) && entry.name.endsWith(suffix) &&
+            (entry.kind == confined::Kind::File || entry.kind == confined::Kind::Folder))
+            found.append(entry);
+    }
+    return found;
 }
 
 bool isTemporaryName(const QString& name)
@@ -107,16 +289,34 @@ public:
         listIndexes();
         // One card folder at a time with its own index database, so that what is held stays within one
         // folder's cards and entries however large the library grows.
+        QList<FolderJob> jobs;
         const QString root = QStringLiteral("信息库");
         for (const QString& key : folders(root)) {
             for (const QString& year : folders(root + '/' + key)) {
                 m_cardFolders.insert(key + '/' + year);
-                checkFolder(key + '/' + year, true);
+                jobs.append({key + '/' + year, true, m_indexes.value(key + '/' + year).path});
             }
         }
         for (const QString& keyAndYear : std::as_const(m_indexOrder)) {
             if (!m_cardFolders.contains(keyAndYear))
-                checkFolder(keyAndYear, false);
+                jobs.append({keyAndYear, false, m_indexes.value(keyAndYear).path});
+        }
+        if (m_repair) {
+            // A repair writes as it goes: each folder is read only after the one before it was repaired.
+            for (const FolderJob& job : std::as_const(jobs))
+                judgeFolder(job, readFolder(job));
+        } else {
+            // Folders are read on every core a few ahead, and judged one by one in order, so that the
+            // report is the same as one read in order would give.
+            QThreadPool pool;
+            QList<QFuture<FolderRead>> ahead;
+            const qsizetype window = 2 * qsizetype(std::max(pool.maxThreadCount(), 1));
+            for (qsizetype next = 0, judged = 0; judged < jobs.size(); ++judged) {
+                for (; next < jobs.size() && next < judged + window; ++next)
+                    ahead.append(
+                        QtConcurrent::run(&pool, [this, job = jobs[next]] { return readFolder(job); }));
+                judgeFolder(jobs[judged], ahead.takeFirst().takeResult());
+            }
         }
         reportForeignEntries();
         assembleProblems();
@@ -266,18 +466,19 @@ private:
     {
         QStringList names;
         for (const confined::Entry& entry :
-             confined::list(m_library.files(), folder).value_or(QList<confined::Entry>())) {
-            if (!entry.name.startsWith(prefix) || !entry.name.endsWith(suffix))
-                continue;
-            if (entry.kind == confined::Kind::File) {
+             named(confined::list(m_library.files(), folder).value_or(QList<confined::Entry>()), prefix,
+                   suffix)) {
+            if (entry.kind == confined::Kind::File)
                 names.append(entry.name);
-            } else if (entry.kind == confined::Kind::Folder) {
-                m_notOwn.append(folder + '/' + entry.name);
-                add(Kind::NotOwnFile, m_library.files().absolute(folder + '/' + entry.name),
-                    QStringLiteral("是文件夹，不是文件"));
-            }
+            else
+                notCardFile(folder + '/' + entry.name);
         }
         return names;
+    }
+    void notCardFile(const QString& relativePath)
+    {
+        m_notOwn.append(relativePath);
+        add(Kind::NotOwnFile, m_library.files().absolute(relativePath), QStringLiteral("是文件夹，不是文件"));
     }
 
     // Whether a card path (relative to 信息库) lies in or below a link or special file of the library.
@@ -328,36 +529,77 @@ private:
         }
     }
 
-    // One category and year: its index database read once, then each of its card files once.
-    void checkFolder(const QString& keyAndYear, bool hasCardFolder)
+    // One category and year: its index database read once, then each of its card files once, and what
+    // the folder's entries and cards say of each other. Reads only: it may run beside another folder's.
+    FolderRead readFolder(const FolderJob& job) const
     {
-        const auto found = m_indexes.find(keyAndYear);
-        IndexInfo* index = found == m_indexes.end() ? nullptr : &*found;
-        QList<std::pair<CardKey, int>> entries; // this folder's entries, with their row
-        QSet<CardKey> indexed;
+        FolderRead read;
+        const QString folder = QStringLiteral("信息库/") + job.keyAndYear;
+        QHash<QString, int> fileIds; // the card files by path relative to 信息库
+        if (job.hasCardFolder) {
+            read.listed = named(confined::list(m_library.files(), folder).value_or(QList<confined::Entry>()),
+                                QStringLiteral("n"), QStringLiteral(".txt"));
+            for (const confined::Entry& entry : std::as_const(read.listed)) {
+                if (entry.kind == confined::Kind::File)
+                    fileIds.insert(job.keyAndYear + '/' + entry.name, int(fileIds.size()));
+            }
+        }
+        // Each card the entries name gets a place (from 1), where the card files' read marks it as found.
+        QHash<FolderCard, int> namedCards;
+        QList<int> places;
+        if (!job.indexPath.isEmpty()) {
+            readIndex(job.indexPath, job.keyAndYear, fileIds, read.index);
+            places.resize(read.index.entries.size(), 0);
+            for (qsizetype i = 0; i < places.size(); ++i) {
+                const IndexRead::Entry& entry = read.index.entries[i];
+                if (entry.file < 0)
+                    continue;
+                int& place = namedCards[{entry.file, entry.card.number, entry.card.title}];
+                if (place == 0)
+                    place = int(namedCards.size());
+                places[i] = place;
+            }
+        }
+        QList<bool> found(namedCards.size() + 1, false);
+        QList<QByteArray> texts; // what the cards' views point into, while the folder is matched
+        for (const confined::Entry& entry : std::as_const(read.listed)) {
+            if (entry.kind == confined::Kind::File)
+                read.files.append(readCardFile(m_library.files().absolute(folder + '/' + entry.name),
+                                               job.keyAndYear + '/' + entry.name, int(read.files.size()),
+                                               !job.indexPath.isEmpty(), namedCards, found, texts));
+        }
+        for (qsizetype i = 0; i < places.size(); ++i)
+            read.index.entries[i].found = places[i] > 0 && found[places[i]];
+        return read;
+    }
+
+    void judgeFolder(const FolderJob& job, FolderRead read)
+    {
+        IndexInfo* index = job.indexPath.isEmpty() ? nullptr : &m_indexes[job.keyAndYear];
         if (index) {
             m_phase = Phase::Index;
             m_rank = index->ordinal;
-            readIndex(*index, keyAndYear, entries);
-            for (const auto& entry : std::as_const(entries))
-                indexed.insert(entry.first);
+            judgeIndex(*index, job.keyAndYear, read.index);
         }
-        QSet<CardKey> seen;
-        if (hasCardFolder) {
+        if (job.hasCardFolder) {
             m_phase = Phase::Cards;
-            const QString folder = QStringLiteral("信息库/") + keyAndYear;
-            for (const QString& name : files(folder, QStringLiteral("n"), QStringLiteral(".txt")))
-                readCardFile(m_library.files().absolute(folder + '/' + name), keyAndYear,
-                             keyAndYear + '/' + name, index, indexed, seen);
+            const QString folder = QStringLiteral("信息库/") + job.keyAndYear;
+            for (const confined::Entry& entry : std::as_const(read.listed)) {
+                if (entry.kind == confined::Kind::Folder)
+                    notCardFile(folder + '/' + entry.name);
+            }
+            for (CardFileRead& file : read.files)
+                judgeCardFile(file, job.keyAndYear, index);
         }
         if (index) {
             m_phase = Phase::Missing;
-            for (const auto& [card, row] : std::as_const(entries)) {
-                m_rank = (qint64(index->ordinal) << 32) + row;
-                if (!seen.contains(card) && !behindNotOwn(card.file))
-                    addMissing(card, index->path);
+            int row = 0;
+            for (const IndexRead::Entry& entry : std::as_const(read.index.entries)) {
+                m_rank = (qint64(index->ordinal) << 32) + row++;
+                if (entry.local && !entry.found && !behindNotOwn(entry.card.file))
+                    addMissing(entry.card, index->path);
             }
-            if (!m_unindexed.contains(keyAndYear))
+            if (!m_unindexed.contains(job.keyAndYear))
                 index->numbers.clear();
         }
         m_phase = Phase::Plain;
@@ -413,54 +655,92 @@ private:
         return cards;
     }
 
-    void readIndex(IndexInfo& info, const QString& keyAndYear, QList<std::pair<CardKey, int>>& entries)
+    void readIndex(const QString& path, const QString& keyAndYear, const QHash<QString, int>& fileIds,
+                   IndexRead& read) const
+    {
+        RecordFile index;
+        if (!index.open(path, m_openWritable ? RecordFile::Mode::ReadWrite : RecordFile::Mode::ReadOnly)) {
+            read.damage = QStringLiteral("无法打开：") + index.lastError();
+            return;
+        }
+        const QString integrity = index.integrityCheck();
+        if (integrity != QLatin1String("ok")) {
+            read.damage = QStringLiteral("完整性检查未通过：") + integrity;
+            return;
+        }
+        if (index.fieldNames() != QStringList{QStringLiteral("索引")} || !index.hasNumberCache()) {
+            read.damage = QStringLiteral("不是索引数据库的结构");
+            return;
+        }
+        // Most entries of a database name the same few card files: each stored path is decoded once.
+        QHash<QByteArray, QString> pathParts;
+        const QString local = keyAndYear + '/';
+        auto inFolder = [&local](const QString& file) {
+            return file.startsWith(local) && file.indexOf('/', local.size()) < 0;
+        };
+        // Entries of one card file mostly follow each other: what their path says is worked out once.
+        QByteArray lastPath;
+        QString lastFile;
+        bool lastLocal = false;
+        int lastId = -1;
+        const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
+            const StoredEntry stored = storedEntry(fields.value(0));
+            if (stored.blank)
+                return true;
+            if (!stored.pathIsUtf8) {
+                const QString file = cardPathPart(stored.convertedPath);
+                const bool inOwn = inFolder(file);
+                read.entries.append({CardKey{file, stored.number, stored.title},
+                                     gb::numericValue(stored.number), inOwn,
+                                     inOwn ? fileIds.value(file, -1) : -1, false});
+                return true;
+            }
+            if (lastPath.isNull() || stored.path != lastPath) {
+                lastPath = stored.path.toByteArray();
+                auto part = pathParts.constFind(lastPath);
+                if (part == pathParts.constEnd())
+                    part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
+                lastFile = *part;
+                lastLocal = inFolder(lastFile);
+                lastId = lastLocal ? fileIds.value(lastFile, -1) : -1;
+            }
+            read.entries.append({CardKey{lastFile, stored.number, stored.title},
+                                 gb::numericValue(stored.number), lastLocal, lastId, false});
+            return true;
+        });
+        if (!complete)
+            read.readProblem = index.lastError();
+    }
+
+    void judgeIndex(IndexInfo& info, const QString& keyAndYear, const IndexRead& read)
     {
         const QString& path = info.path;
-        RecordFile index;
-        Problem* damaged = openSound(index, path);
-        if (!damaged &&
-            (index.fieldNames() != QStringList{QStringLiteral("索引")} || !index.hasNumberCache()))
-            damaged = &add(Kind::DamagedDatabase, path, QStringLiteral("不是索引数据库的结构"));
-        if (damaged) {
-            index.close();
+        ++m_report.databases;
+        if (!read.damage.isEmpty()) {
+            Problem& damaged = add(Kind::DamagedDatabase, path, read.damage);
             // Rebuilt from its card files: the cards of its folder are all indexed again below.
-            if (m_repair && rebuildIndex(path, keyAndYear, *damaged))
+            if (m_repair && rebuildIndex(path, keyAndYear, damaged))
                 info.readable = true;
             return;
         }
         info.readable = true;
         QHash<qint64, int> seen;
-        // Most entries of a database name the same few card files: each stored path is decoded once.
-        QHash<QByteArray, QString> pathParts;
-        const QString local = keyAndYear + '/';
         int row = 0;
-        const bool read = index.forEach([&](const RecordFile::Row& record) {
-            const QByteArray& entry = record.value(0);
-            if (isBlank(entry))
-                return true;
+        for (const IndexRead::Entry& entry : read.entries) {
             ++m_report.entries;
-            const IndexEntry::Parts parts = IndexEntry::parse(entry);
-            const qint64 number = gb::numericValue(parts.number);
-            if (++seen[number] == 2)
+            if (++seen[entry.number] == 2)
                 add(Kind::DuplicateNumber, path,
-                    QStringLiteral("编号 %1 出现不止一次").arg(QString::fromLatin1(parts.number)));
+                    QStringLiteral("编号 %1 出现不止一次").arg(QString::fromLatin1(entry.card.number)));
             if (m_repair)
-                info.numbers.insert(number);
-            info.largest = std::max(info.largest, number);
-            auto part = pathParts.constFind(parts.path);
-            if (part == pathParts.constEnd())
-                part = pathParts.insert(parts.path, cardPathPart(parts.path));
-            CardKey card{*part, parts.number, parts.title};
-            if (card.file.startsWith(local) && card.file.indexOf('/', local.size()) < 0)
-                entries.append({std::move(card), row});
-            else
-                m_foreign.append({std::move(card), path, info.ordinal, row});
+                info.numbers.insert(entry.number);
+            info.largest = std::max(info.largest, entry.number);
+            if (!entry.local)
+                m_foreign.append({entry.card, path, info.ordinal, row});
             ++row;
-            return true;
-        });
-        if (!read) {
+        }
+        if (!read.readProblem.isEmpty()) {
             info.readable = false;
-            add(Kind::DamagedDatabase, path, QStringLiteral("读取中途出错：") + index.lastError());
+            add(Kind::DamagedDatabase, path, QStringLiteral("读取中途出错：") + read.readProblem);
         }
         if (info.largest > 99999999)
             add(Kind::DamagedDatabase, path, QStringLiteral("编号超出8位数字"));
@@ -507,58 +787,78 @@ private:
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
     }
 
-    void readCardFile(const QString& path, const QString& keyAndYear, const QString& cardPath,
-                      const IndexInfo* index, const QSet<CardKey>& indexed, QSet<CardKey>& seen)
+    CardFileRead readCardFile(const QString& path, const QString& cardPath, int id, bool hasIndex,
+                              const QHash<FolderCard, int>& namedCards, QList<bool>& found,
+                              QList<QByteArray>& texts) const
+    {
+        CardFileRead read;
+        read.path = path;
+        read.cardPath = cardPath;
+        confined::Read file = confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
+        if (!file.ok) {
+            read.problem = file.problem;
+            return read;
+        }
+        read.readable = true;
+        texts.append(std::move(file.bytes));
+        const QByteArray& text = texts.last();
+        read.size = text.size();
+        read.tailStart = scanCardRecords(text, [&](const CardRecordSpan& span) {
+            const FolderCard card{id, span.field(text, 4), span.field(text, 0)};
+            const int place = namedCards.value(card, 0);
+            found[place] = true;
+            if (!hasIndex || place == 0)
+                read.unindexed.append({read.cards, card.number.toByteArray(), span});
+            ++read.cards;
+        });
+        read.torn = !gb::removeSpaces(gb::fromCrLf(text.mid(read.tailStart))).trimmed().isEmpty();
+        if (m_repair)
+            read.text = text;
+        return read;
+    }
+
+    void judgeCardFile(const CardFileRead& read, const QString& keyAndYear, const IndexInfo* index)
     {
         ++m_report.cardFiles;
-        const confined::Read file =
-            confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
-        if (!file.ok) {
+        if (!read.readable) {
             // Its cards are not judged: an entry naming it is not called missing.
-            add(Kind::Unreadable, path, file.problem);
-            m_unreadable.insert(cardPath);
+            add(Kind::Unreadable, read.path, read.problem);
+            m_unreadable.insert(read.cardPath);
             return;
         }
-        const QByteArray& text = file.bytes;
-        QList<CardRecordSpan> spans;
-        const qsizetype tailStart =
-            scanCardRecords(text, [&spans](const CardRecordSpan& span) { spans.append(span); });
-        const QByteArray tail = text.mid(tailStart);
-        if (!gb::removeSpaces(gb::fromCrLf(tail)).trimmed().isEmpty())
-            repairTornTail(path, text, tail);
-        for (int i = 0; i < spans.size(); ++i) {
-            ++m_report.cards;
-            const CardRecordSpan& span = spans[i];
-            const CardKey card{cardPath, span.field(text, 4).toByteArray(),
-                               span.field(text, 0).toByteArray()};
-            seen.insert(card);
-            if (index && !index->readable)
-                continue;
-            if (!index || !indexed.contains(card)) {
-                add(Kind::UnindexedCard, path,
-                    QStringLiteral("第 %1 张卡片（编号 %2）没有索引")
-                        .arg(i + 1)
-                        .arg(QString::fromLatin1(card.number)));
-                if (m_repair)
-                    m_unindexed[keyAndYear].append(
-                        {path, i,
-                         splitRecordFields(text.mid(span.start, span.end - span.start), gb::kFieldMark)});
-            }
+        if (read.torn)
+            repairTornTail(read);
+        m_report.cards += read.cards;
+        if (index && !index->readable)
+            return;
+        for (const CardFileRead::Unindexed& card : read.unindexed) {
+            add(Kind::UnindexedCard, read.path,
+                QStringLiteral("第 %1 张卡片（编号 %2）没有索引")
+                    .arg(card.record + 1)
+                    .arg(QString::fromLatin1(card.number)));
+            if (m_repair)
+                m_unindexed[keyAndYear].append(
+                    {read.path, card.record,
+                     splitRecordFields(read.text.mid(card.span.start, card.span.end - card.span.start),
+                                       gb::kFieldMark)});
         }
     }
 
-    void repairTornTail(const QString& path, const QByteArray& text, const QByteArray& tail)
+    void repairTornTail(const CardFileRead& read)
     {
+        const QString& path = read.path;
         Problem& problem =
-            add(Kind::TornRecord, path, QStringLiteral("末尾 %1 字节不是完整的卡片记录").arg(tail.size()));
+            add(Kind::TornRecord, path,
+                QStringLiteral("末尾 %1 字节不是完整的卡片记录").arg(read.size - read.tailStart));
         if (!m_repair)
             return;
         // The torn bytes are kept for the user to read, in a file of their own, before the card file is
         // cut back to its last whole record.
         const QString rescue = rescueName(path, QStringLiteral(".txt"));
         QString error = m_rescueProblem;
-        if (rescue.isEmpty() || !confined::writeWhole(m_library.files(), rescue, tail, &error) ||
-            !WriteIntent::cutBack(m_library, path, text.size() - tail.size(), &error)) {
+        if (rescue.isEmpty() ||
+            !confined::writeWhole(m_library.files(), rescue, read.text.mid(read.tailStart), &error) ||
+            !WriteIntent::cutBack(m_library, path, read.tailStart, &error)) {
             problem.detail += QStringLiteral("（未能修复：") + error + QStringLiteral("）");
             return;
         }
@@ -600,19 +900,19 @@ private:
             confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
         if (!file.ok)
             return;
-        QList<QByteArray> pieces = gb::split(file.bytes, gb::kCardEnd);
+        QList<CardRecordSpan> spans;
+        scanCardRecords(file.bytes, [&spans](const CardRecordSpan& span) { spans.append(span); });
+        QMap<int, QByteArray> renumbered; // new record text by record place
         QList<QByteArray> entries;
-        bool renumbered = false;
         for (const UnindexedCard* card : cards) {
             QList<QByteArray> fields = card->fields;
-            if (fields.size() < 6 || card->record >= pieces.size() - 1)
+            if (fields.size() < 6 || card->record >= spans.size())
                 continue;
             qint64 number = gb::numericValue(fields[4]);
             if (fields[4].size() != 8 || number <= 0 || info.numbers.contains(number)) {
                 number = ++info.largest;
                 fields[4] = gb::zeroPadded(number, 8);
-                pieces[card->record] = fields.join(QByteArray(gb::kFieldMark));
-                renumbered = true;
+                renumbered.insert(card->record, fields.join(QByteArray(gb::kFieldMark)));
             }
             info.numbers.insert(number);
             info.largest = std::max(info.largest, number);
@@ -621,8 +921,9 @@ private:
         }
         // The record gets its new number before the index names it: a kill in between leaves a card
         // that the next check indexes, never an entry without its card.
-        if (renumbered &&
-            !confined::writeWhole(m_library.files(), path, pieces.join(QByteArray(gb::kCardEnd)), nullptr))
+        if (!renumbered.isEmpty() &&
+            !confined::writeWhole(m_library.files(), path, withRecords(file.bytes, spans, renumbered),
+                                  nullptr))
             return;
         RecordTransaction transaction(index);
         for (const QByteArray& entry : std::as_const(entries)) {
@@ -637,6 +938,22 @@ private:
                 problem.detail += QStringLiteral("（已编入索引）");
             }
         }
+    }
+
+    // The card file's text with some of its records replaced, every other byte as it was.
+    static QByteArray withRecords(const QByteArray& text, const QList<CardRecordSpan>& spans,
+                                  const QMap<int, QByteArray>& records)
+    {
+        QByteArray out;
+        qsizetype from = 0;
+        for (auto record = records.constBegin(); record != records.constEnd(); ++record) {
+            const CardRecordSpan& span = spans[record.key()];
+            out += QByteArrayView(text).sliced(from, span.start - from);
+            out += record.value();
+            from = span.end;
+        }
+        out += QByteArrayView(text).sliced(from);
+        return out;
     }
 
     const InfoLibrary& m_library;

@@ -61,6 +61,11 @@ public:
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QByteArrayView utf8(int column) const
+    {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return data ? QByteArrayView(data, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+    }
     QByteArray text(int column) const
     {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -267,6 +272,22 @@ bool RecordFile::forEach(const std::function<bool(const Row&)>& visit) const
         for (int i = 0; i < m_fields.size(); ++i)
             row.fields[i] = statement.text(i + 1);
         if (!visit(row)) {
+            m_readFailed = false;
+            return true;
+        }
+    }
+    return finished(statement);
+}
+
+bool RecordFile::forEachUtf8(const std::function<bool(qint64, const QList<QByteArrayView>&)>& visit) const
+{
+    Statement statement(m_db,
+                        "SELECT " + selectColumns(m_fields) + " FROM records WHERE deleted = 0 ORDER BY id");
+    QList<QByteArrayView> fields(m_fields.size());
+    while (statement.step()) {
+        for (int i = 0; i < m_fields.size(); ++i)
+            fields[i] = statement.utf8(i + 1);
+        if (!visit(statement.integer(0), fields)) {
             m_readFailed = false;
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -57,6 +58,9 @@ public:
     // Calls visit for each record in order, without holding them all; stops when visit returns false.
     // False when the read failed.
     bool forEach(const std::function<bool(const Row&)>& visit) const;
+    // forEach for reads that compare rather than show: each field as the UTF-8 text the file holds, valid
+    // only during the call, so nothing is converted unless the caller needs it.
+    bool forEachUtf8(const std::function<bool(qint64 id, const QList<QByteArrayView>& fields)>& visit) const;
     std::optional<Row> row(qint64 id) const;
     std::optional<qint64> firstId() const;
     std::optional<qint64> lastId() const;
