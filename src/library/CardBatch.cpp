@@ -1,9 +1,10 @@
-#include "copies/CardBatch.h"
+#include "library/CardBatch.h"
 
 #include "library/CardStorage.h"
-#include "library/ConfinedFiles.h"
 #include "library/FailureText.h"
 #include "library/GbText.h"
+#include "library/IndexEntry.h"
+#include "library/RecordStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,60 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+namespace {
+
+constexpr int kLookBack = 20;
+constexpr qint64 kLargestNumber = 99999999;
+// Up to this many files are written and synced one by one; more are written side by side and brought
+// to the disk with one sync of the file system.
+constexpr qsizetype kFilesWrittenInTurn = 4;
+
+} // namespace
+
+QString CardBatch::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
+{
+    return folder + QStringLiteral("/n") + gb::decode(region) +
+           QString::fromLatin1(gb::zeroPadded(number, 7)) + QStringLiteral(".txt");
+}
+
+bool CardBatch::regionHasFiles(const QStringList& names, const QByteArray& region)
+{
+    const QString prefix = QStringLiteral("n") + gb::decode(region);
+    for (const QString& name : names) {
+        // Matched on names so a region never acts as a pattern.
+        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
+            name.endsWith(QLatin1String(".txt")))
+            return true;
+    }
+    return false;
+}
+
+qint64 CardBatch::lookBackFileNumber(const RecordFile& index, const QByteArray& region)
+{
+    // Compared as the index holds them: '&' and the file number's digits read the same in UTF-8, and
+    // the region converts both ways without loss.
+    const QByteArray regionUtf8 = gb::decode(region).toUtf8();
+    qint64 number = 1;
+    for (const QByteArray& entry : index.lastFirstFieldsUtf8(kLookBack)) {
+        const IndexEntry::Parts parts = IndexEntry::parse(entry);
+        if (parts.partCount >= 2 && parts.region == regionUtf8)
+            number = std::max(number, IndexEntry::fileNumberOf(entry));
+    }
+    return number;
+}
+
+qint64 CardBatch::currentFileNumber(const RecordFile& index, const QString& folder, const QByteArray& region)
+{
+    // A look-back of 1 is where a region without files starts too, and a look-back naming a card file
+    // that is there proves the region has files; only an entry naming a file that is gone needs the
+    // folder listed.
+    const qint64 number = lookBackFileNumber(index, region);
+    qint64 size = 0;
+    if (number == 1 || kindOf(folder, cardFilePath(folder, region, number), &size) == confined::Kind::File)
+        return number;
+    return regionHasFiles(m_storage.cardFileNames(folder), region) ? number : 1;
+}
 
 confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qint64* size)
 {
@@ -33,21 +88,28 @@ confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qin
     return S_ISLNK(info.st_mode) ? confined::Kind::Link : confined::Kind::Special;
 }
 
-QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QString& folder)
+CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& given, const QString& folder)
 {
-    const QString regionKey = folder + QLatin1Char('\0') + gb::decode(card.region);
-    qint64 number = 1;
-    const auto known = m_currentNumbers.constFind(regionKey);
-    if (known != m_currentNumbers.constEnd()) {
-        number = *known;
-    } else {
-        number = m_storage.currentFileNumber(index, folder, card.region);
+    Placed placed;
+    auto next = m_nextNumbers.find(index.path());
+    if (next == m_nextNumbers.end())
+        next =
+            m_nextNumbers.insert(index.path(), CardStorage::nextNumber(index).value_or(kLargestNumber + 1));
+    if (*next > kLargestNumber) {
+        placed.outcome = Outcome::failure(QStringLiteral("编号"),
+                                          gb::decode(CardStorage::numbersUsedUpMessage(index.path())));
+        return placed;
     }
+    InfoCard card = given;
+    card.number = gb::zeroPadded((*next)++, 8);
 
-    // As appendCard: walk on past full files, and never create a file over an existing one.
+    const QString regionKey = folder + QLatin1Char('\0') + QLatin1String(card.region.toHex());
+    const auto known = m_currentNumbers.constFind(regionKey);
+    qint64 number =
+        known != m_currentNumbers.constEnd() ? *known : currentFileNumber(index, folder, card.region);
     QString path;
     for (;; ++number) {
-        path = CardStorage::cardFilePath(folder, card.region, number);
+        path = cardFilePath(folder, card.region, number);
         auto pending = m_files.find(path);
         if (pending == m_files.end()) {
             // A link or special file at a card file's name is passed over, never written through.
@@ -58,38 +120,49 @@ QString CardBatch::place(const RecordFile& index, const InfoCard& card, const QS
             Pending fresh;
             fresh.createNew = kind == confined::Kind::Missing;
             fresh.diskSize = fresh.createNew ? 0 : size;
-            if (!fresh.createNew && (fresh.diskSize + card.content.size() >= CardStorage::kCardFileLimit ||
-                                     !m_storage.endsWhole(path)))
+            if (!fresh.createNew &&
+                (fresh.diskSize + card.content.size() >= kCardFileLimit || !m_storage.endsWhole(path)))
                 continue;
             pending = m_files.insert(path, fresh);
             m_order.append(path);
             break;
         }
         const bool empty = pending->createNew && pending->bytes.isEmpty();
-        if (empty ||
-            pending->diskSize + pending->bytes.size() + card.content.size() < CardStorage::kCardFileLimit)
+        if (empty || pending->diskSize + pending->bytes.size() + card.content.size() < kCardFileLimit)
             break;
     }
     m_files[path].bytes += formatCardRecord(card);
     m_currentNumbers.insert(regionKey, number);
-    return path;
+    placed.cardFile = path;
+    placed.cardNumber = card.number;
+    return placed;
 }
 
-void CardBatch::withdraw(const QString& path, const InfoCard& card)
+void CardBatch::withdraw(const RecordFile& index, const Placed& placed, const InfoCard& given)
 {
-    auto pending = m_files.find(path);
+    InfoCard card = given;
+    card.number = placed.cardNumber;
+    auto pending = m_files.find(placed.cardFile);
     if (pending != m_files.end())
         pending->bytes.chop(formatCardRecord(card).size());
+    m_nextNumbers.insert(index.path(), gb::numericValue(placed.cardNumber));
 }
 
-CardBatch::Written CardBatch::discard(const QString& error)
+void CardBatch::reset()
 {
     m_files.clear();
     m_order.clear();
     m_currentNumbers.clear();
+    m_nextNumbers.clear();
     m_folders.clear();
+}
+
+CardBatch::Written CardBatch::discard(const QString& step, const QString& error)
+{
+    reset();
     Written written;
-    written.syncError = error;
+    written.outcome = Outcome::failure(step, error);
+    written.lostAll = true;
     return written;
 }
 
@@ -105,30 +178,43 @@ QList<std::pair<QString, qint64>> CardBatch::plannedFiles() const
 
 CardBatch::Written CardBatch::write()
 {
-    // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
-    QThreadPool pool;
-    pool.setMaxThreadCount(16);
-    const QStringList errors = QtConcurrent::blockingMapped(&pool, m_order, [this](const QString& path) {
-        const Pending& pending = m_files.value(path);
+    QStringList paths;
+    for (const QString& path : std::as_const(m_order)) {
         // Every record for it was taken back (its entry was refused): the file is left as it is.
-        if (pending.bytes.isEmpty())
-            return QString();
+        if (!m_files.value(path).bytes.isEmpty())
+            paths.append(path);
+    }
+    const bool inTurn = paths.size() <= kFilesWrittenInTurn;
+    auto writeOne = [this, inTurn](const QString& path) {
+        const Pending& pending = m_files.value(path);
         QString fileError;
-        if (m_storage.appendToFile(path, pending.bytes, pending.createNew, &fileError, false))
+        if (m_storage.appendToFile(path, pending.bytes, pending.createNew, &fileError, inTurn))
             return QString();
         return fileError.isEmpty() ? QStringLiteral("写入失败") : fileError;
-    });
+    };
+    QStringList errors;
+    if (inTurn) {
+        for (const QString& path : std::as_const(paths))
+            errors.append(writeOne(path));
+    } else {
+        // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
+        QThreadPool pool;
+        pool.setMaxThreadCount(16);
+        errors = QtConcurrent::blockingMapped(&pool, paths, writeOne);
+    }
+    reset();
     Written written;
     for (qsizetype i = 0; i < errors.size(); ++i) {
         if (!errors.at(i).isEmpty())
-            written.failures.insert(m_order.at(i), errors.at(i));
+            written.failures.insert(paths.at(i), errors.at(i));
     }
-    m_files.clear();
-    m_order.clear();
-    m_currentNumbers.clear();
-    m_folders.clear();
-    written.synced = m_storage.syncCardFiles();
-    if (!written.synced)
-        written.syncError = QStringLiteral("信息卡文件未能写入磁盘：") + failure::ofErrno(errno);
+    if (!inTurn && !m_storage.syncCardFiles()) {
+        written.outcome = Outcome::failure(
+            QStringLiteral("写入磁盘"), QStringLiteral("信息卡文件未能写入磁盘：") + failure::ofErrno(errno));
+        written.lostAll = true;
+    } else if (!written.failures.isEmpty()) {
+        written.outcome =
+            Outcome::failure(QStringLiteral("写入卡片文件"), written.failures.constBegin().value());
+    }
     return written;
 }

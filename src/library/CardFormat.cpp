@@ -72,10 +72,9 @@ qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const
 
 namespace {
 
-QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, const QByteArray& mark)
+QList<ParsedRecord> parseRecords(QList<QByteArray> pieces, const QByteArray& mark)
 {
     QList<ParsedRecord> records;
-    QList<QByteArray> pieces = gb::split(text, end);
     if (!pieces.isEmpty() && pieces.last().trimmed().isEmpty())
         pieces.removeLast();
     for (const QByteArray& piece : pieces)
@@ -101,14 +100,24 @@ QByteArray formatCopyRecord(const InfoCard& card)
     return join(card, card.title, gb::kCopyFieldMark, gb::kCopyEnd);
 }
 
+QList<QByteArray> splitCardText(const QByteArray& text)
+{
+    QList<QByteArray> pieces;
+    const qsizetype tail = scanCardRecords(text, [&](const CardRecordSpan& span) {
+        pieces.append(text.mid(span.start, span.end - span.start));
+    });
+    pieces.append(text.mid(tail));
+    return pieces;
+}
+
 QList<ParsedRecord> parseCardFile(const QByteArray& text)
 {
-    return parseRecords(text, gb::kCardEnd, gb::kFieldMark);
+    return parseRecords(splitCardText(text), gb::kFieldMark);
 }
 
 QList<ParsedRecord> parseCopyFile(const QByteArray& text)
 {
-    return parseRecords(text, gb::kCopyEnd, gb::kCopyFieldMark);
+    return parseRecords(gb::split(text, gb::kCopyEnd), gb::kCopyFieldMark);
 }
 
 QByteArray displayCardRecord(const QByteArray& raw)

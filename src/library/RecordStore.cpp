@@ -316,6 +316,22 @@ QList<RecordFile::Row> RecordFile::lastRows(int n) const
     return out;
 }
 
+QList<QByteArray> RecordFile::lastFirstFieldsUtf8(int n) const
+{
+    QList<QByteArray> out;
+    if (m_fields.isEmpty())
+        return out;
+    Statement statement(m_db, "SELECT " + quoted(m_fields[0]) +
+                                  " FROM records WHERE deleted = 0 ORDER BY id DESC LIMIT ?");
+    statement.bind(1, n);
+    while (statement.step()) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        out.append(QByteArray(data, sqlite3_column_bytes(statement.get(), 0)));
+    }
+    finished(statement);
+    return out;
+}
+
 std::optional<qint64> RecordFile::singleId(const char* sql) const
 {
     Statement statement(m_db, sql);

@@ -62,6 +62,9 @@ public:
     std::optional<qint64> lastId() const;
     // The last n records, newest first.
     QList<Row> lastRows(int n) const;
+    // The first field of the last n records, newest first, as the file holds it (UTF-8): a look that
+    // only compares them spares the conversion.
+    QList<QByteArray> lastFirstFieldsUtf8(int n) const;
 
     // Appends a record; fields not given are stored empty. Returns its id, or 0 on failure.
     qint64 append(const QList<QByteArray>& fields);
