@@ -104,13 +104,16 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& give
     card.number = gb::zeroPadded((*next)++, 8);
 
     const QString regionKey = folder + QLatin1Char('\0') + QLatin1String(card.region.toHex());
-    const auto known = m_currentNumbers.constFind(regionKey);
-    qint64 number =
-        known != m_currentNumbers.constEnd() ? *known : currentFileNumber(index, folder, card.region);
-    QString path;
-    for (;; ++number) {
-        path = cardFilePath(folder, card.region, number);
-        auto pending = m_files.find(path);
+    auto current = m_currentFiles.find(regionKey);
+    if (current == m_currentFiles.end()) {
+        const qint64 first = currentFileNumber(index, folder, card.region);
+        current = m_currentFiles.insert(regionKey, {first, cardFilePath(folder, card.region, first)});
+    }
+    qint64 number = current->number;
+    QString path = current->path;
+    QHash<QString, Pending>::iterator pending;
+    for (;; path = cardFilePath(folder, card.region, ++number)) {
+        pending = m_files.find(path);
         if (pending == m_files.end()) {
             // A link or special file at a card file's name is passed over, never written through.
             qint64 size = 0;
@@ -131,8 +134,8 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& give
         if (empty || pending->diskSize + pending->bytes.size() + card.content.size() < kCardFileLimit)
             break;
     }
-    m_files[path].bytes += formatCardRecord(card);
-    m_currentNumbers.insert(regionKey, number);
+    pending->bytes += formatCardRecord(card);
+    *current = {number, path};
     placed.cardFile = path;
     placed.cardNumber = card.number;
     return placed;
@@ -152,7 +155,7 @@ void CardBatch::reset()
 {
     m_files.clear();
     m_order.clear();
-    m_currentNumbers.clear();
+    m_currentFiles.clear();
     m_nextNumbers.clear();
     m_folders.clear();
 }

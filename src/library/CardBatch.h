@@ -86,6 +86,11 @@ private:
     std::map<QString, confined::Opened> m_folders;
     QHash<QString, Pending> m_files;
     QStringList m_order;
-    QHash<QString, qint64> m_currentNumbers; // card folder + region -> current file number
-    QHash<QString, qint64> m_nextNumbers;    // index database -> next card number
+    struct CurrentFile
+    {
+        qint64 number = 1;
+        QString path;
+    };
+    QHash<QString, CurrentFile> m_currentFiles; // card folder + region -> its current card file
+    QHash<QString, qint64> m_nextNumbers;       // index database -> next card number
 };

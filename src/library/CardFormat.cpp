@@ -6,10 +6,13 @@ namespace {
 
 QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
 {
+    // Appended piece by piece into one buffer: an import formats every record it files.
+    const qsizetype markSize = qsizetype(qstrlen(mark));
     QByteArray out;
-    out.reserve(card.content.size() + 128);
-    out += title + mark + card.region + mark + card.category + mark + card.year + mark + card.number + mark +
-           card.content + end;
+    out.reserve(title.size() + card.region.size() + card.category.size() + card.year.size() +
+                card.number.size() + card.content.size() + 5 * markSize + qsizetype(qstrlen(end)));
+    out.append(title).append(mark).append(card.region).append(mark).append(card.category).append(mark);
+    out.append(card.year).append(mark).append(card.number).append(mark).append(card.content).append(end);
     return out;
 }
 
