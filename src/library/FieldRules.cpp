@@ -84,7 +84,8 @@ std::optional<QByteArray> problem(Field field, const QByteArray& value)
     const auto marks = field == Field::Content ? std::span<const char* const>(kContentMarks)
                                                : std::span<const char* const>(kFieldMarks);
     for (const char* mark : marks) {
-        if (gb::contains(value, QByteArray(mark)))
+        // The mark's bytes are only looked at, never copied.
+        if (gb::contains(value, QByteArray::fromRawData(mark, qsizetype(qstrlen(mark)))))
             return what() + gb::u8("中不可含有“") + QByteArray(mark) + gb::u8("”字符，请删去后再试。");
     }
     if (field != Field::Title && field != Field::Content) {

@@ -113,6 +113,8 @@ private:
     sqlite3* m_db = nullptr;
     // append's statement, prepared once per open file: an import appends thousands of records.
     struct sqlite3_stmt* m_insert = nullptr;
+    // lastFirstFieldsUtf8's, prepared once too: an import looks back once per card folder and region.
+    mutable struct sqlite3_stmt* m_lastFirstFields = nullptr;
     QString m_path;
     mutable QString m_error;
     mutable bool m_readFailed = false;
