@@ -78,7 +78,7 @@ CardFileEditor::CardFileEditor(InfoLibrary library, QByteArray categoryKey)
 
 QList<QByteArray> CardFileEditor::splitCards(const QByteArray& text)
 {
-    return gb::split(text, gb::kCardEnd);
+    return splitCardText(text);
 }
 
 std::optional<qint64> CardFileEditor::findIndexRecord(RecordFile& index, const BrowserSelection& selection,

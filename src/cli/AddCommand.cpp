@@ -57,8 +57,9 @@ int addCommand(Context& context, const QStringList& args)
                           catalog);
     const SaveOutcome outcome = saver.save(form, QDate::currentDate(), {});
     if (!outcome.ok()) {
-        context.error(outcome.status == SaveOutcome::Status::NoCategory ? gb::u8("该自定义分类已不存在。")
-                                                                        : outcome.message);
+        context.error(outcome.check == SaveOutcome::Check::CategoryGone
+                          ? gb::u8("该自定义分类已不存在。")
+                          : gb::encode(outcome.outcome.message));
         return Refused;
     }
     context.printLine(outcome.report);

@@ -1,7 +1,7 @@
 #include "copies/CopyImporter.h"
 
-#include "copies/CardBatch.h"
 #include "copies/CopyEntryRules.h"
+#include "library/CardBatch.h"
 #include "library/CardStorage.h"
 #include "library/FieldRules.h"
 #include "library/GbText.h"
@@ -14,8 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -25,13 +29,17 @@ constexpr int kOpenDatabases = 64;
 // The longest file name the usual Linux file systems take, in bytes.
 constexpr int kLongestName = 255;
 
+// Index databases made, or committed, side by side: each costs a few waits for the disk.
+constexpr int kDiskThreads = 16;
+
 struct OpenIndex
 {
     RecordFile file;
     std::unique_ptr<RecordTransaction> transaction;
-    qint64 nextNumber = 1;
+    QString cardFolder;
     // Blank records are taken first; once none is left the import only appends, and makes none.
     bool mayHaveFree = true;
+    bool committed = false;
 };
 
 // The title an entry is listed under, also when it cannot be filed.
@@ -70,6 +78,9 @@ public:
     void skip(const ImportedEntry& outcome) { m_outcomes.append(outcome); }
     // Places a checked entry's card and its index record; both wait for the next commitAll.
     void file(const CopyImporter::Prepared& p, ImportedEntry outcome);
+    // Makes the card folders and index databases of places not seen before, side by side. Whatever
+    // fails here fails again, with its message, when an entry of the place is filed.
+    void prepareFolders(const QList<std::pair<QByteArray, QByteArray>>& places);
     // The card files reach the disk before any index entry naming them is committed; the entries of a
     // card file that could not be written are taken out again first.
     void commitAll();
@@ -99,7 +110,27 @@ private:
     QList<Pending> m_pending;
     // The last entry placed into each card file: the index holding it proves the file's append.
     QHash<QString, std::pair<QString, QByteArray>> m_proofs;
+    std::set<std::pair<QByteArray, QByteArray>> m_prepared;
 };
+
+void ImportSession::prepareFolders(const QList<std::pair<QByteArray, QByteArray>>& places)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> fresh;
+    for (const auto& place : places) {
+        if (m_prepared.insert(place).second)
+            fresh.push_back(place);
+    }
+    auto prepare = [this](const std::pair<QByteArray, QByteArray>& place) {
+        m_storage.prepareFolders(place.first, place.second);
+    };
+    if (fresh.size() <= 1) {
+        std::for_each(fresh.begin(), fresh.end(), prepare);
+        return;
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(kDiskThreads);
+    QtConcurrent::blockingMap(&pool, fresh, prepare);
+}
 
 void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
 {
@@ -141,42 +172,35 @@ std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, cons
     }
     // Without it settling the note reads every record; a failure costs only speed.
     index->file.ensureEntryIndex();
-    const std::optional<qint64> next = CardStorage::nextNumber(index->file);
-    if (!next) {
-        *reason = CardStorage::numbersUsedUpMessage(indexPath);
-        return nullptr;
-    }
     index->transaction = std::make_unique<RecordTransaction>(index->file);
-    index->nextNumber = *next;
+    index->cardFolder = m_library.cardFolder(key, year);
     return index;
 }
 
 // The record id of the entry's index record, or 0 with the reason in the outcome.
 qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome)
 {
-    if (index.nextNumber > 99999999) {
-        outcome.reason = CardStorage::numbersUsedUpMessage(index.file.path());
+    const InfoCard card{p.title, p.region, p.category, p.year, {}, p.content};
+    const CardBatch::Placed placed = m_cards.place(index.file, card, index.cardFolder);
+    if (!placed.outcome.ok()) {
+        outcome.reason = gb::encode(placed.outcome.message);
         return 0;
     }
-    const InfoCard card{p.title,  p.region, p.category, p.year, gb::zeroPadded(index.nextNumber, 8),
-                        p.content};
-    const QString cardFile = m_cards.place(index.file, card, m_library.cardFolder(p.key, p.year));
-    const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, card.number,
-                                               InfoLibrary::storedPath(cardFile));
+    const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, placed.cardNumber,
+                                               InfoLibrary::storedPath(placed.cardFile));
     const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
     index.mayHaveFree = freeId.has_value();
     const qint64 recordId =
         freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
     if (recordId == 0) {
-        m_cards.withdraw(cardFile, card);
+        m_cards.withdraw(index.file, placed, card);
         outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
         return 0;
     }
-    ++index.nextNumber;
-    m_proofs.insert(cardFile, {index.file.path(), entry});
+    m_proofs.insert(placed.cardFile, {index.file.path(), entry});
     outcome.filed = true;
-    outcome.cardNumber = card.number;
-    outcome.cardFile = cardFile;
+    outcome.cardNumber = placed.cardNumber;
+    outcome.cardFile = placed.cardFile;
     return recordId;
 }
 
@@ -186,7 +210,8 @@ void ImportSession::commitAll()
     WriteIntent intent(m_library);
     QString intentError;
     const bool recorded = items.isEmpty() || intent.record(items, &intentError);
-    const CardBatch::Written written = recorded ? m_cards.write() : m_cards.discard(intentError);
+    const CardBatch::Written written =
+        recorded ? m_cards.write() : m_cards.discard(QStringLiteral("记录写入步骤"), intentError);
     unfileUnwritten(written);
     const bool committed = commitIndexes(recorded);
     m_pending.clear();
@@ -195,7 +220,7 @@ void ImportSession::commitAll()
     // Every append written and every entry committed: nothing to undo, so the note goes without each
     // card file's entry being looked up again. Otherwise appends whose entries did not reach their index
     // are cut back, so no card is left unnamed.
-    if (committed && written.failures.isEmpty() && written.synced && intent.clear())
+    if (committed && written.outcome.ok() && intent.clear())
         return;
     intent.settle();
 }
@@ -215,11 +240,10 @@ void ImportSession::unfileUnwritten(const CardBatch::Written& written)
 {
     for (const Pending& waiting : std::as_const(m_pending)) {
         ImportedEntry& outcome = m_outcomes[waiting.outcome];
-        const auto failed = written.failures.constFind(outcome.cardFile);
-        if (failed != written.failures.constEnd() || !written.synced) {
+        const QString failure = written.failureOf(outcome.cardFile);
+        if (!failure.isEmpty()) {
             outcome.filed = false;
-            outcome.reason = gb::u8("未能写入信息库：") +
-                             gb::encode(failed != written.failures.constEnd() ? *failed : written.syncError);
+            outcome.reason = gb::u8("未能写入信息库：") + gb::encode(failure);
             m_open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
         }
     }
@@ -228,9 +252,23 @@ void ImportSession::unfileUnwritten(const CardBatch::Written& written)
 // Commits each open index; the entries of one that did not commit are not filed. True when all committed.
 bool ImportSession::commitIndexes(bool recorded)
 {
+    if (recorded) {
+        std::vector<OpenIndex*> indexes;
+        for (auto& [where, index] : m_open)
+            indexes.push_back(index.get());
+        auto commit = [](OpenIndex* index) { index->committed = index->transaction->commit(); };
+        if (indexes.size() <= 1) {
+            std::for_each(indexes.begin(), indexes.end(), commit);
+        } else {
+            // Each commit waits for the disk a few times; the databases are apart, so the waits overlap.
+            QThreadPool pool;
+            pool.setMaxThreadCount(kDiskThreads);
+            QtConcurrent::blockingMap(&pool, indexes, commit);
+        }
+    }
     bool all = recorded;
     for (auto& [where, index] : m_open) {
-        if (recorded && index->transaction->commit())
+        if (recorded && index->committed)
             continue;
         all = false;
         for (const Pending& waiting : std::as_const(m_pending)) {
@@ -264,10 +302,38 @@ CopyImporter::CopyImporter(const QString& programFolder, QByteArray installation
 
 namespace {
 
-// The checks of prepare; placesChecked (category key and year -> reason) remembers the places one import
-// has looked at.
+// What one import has found about a category key and year folder; the lock it holds keeps other writers
+// from changing them meanwhile.
+struct PlaceCheck
+{
+    QByteArray unsafeKey; // why the key is no usable name
+    bool tooLong = false; // a name of the place (key, year, index database) is longer than a file name
+    QByteArray outside;   // why the place is not the library's own
+};
+using PlaceChecks = QHash<QByteArray, PlaceCheck>; // key + '\0' + year
+
+PlaceCheck checkPlace(const InfoLibrary& library, const QByteArray& key, const QByteArray& year)
+{
+    PlaceCheck check;
+    if (const auto message = unsafeNameMessage(key, "分类目录"))
+        check.unsafeKey = *message;
+    const QString indexName = QFileInfo(library.indexDatabasePath(year, key)).fileName();
+    for (const QString& name : {indexName, InfoLibrary::hostName(key), InfoLibrary::hostName(year)})
+        check.tooLong = check.tooLong || QFile::encodeName(name).size() > kLongestName;
+    // The card file itself is chosen when the card is placed (past a link or special file at a name);
+    // its folder and the index database must be the library's own.
+    for (const QString& place : {library.cardFolder(key, year), library.indexDatabasePath(year, key)}) {
+        if (key.isEmpty() || !library.contains(place)) {
+            check.outside = gb::u8("存放位置不在本程序的安装目录中，或其中有链接：") + gb::encode(place);
+            break;
+        }
+    }
+    return check;
+}
+
+// The checks of prepare; placesChecked remembers the places one import has looked at.
 CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCatalog& catalog,
-                                    const QByteArray& entry, QHash<QByteArray, QByteArray>* placesChecked)
+                                    const QByteArray& entry, PlaceChecks* placesChecked)
 {
     CopyImporter::Prepared p;
     const QList<QByteArray> parts = CopyEntries::fields(entry);
@@ -305,39 +371,20 @@ CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCa
             break;
         }
     }
-    if (const auto message = unsafeNameMessage(p.key, "分类目录")) {
-        p.reason = *message;
-        return p;
-    }
-    const QString folder = library.cardFolder(p.key, p.year);
+    const QByteArray where = p.key + '\0' + p.year;
+    const auto known = placesChecked ? placesChecked->constFind(where) : PlaceChecks::const_iterator();
+    const PlaceCheck place =
+        placesChecked && known != placesChecked->constEnd() ? *known : checkPlace(library, p.key, p.year);
+    if (placesChecked && known == placesChecked->constEnd())
+        placesChecked->insert(where, place);
     const QString cardName =
         QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
-    const QString indexName = QFileInfo(library.indexDatabasePath(p.year, p.key)).fileName();
-    for (const QString& name :
-         {cardName, indexName, InfoLibrary::hostName(p.key), InfoLibrary::hostName(p.year)}) {
-        if (QFile::encodeName(name).size() > kLongestName) {
-            p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
-            return p;
-        }
-    }
-    // The card file itself is chosen when the card is placed (past a link or special file at a name);
-    // its folder and the index database must be the library's own. One import looks at each category and
-    // year once: the lock it holds keeps other writers from changing them meanwhile.
-    const QByteArray where = p.key + '\0' + p.year;
-    const auto known =
-        placesChecked ? placesChecked->constFind(where) : QHash<QByteArray, QByteArray>::const_iterator();
-    if (placesChecked && known != placesChecked->constEnd()) {
-        p.reason = *known;
-        return p;
-    }
-    for (const QString& place : {folder, library.indexDatabasePath(p.year, p.key)}) {
-        if (p.key.isEmpty() || !library.contains(place)) {
-            p.reason = gb::u8("存放位置不在本程序的安装目录中，或其中有链接：") + gb::encode(place);
-            break;
-        }
-    }
-    if (placesChecked)
-        placesChecked->insert(where, p.reason);
+    if (!place.unsafeKey.isEmpty())
+        p.reason = place.unsafeKey;
+    else if (place.tooLong || QFile::encodeName(cardName).size() > kLongestName)
+        p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
+    else
+        p.reason = place.outside;
     return p;
 }
 
@@ -357,30 +404,56 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     if (!lock.isHeld())
         return refusedAll(entries, positions, lock.message());
     ImportSession session(m_library, storage);
-    QHash<QByteArray, QByteArray> placesChecked;
-    for (const int position : positions) {
+    PlaceChecks placesChecked;
+    // Entries are checked a stretch at a time, so that the stretch's new places are made together.
+    constexpr qsizetype kStretch = 512;
+    struct Checked
+    {
+        ImportedEntry outcome;
+        Prepared prepared;
+    };
+    QList<Checked> stretch;
+    QList<std::pair<QByteArray, QByteArray>> places;
+    for (qsizetype from = 0; from < positions.size(); from += kStretch) {
+        stretch.clear();
+        places.clear();
+        for (qsizetype i = from; i < std::min(from + kStretch, positions.size()); ++i) {
+            Checked checked;
+            checked.outcome.position = positions.at(i);
+            if (checked.outcome.position >= 1 && checked.outcome.position <= entries.count()) {
+                checked.prepared = prepareEntry(m_library, m_catalog, entries.entry(checked.outcome.position),
+                                                &placesChecked);
+                if (checked.prepared.reason.isEmpty())
+                    places.append({checked.prepared.year, checked.prepared.key});
+            }
+            stretch.append(std::move(checked));
+        }
+        session.prepareFolders(places);
+        for (Checked& checked : stretch) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                break;
+            ImportedEntry& outcome = checked.outcome;
+            if (progress)
+                progress(outcome.position);
+            if (outcome.position < 1 || outcome.position > entries.count()) {
+                outcome.reason = gb::u8("副本文件中没有这一条。");
+                session.skip(outcome);
+                continue;
+            }
+            const Prepared& p = checked.prepared;
+            outcome.title = p.title.isEmpty() ? listedTitle(entries, outcome.position) : p.title;
+            outcome.categoryKey = p.key;
+            outcome.yearFolder = p.year;
+            outcome.region = p.region;
+            if (!p.reason.isEmpty()) {
+                outcome.reason = p.reason;
+                session.skip(outcome);
+                continue;
+            }
+            session.file(p, std::move(outcome));
+        }
         if (cancel && cancel->load(std::memory_order_relaxed))
             break;
-        if (progress)
-            progress(position);
-        ImportedEntry outcome;
-        outcome.position = position;
-        if (position < 1 || position > entries.count()) {
-            outcome.reason = gb::u8("副本文件中没有这一条。");
-            session.skip(outcome);
-            continue;
-        }
-        const Prepared p = prepareEntry(m_library, m_catalog, entries.entry(position), &placesChecked);
-        outcome.title = p.title.isEmpty() ? listedTitle(entries, position) : p.title;
-        outcome.categoryKey = p.key;
-        outcome.yearFolder = p.year;
-        outcome.region = p.region;
-        if (!p.reason.isEmpty()) {
-            outcome.reason = p.reason;
-            session.skip(outcome);
-            continue;
-        }
-        session.file(p, std::move(outcome));
     }
     session.commitAll();
     rememberFiled(m_library, session.outcomes());

@@ -1,6 +1,5 @@
 # Files of src/copies, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CORE_SOURCES
-  copies/CardBatch.cpp
   copies/CopyEntries.cpp
   copies/CopyEntryRules.cpp
   copies/CopyExporter.cpp

@@ -10,9 +10,8 @@ namespace {
 SaveOutcome refused(SaveOutcome::Check check, const QByteArray& message)
 {
     SaveOutcome outcome;
-    outcome.status = SaveOutcome::Status::Refused;
+    outcome.outcome = Outcome::refused(gb::decode(message));
     outcome.check = check;
-    outcome.message = message;
     return outcome;
 }
 
@@ -67,6 +66,7 @@ QByteArray CardSaver::checkMessage(SaveOutcome::Check check)
     case Check::ContentMissing:
         return fieldrules::checkMessage(fieldrules::Check::ContentMissing);
     case Check::None:
+    case Check::CategoryGone:
     case Check::UnsafeInput:
         break;
     }
@@ -79,11 +79,8 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
     std::optional<CategoryCatalog::Resolved> category;
     if (!form.entry.isEmpty()) {
         category = m_catalog.resolve(form.entry);
-        if (!category) {
-            SaveOutcome outcome;
-            outcome.status = SaveOutcome::Status::NoCategory;
-            return outcome;
-        }
+        if (!category)
+            return refused(SaveOutcome::Check::CategoryGone, {});
     }
     const QByteArray yearFolder = gb::removeSpaces(form.year);
     // Folders and the index database are made only for a card that passed every check and was
@@ -100,26 +97,24 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
 
     const PendingCard pending{form.content, yearFolder, form.title, gb::removeSpaces(form.region),
                               category->name};
+    SaveOutcome outcome;
     if (confirm && !confirm(pending)) {
-        SaveOutcome outcome;
-        outcome.status = SaveOutcome::Status::Cancelled;
+        outcome.outcome = Outcome::cancelled();
         return outcome;
     }
 
-    SaveOutcome outcome;
-    outcome.status = SaveOutcome::Status::Failed;
     // One writer at a time: the number taken here is still free when the entry is written.
     const LibraryLock lock(m_storage.library().programFolder());
     if (!lock.isHeld()) {
-        outcome.message = lock.message();
+        outcome.outcome = Outcome::failure(QStringLiteral("取得写入权"), gb::decode(lock.message()));
         return outcome;
     }
     const InfoCard card{form.title, form.region, CategoryCatalog::displayName(form.entry),
                         form.year,  {},          form.content};
     const CardStorage::CardPlacement placement = m_storage.appendCard(card, category->key, yearFolder);
     outcome.recordCountLabel = gb::zeroPadded(placement.recordCountBefore + 1, 8);
-    if (!placement.ok) {
-        outcome.message = placement.message;
+    if (!placement.outcome.ok()) {
+        outcome.outcome = placement.outcome;
         return outcome;
     }
     outcome.cardNumber = placement.cardNumber;
@@ -130,8 +125,9 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
         filed.number = placement.cardNumber;
         const CardStorage::CopyPlacement copy = m_storage.appendCopy(filed, today);
         outcome.copyFile = copy.copyFile;
-        if (!copy.ok)
-            copyFailure = gb::encode(copy.error.isEmpty() ? QStringLiteral("原因不明") : copy.error);
+        if (!copy.outcome.ok())
+            copyFailure = gb::encode(copy.outcome.message.isEmpty() ? QStringLiteral("原因不明")
+                                                                    : copy.outcome.message);
     }
     HistoryLists(m_storage.library().historyPath()).remember(yearFolder, form.region);
 
@@ -145,6 +141,6 @@ SaveOutcome CardSaver::save(const CardForm& form, QDate today, const Confirm& co
             head + gb::u8("……的信息已录入到信息库中，但副本未能留存（") + copyFailure + gb::u8("）。");
     outcome.copyFailed = !copyFailure.isEmpty();
     outcome.quickReport = head + gb::u8("……的信息已录入。");
-    outcome.status = SaveOutcome::Status::Saved;
+    outcome.outcome = Outcome::done();
     return outcome;
 }

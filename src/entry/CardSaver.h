@@ -3,6 +3,7 @@
 #include "library/CardFormat.h"
 #include "library/CardStorage.h"
 #include "library/CategoryCatalog.h"
+#include "library/Outcome.h"
 
 #include <QDate>
 #include <functional>
@@ -30,18 +31,11 @@ struct PendingCard
 
 struct SaveOutcome
 {
-    enum class Status
-    {
-        Saved,
-        NoCategory, // a custom entry the table no longer holds: nothing happens, no message
-        Refused,    // a check failed: `message`, titled "提示"
-        Cancelled,  // "返回" in the confirmation window
-        Failed,     // the card could not be written: `message`, titled "错误"
-    };
     // The check that refused the card, in the order they run.
     enum class Check
     {
         None,
+        CategoryGone, // a custom entry the table no longer holds: nothing happens, no message
         CategoryNotChosen,
         TitleMissing,
         YearMissing,
@@ -50,9 +44,10 @@ struct SaveOutcome
         ContentMissing,
         UnsafeInput, // characters or names that would corrupt the files; its message names them
     };
-    Status status = Status::Refused;
+    // Done: the card is filed. Refused: `check` failed, its message is shown under "提示". Cancelled:
+    // "返回" in the confirmation window. Failed: the card could not be written, shown under "错误".
+    Outcome outcome = Outcome::refused();
     Check check = Check::None;
-    QByteArray message;     // GB18030
     QByteArray report;      // entry window's report (content box)
     QByteArray quickReport; // quick-record window's report (hint line)
     QByteArray cardNumber;
@@ -60,7 +55,7 @@ struct SaveOutcome
     QString cardFile;
     QString copyFile;
     bool copyFailed = false; // the card is filed, its copy could not be written (said in the report)
-    bool ok() const { return status == Status::Saved; }
+    bool ok() const { return outcome.ok(); }
 };
 
 // Files one card: checks in their fixed order, confirmation, card file, index entry, copy, histories.

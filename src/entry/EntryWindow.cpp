@@ -214,17 +214,18 @@ void EntryWindow::save()
                                            [this](const PendingCard& pending) { return confirm(pending); });
     if (!outcome.recordCountLabel.isEmpty())
         m_recordCountLabel->setText(gb::decode(outcome.recordCountLabel));
-    switch (outcome.status) {
-    case SaveOutcome::Status::NoCategory:
-    case SaveOutcome::Status::Cancelled:
+    switch (outcome.outcome.status) {
+    case Outcome::Status::Cancelled:
         return;
-    case SaveOutcome::Status::Refused:
-        showCheckMessage(outcome.message);
+    case Outcome::Status::Refused:
+        // A custom entry the table no longer holds has nothing to say.
+        if (outcome.check != SaveOutcome::Check::CategoryGone)
+            showCheckMessage(gb::encode(outcome.outcome.message));
         return;
-    case SaveOutcome::Status::Failed:
-        m_context.platform.prompt.error(gb::decode(outcome.message));
+    case Outcome::Status::Failed:
+        m_context.platform.prompt.error(outcome.outcome.message);
         return;
-    case SaveOutcome::Status::Saved:
+    case Outcome::Status::Done:
         // The number the card really got, which a year changed after the category click can alter.
         m_numberLabel->setText(gb::decode(outcome.cardNumber));
         showReport(outcome);

@@ -6,10 +6,13 @@ namespace {
 
 QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
 {
+    // Appended piece by piece into one buffer: an import formats every record it files.
+    const qsizetype markSize = qsizetype(qstrlen(mark));
     QByteArray out;
-    out.reserve(card.content.size() + 128);
-    out += title + mark + card.region + mark + card.category + mark + card.year + mark + card.number + mark +
-           card.content + end;
+    out.reserve(title.size() + card.region.size() + card.category.size() + card.year.size() +
+                card.number.size() + card.content.size() + 5 * markSize + qsizetype(qstrlen(end)));
+    out.append(title).append(mark).append(card.region).append(mark).append(card.category).append(mark);
+    out.append(card.year).append(mark).append(card.number).append(mark).append(card.content).append(end);
     return out;
 }
 
@@ -72,10 +75,9 @@ qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const
 
 namespace {
 
-QList<ParsedRecord> parseRecords(const QByteArray& text, const QByteArray& end, const QByteArray& mark)
+QList<ParsedRecord> parseRecords(QList<QByteArray> pieces, const QByteArray& mark)
 {
     QList<ParsedRecord> records;
-    QList<QByteArray> pieces = gb::split(text, end);
     if (!pieces.isEmpty() && pieces.last().trimmed().isEmpty())
         pieces.removeLast();
     for (const QByteArray& piece : pieces)
@@ -101,14 +103,24 @@ QByteArray formatCopyRecord(const InfoCard& card)
     return join(card, card.title, gb::kCopyFieldMark, gb::kCopyEnd);
 }
 
+QList<QByteArray> splitCardText(const QByteArray& text)
+{
+    QList<QByteArray> pieces;
+    const qsizetype tail = scanCardRecords(text, [&](const CardRecordSpan& span) {
+        pieces.append(text.mid(span.start, span.end - span.start));
+    });
+    pieces.append(text.mid(tail));
+    return pieces;
+}
+
 QList<ParsedRecord> parseCardFile(const QByteArray& text)
 {
-    return parseRecords(text, gb::kCardEnd, gb::kFieldMark);
+    return parseRecords(splitCardText(text), gb::kFieldMark);
 }
 
 QList<ParsedRecord> parseCopyFile(const QByteArray& text)
 {
-    return parseRecords(text, gb::kCopyEnd, gb::kCopyFieldMark);
+    return parseRecords(gb::split(text, gb::kCopyEnd), gb::kCopyFieldMark);
 }
 
 QByteArray displayCardRecord(const QByteArray& raw)

@@ -30,6 +30,10 @@ QByteArray formatCopyRecord(const InfoCard& card);
 // Splits at "◇"; in each record the first five "〃" separate the fields. Text after the last "◇"
 // that is only white space is not a record.
 QList<ParsedRecord> parseCardFile(const QByteArray& text);
+// A card file's text cut at each "◇" (only where a character starts): the records without their
+// marks, then the text after the last one (empty when the file ends with "◇"). Joined by "◇" the
+// pieces give the text back.
+QList<QByteArray> splitCardText(const QByteArray& text);
 // Splits at "◆"; in each record the first five "¨" separate the fields, so content holding "¨" survives.
 QList<ParsedRecord> parseCopyFile(const QByteArray& text);
 // The first five marks separate the six fields; the last field holds the rest of the record.

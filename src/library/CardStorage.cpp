@@ -1,5 +1,6 @@
 #include "library/CardStorage.h"
 
+#include "library/CardBatch.h"
 #include "library/FailureText.h"
 #include "library/GbText.h"
 #include "library/IndexEntry.h"
@@ -15,52 +16,9 @@
 namespace {
 
 constexpr qint64 kCopyFileLimit = 150000;
-constexpr int kLookBack = 20;
 constexpr qint64 kLargestTemplate = 16 * 1024 * 1024;
 
 } // namespace
-
-QString CardStorage::cardFilePath(const QString& folder, const QByteArray& region, qint64 number)
-{
-    return folder + QStringLiteral("/n") + gb::decode(region) +
-           QString::fromLatin1(gb::zeroPadded(number, 7)) + QStringLiteral(".txt");
-}
-
-bool CardStorage::regionHasFiles(const QStringList& names, const QByteArray& region)
-{
-    const QString prefix = QStringLiteral("n") + gb::decode(region);
-    for (const QString& name : names) {
-        // Matched on names so a region never acts as a pattern.
-        if (name.size() == prefix.size() + 11 && name.startsWith(prefix) &&
-            name.endsWith(QLatin1String(".txt")))
-            return true;
-    }
-    return false;
-}
-
-qint64 CardStorage::lookBackFileNumber(const RecordFile& index, const QByteArray& region)
-{
-    qint64 number = 1;
-    for (const RecordFile::Row& row : index.lastRows(kLookBack)) {
-        const IndexEntry::Parts parts = IndexEntry::parse(row.value(0));
-        if (parts.partCount >= 2 && parts.region == region)
-            number = std::max(number, IndexEntry::fileNumberOf(row.value(0)));
-    }
-    return number;
-}
-
-qint64 CardStorage::currentFileNumber(const RecordFile& index, const QString& folder,
-                                      const QByteArray& region) const
-{
-    // A look-back of 1 is where a region without files starts too, and a look-back naming a card file
-    // that is there proves the region has files; only an entry naming a file that is gone needs the
-    // folder listed.
-    const qint64 number = lookBackFileNumber(index, region);
-    if (number == 1 ||
-        confined::kindOf(m_library.files(), cardFilePath(folder, region, number)) == confined::Kind::File)
-        return number;
-    return regionHasFiles(cardFileNames(folder), region) ? number : 1;
-}
 
 bool CardStorage::syncCardFiles() const
 {
@@ -122,7 +80,9 @@ bool CardStorage::ensureIndexDatabase(const QByteArray& yearFolder, const QByteA
     const QString aside = path + QStringLiteral(".") + QString::number(::getpid()) + QStringLiteral(".tmp");
     const QByteArray asideName = QFile::encodeName(QFileInfo(aside).fileName());
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    confined::removeFile(root, aside, nullptr);
+    // Only a killed writer's leftover stands there; removing nothing would still sync the folder.
+    if (confined::kindOf(root, aside) != confined::Kind::Missing)
+        confined::removeFile(root, aside, nullptr);
     bool whole = false;
     {
         const confined::Opened copy = confined::openFile(root, aside, confined::Access::CreateNew);
@@ -248,78 +208,70 @@ bool CardStorage::endsWhole(const QString& path) const
     }
 }
 
-CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& given, const QByteArray& key,
+CardStorage::CardPlacement CardStorage::appendCard(const InfoCard& card, const QByteArray& key,
                                                    const QByteArray& yearFolder) const
 {
     CardPlacement placement;
-    if (!prepareFolders(yearFolder, key, &placement.message))
+    QByteArray message;
+    if (!prepareFolders(yearFolder, key, &message)) {
+        placement.outcome = Outcome::failure(QStringLiteral("建立文件夹"), gb::decode(message));
         return placement;
+    }
     const QString indexPath = m_library.indexDatabasePath(yearFolder, key);
     RecordFile index;
     if (!index.open(indexPath) || !index.hasNumberCache()) {
-        placement.message = damagedIndexMessage(indexPath);
+        placement.outcome =
+            Outcome::failure(QStringLiteral("打开索引数据库"), gb::decode(damagedIndexMessage(indexPath)));
         return placement;
     }
     // Without it settling the note below reads every record; a failure costs only speed.
     index.ensureEntryIndex();
     placement.recordCountBefore = index.count();
-    const std::optional<qint64> number = nextNumber(index);
-    if (!number) {
-        placement.message = numbersUsedUpMessage(indexPath);
+    CardBatch batch(*this);
+    const CardBatch::Placed placed = batch.place(index, card, m_library.cardFolder(key, yearFolder));
+    if (!placed.outcome.ok()) {
+        placement.outcome = placed.outcome;
         return placement;
-    }
-    InfoCard card = given;
-    card.number = gb::zeroPadded(*number, 8);
-
-    const QString folder = m_library.cardFolder(key, yearFolder);
-    const QByteArray record = formatCardRecord(card);
-    qint64 fileNumber = currentFileNumber(index, folder, card.region);
-    // The look-back can name an older file than the region's last one: walk on past full files, files
-    // with a torn tail and anything that is no regular file, and never create a file over an existing one.
-    QString path;
-    bool createNew = false;
-    for (;; ++fileNumber) {
-        path = cardFilePath(folder, card.region, fileNumber);
-        qint64 size = 0;
-        const confined::Kind kind = confined::kindOf(m_library.files(), path, &size);
-        createNew = kind == confined::Kind::Missing;
-        if (createNew ||
-            (kind == confined::Kind::File && size + card.content.size() < kCardFileLimit && endsWhole(path)))
-            break;
     }
     const QByteArray entry = IndexEntry::build(gb::removeSpaces(card.title), card.region, card.category,
-                                               card.number, InfoLibrary::storedPath(path));
+                                               placed.cardNumber, InfoLibrary::storedPath(placed.cardFile));
 
-    const QByteArray notSaved = gb::u8("信息未能存入信息库（");
-    const QByteArray unchanged = gb::u8("），信息库保持原样。");
+    const QString notSaved = QStringLiteral("信息未能存入信息库（");
+    const QString unchanged = QStringLiteral("），信息库保持原样。");
     WriteIntent intent(m_library);
     QString error;
-    if (!intent.record({{path, createNew ? -1 : WriteIntent::sizeOf(m_library, path), indexPath, entry, {}}},
-                       &error)) {
-        placement.message = notSaved + gb::u8("无法记录写入步骤：") + gb::encode(error) + unchanged;
+    const qint64 sizeBefore = batch.plannedFiles().value(0).second;
+    if (!intent.record({{placed.cardFile, sizeBefore, indexPath, entry, {}}}, &error)) {
+        placement.outcome =
+            Outcome::failure(QStringLiteral("记录写入步骤"),
+                             notSaved + QStringLiteral("无法记录写入步骤：") + error + unchanged);
         return placement;
     }
-    if (!appendToFile(path, record, createNew, &error)) {
+    const CardBatch::Written written = batch.write();
+    if (!written.outcome.ok()) {
         intent.settle();
-        placement.message = notSaved + gb::u8("卡片文件未能写入：") + gb::encode(error) + unchanged;
+        placement.outcome = Outcome::failure(QStringLiteral("写入卡片文件"),
+                                             notSaved + QStringLiteral("卡片文件未能写入：") +
+                                                 written.failureOf(placed.cardFile) + unchanged);
         return placement;
     }
     const std::optional<qint64> freeId = index.firstFreeId();
-    const bool written = freeId ? index.update(*freeId, 0, entry) : index.append({entry}) != 0;
+    const bool indexed = freeId ? index.update(*freeId, 0, entry) : index.append({entry}) != 0;
     const QString indexError = index.lastError();
     index.close();
     // Settling keeps the record only if the index holds its entry now, so a failed or doubtful index
     // write never leaves a card that no index names.
     const bool settled = intent.settle(&error);
-    if (!written) {
-        placement.message =
-            notSaved + gb::u8("索引未能写入：") + gb::encode(indexError) +
-            (settled ? unchanged : gb::u8("），卡片文件也未能复原，请用“jcxh check --repair”修复。"));
+    if (!indexed) {
+        placement.outcome = Outcome::failure(
+            QStringLiteral("写入索引"),
+            notSaved + QStringLiteral("索引未能写入：") + indexError +
+                (settled ? unchanged
+                         : QStringLiteral("），卡片文件也未能复原，请用“jcxh check --repair”修复。")));
         return placement;
     }
-    placement.ok = true;
-    placement.cardFile = path;
-    placement.cardNumber = card.number;
+    placement.cardFile = placed.cardFile;
+    placement.cardNumber = placed.cardNumber;
     return placement;
 }
 
@@ -328,7 +280,7 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     CopyPlacement placement;
     RecordFile stems;
     if (!stems.open(m_library.copyStemPath())) {
-        placement.error = stems.lastError();
+        placement.outcome = Outcome::failure(QStringLiteral("打开副本文件名表"), stems.lastError());
         return placement;
     }
     const QByteArray month = gb::zeroPadded(today.year() % 100, 2) + gb::zeroPadded(today.month(), 2);
@@ -359,7 +311,7 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     // Every name below a copy folder that is no folder of the library's own would look taken.
     if (const confined::Opened folder = confined::openFolder(m_library.files(), m_library.copyFolder());
         !folder.ok()) {
-        placement.error = folder.problem;
+        placement.outcome = Outcome::failure(QStringLiteral("打开副本文件夹"), folder.problem);
         return placement;
     }
     if (path.isEmpty()) {
@@ -375,7 +327,7 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     QString error;
     if (!intent.record({{path, newStem.isEmpty() ? WriteIntent::sizeOf(m_library, path) : -1, {}, {}, {}}},
                        &error)) {
-        placement.error = error;
+        placement.outcome = Outcome::failure(QStringLiteral("记录写入步骤"), error);
         return placement;
     }
     bool ok = appendToFile(path, record, !newStem.isEmpty(), &error);
@@ -387,11 +339,10 @@ CardStorage::CopyPlacement CardStorage::appendCopy(const InfoCard& card, QDate t
     }
     if (!ok) {
         intent.settle();
-        placement.error = error;
+        placement.outcome = Outcome::failure(QStringLiteral("写入副本文件"), error);
         return placement;
     }
     intent.clear();
-    placement.ok = true;
     placement.copyFile = path;
     return placement;
 }

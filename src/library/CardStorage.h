@@ -2,6 +2,7 @@
 
 #include "library/CardFormat.h"
 #include "library/InfoLibrary.h"
+#include "library/Outcome.h"
 
 #include <QDate>
 #include <QStringList>
@@ -37,15 +38,15 @@ public:
 
     struct CardPlacement
     {
-        bool ok = false;
+        Outcome outcome;  // when not Done the library is as it was before
         QString cardFile; // host path of the card file used
         QByteArray cardNumber;
         qint64 recordCountBefore = 0;
-        QByteArray message; // why it failed (GB18030); the library is as it was before
     };
     // Numbers the card (its number is ignored), appends its record to the region's current card file
-    // (or a new one) and writes its index entry. The caller holds the library lock. A write-ahead note
-    // makes the two land together: a failure or a kill at any point leaves the card file as it was.
+    // (or a new one) as a batch of one and writes its index entry. The caller holds the library lock. A
+    // write-ahead note makes the two land together: a failure or a kill at any point leaves the card file
+    // as it was.
     CardPlacement appendCard(const InfoCard& card, const QByteArray& key, const QByteArray& yearFolder) const;
 
     // Whether a card file ends with a whole record (or is empty): a torn tail takes no more cards.
@@ -53,28 +54,16 @@ public:
     // The names of a card folder's regular files (none when it cannot be listed).
     QStringList cardFileNames(const QString& folder) const;
 
-    // The rules appendCard files by, for callers that file many cards at once (copy import), which
-    // write the card files before they commit the index entries naming them.
-    static constexpr qint64 kCardFileLimit = 32000;
     // Card files are read whole by search, check and the write-ahead note; a file beyond this is not
     // read but reported (it is no card file this program wrote).
     static constexpr qint64 kCardFileReadLimit = 64 * 1024 * 1024;
-    static QString cardFilePath(const QString& folder, const QByteArray& region, qint64 number);
-    // Whether a card folder's file names hold one of the region: "n" + region + 7 characters + ".txt".
-    static bool regionHasFiles(const QStringList& names, const QByteArray& region);
-    // The region's current file number by the look-back over the last index records; 1 when none.
-    static qint64 lookBackFileNumber(const RecordFile& index, const QByteArray& region);
-    // The file number a region's next card starts from: 1 when the folder holds no file of the region, else
-    // the look-back's. Costs the same however many files the folder holds.
-    qint64 currentFileNumber(const RecordFile& index, const QString& folder, const QByteArray& region) const;
     // Brings everything written to the library's file system down to the disk.
     bool syncCardFiles() const;
 
     struct CopyPlacement
     {
-        bool ok = false;
+        Outcome outcome;
         QString copyFile;
-        QString error;
     };
     // The caller holds the library lock; a failure or a kill leaves the copy file as it was.
     CopyPlacement appendCopy(const InfoCard& card, QDate today) const;

@@ -75,16 +75,18 @@ int byteLimit(Field field)
 
 std::optional<QByteArray> problem(Field field, const QByteArray& value)
 {
-    const QByteArray what = gb::u8(caption(field));
+    // Encoded only for a refusal: every field of every imported entry passes through here.
+    auto what = [field] { return gb::u8(caption(field)); };
     if (!gb::isValidText(value))
-        return what + gb::u8("中含有无法识别的字符，请删去后再试。");
+        return what() + gb::u8("中含有无法识别的字符，请删去后再试。");
     if (hasControl(field, value))
-        return what + gb::u8("中不可含有控制字符，请删去后再试。");
+        return what() + gb::u8("中不可含有控制字符，请删去后再试。");
     const auto marks = field == Field::Content ? std::span<const char* const>(kContentMarks)
                                                : std::span<const char* const>(kFieldMarks);
     for (const char* mark : marks) {
-        if (gb::contains(value, QByteArray(mark)))
-            return what + gb::u8("中不可含有“") + QByteArray(mark) + gb::u8("”字符，请删去后再试。");
+        // The mark's bytes are only looked at, never copied.
+        if (gb::contains(value, QByteArray::fromRawData(mark, qsizetype(qstrlen(mark)))))
+            return what() + gb::u8("中不可含有“") + QByteArray(mark) + gb::u8("”字符，请删去后再试。");
     }
     if (field != Field::Title && field != Field::Content) {
         if (const auto unsafe = unsafeNameMessage(value, caption(field)))

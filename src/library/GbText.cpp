@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstring>
+#include <utility>
 
 namespace gb {
 
@@ -28,12 +29,40 @@ QString decodeChecked(const QByteArray& bytes, bool* valid)
     return text;
 }
 
+namespace {
+
+// A 4-byte code's place in the 4-byte range: 81 30 81 30 is 0, FE 39 FE 39 the last.
+constexpr qint64 fourByteIndex(unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4)
+{
+    return ((qint64(b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
+}
+
+// The codec maps two runs of the 4-byte range: the rest of the BMP (81 30 81 30 to 84 31 A4 39) and the
+// planes above it (90 30 81 30 to E3 32 9A 35); every other 4-byte code decodes to U+FFFD.
+// clang-format off
+constexpr std::pair<qint64, qint64> kAssignedFourByte[] = {
+    {fourByteIndex(0x81, 0x30, 0x81, 0x30), fourByteIndex(0x84, 0x31, 0xA4, 0x39)},
+    {fourByteIndex(0x90, 0x30, 0x81, 0x30), fourByteIndex(0xE3, 0x32, 0x9A, 0x35)},
+};
+// clang-format on
+
+bool isAssignedFourByte(const unsigned char* code)
+{
+    const qint64 index = fourByteIndex(code[0], code[1], code[2], code[3]);
+    for (const auto& [first, last] : kAssignedFourByte) {
+        if (index >= first && index <= last)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isValidText(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     auto between = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
-    QByteArray fourByteCodes; // each decodes on its own, so together they take one pass of the codec
     for (qsizetype i = 0; i < size;) {
         const unsigned char lead = data[i];
         if (lead < 0x80) {
@@ -41,9 +70,9 @@ bool isValidText(const QByteArray& bytes)
         } else if (!between(lead, 0x81, 0xFE) || i + 1 >= size) {
             return false;
         } else if (between(data[i + 1], 0x30, 0x39)) {
-            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39))
+            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39) ||
+                !isAssignedFourByte(data + i))
                 return false;
-            fourByteCodes.append(bytes.constData() + i, 4);
             i += 4;
         } else if (between(data[i + 1], 0x40, 0x7E) || between(data[i + 1], 0x80, 0xFE)) {
             // Every well-formed 2-byte code is assigned (the user-defined areas map to private use).
@@ -52,11 +81,7 @@ bool isValidText(const QByteArray& bytes)
             return false;
         }
     }
-    // Parts of the 4-byte range map to nothing; the codec knows which.
-    bool assigned = true;
-    if (!fourByteCodes.isEmpty())
-        decodeChecked(fourByteCodes, &assigned);
-    return assigned;
+    return true;
 }
 
 int charLength(const char* data, qsizetype size, qsizetype pos)
@@ -138,14 +163,25 @@ bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length)
 
 QByteArray removeSpaces(const QByteArray& text)
 {
+    // Most fields hold no space: they come back shared, and the others are copied a run at a time. A
+    // text holding neither space's bytes anywhere needs no walk.
+    if (!text.contains(' ') && !text.contains(kIdeographicSpace))
+        return text;
     QByteArray out;
-    out.reserve(text.size());
+    qsizetype kept = 0;
     for (qsizetype pos = 0; pos < text.size();) {
         int len = 1;
-        if (!isSpaceAt(text, pos, &len))
-            out.append(text.constData() + pos, len);
+        if (isSpaceAt(text, pos, &len)) {
+            if (out.isNull())
+                out.reserve(text.size());
+            out.append(text.constData() + kept, pos - kept);
+            kept = pos + len;
+        }
         pos += len;
     }
+    if (kept == 0)
+        return text;
+    out.append(text.constData() + kept, text.size() - kept);
     return out;
 }
 

@@ -114,6 +114,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_insert = std::exchange(other.m_insert, nullptr);
+        m_lastFirstFields = std::exchange(other.m_lastFirstFields, nullptr);
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
         m_fields = std::move(other.m_fields);
@@ -177,6 +178,8 @@ void RecordFile::close()
 {
     sqlite3_finalize(m_insert);
     m_insert = nullptr;
+    sqlite3_finalize(m_lastFirstFields);
+    m_lastFirstFields = nullptr;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -334,6 +337,36 @@ QList<RecordFile::Row> RecordFile::lastRows(int n) const
         out.append(row);
     }
     finished(statement);
+    return out;
+}
+
+QList<QByteArray> RecordFile::lastFirstFieldsUtf8(int n) const
+{
+    QList<QByteArray> out;
+    if (!m_db || m_fields.isEmpty())
+        return out;
+    if (!m_lastFirstFields) {
+        const QByteArray sql =
+            "SELECT " + quoted(m_fields[0]) + " FROM records WHERE deleted = 0 ORDER BY id DESC LIMIT ?";
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_lastFirstFields, nullptr) !=
+            SQLITE_OK) {
+            setError();
+            m_readFailed = true;
+            sqlite3_finalize(m_lastFirstFields);
+            m_lastFirstFields = nullptr;
+            return out;
+        }
+    }
+    sqlite3_bind_int(m_lastFirstFields, 1, n);
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(m_lastFirstFields)) == SQLITE_ROW) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_lastFirstFields, 0));
+        out.append(QByteArray(data, sqlite3_column_bytes(m_lastFirstFields, 0)));
+    }
+    m_readFailed = result != SQLITE_DONE;
+    if (m_readFailed)
+        setError();
+    sqlite3_reset(m_lastFirstFields);
     return out;
 }
 

@@ -66,6 +66,9 @@ public:
     std::optional<qint64> lastId() const;
     // The last n records, newest first.
     QList<Row> lastRows(int n) const;
+    // The first field of the last n records, newest first, as the file holds it (UTF-8): a look that
+    // only compares them spares the conversion.
+    QList<QByteArray> lastFirstFieldsUtf8(int n) const;
 
     // Appends a record; fields not given are stored empty. Returns its id, or 0 on failure.
     qint64 append(const QList<QByteArray>& fields);
@@ -114,6 +117,8 @@ private:
     sqlite3* m_db = nullptr;
     // append's statement, prepared once per open file: an import appends thousands of records.
     struct sqlite3_stmt* m_insert = nullptr;
+    // lastFirstFieldsUtf8's, prepared once too: an import looks back once per card folder and region.
+    mutable struct sqlite3_stmt* m_lastFirstFields = nullptr;
     QString m_path;
     mutable QString m_error;
     mutable bool m_readFailed = false;

@@ -1,5 +1,6 @@
 #include "library/WriteIntent.h"
 
+#include "library/CardFormat.h"
 #include "library/CardStorage.h"
 #include "library/GbText.h"
 #include "library/RecordStore.h"
@@ -86,7 +87,7 @@ bool WriteIntent::dropRecord(const InfoLibrary& library, const QString& file, co
             *error = current.problem;
         return false;
     }
-    QList<QByteArray> pieces = gb::split(current.bytes, gb::kCardEnd);
+    QList<QByteArray> pieces = splitCardText(current.bytes);
     const qsizetype at = pieces.indexOf(record);
     if (at < 0 || at == pieces.size() - 1)
         return true; // already gone (or never whole): nothing to take out
@@ -110,7 +111,9 @@ bool WriteIntent::record(const QList<Item>& items, QString* error)
     const QString path = m_library.intentPath();
     const QString temporary = path + QStringLiteral(".tmp");
     QString problem;
-    bool ok = confined::removeFile(root, temporary, &problem);
+    // Removing nothing would still sync the folder, once more per write.
+    bool ok = confined::kindOf(root, temporary) == confined::Kind::Missing ||
+              confined::removeFile(root, temporary, &problem);
     if (ok) {
         confined::Opened file = confined::openFile(root, temporary, confined::Access::CreateNew);
         ok = file.ok();

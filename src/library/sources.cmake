@@ -1,6 +1,7 @@
 # Files of src/library, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CORE_SOURCES
   library/CardFormat.cpp
+  library/CardBatch.cpp
   library/CardStorage.cpp
   library/ConfinedFiles.cpp
   library/FailureText.cpp

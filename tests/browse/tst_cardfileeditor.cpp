@@ -194,7 +194,7 @@ private Q_SLOTS:
                                 gb::u8("旧内容")};
             const CardStorage::CardPlacement placed =
                 CardStorage(lib.library(), lib.installationNumber()).appendCard(card, gb::u8("政治"), "2008");
-            QVERIFY(placed.ok);
+            QVERIFY(placed.outcome.ok());
             QCOMPARE(placed.cardFile, file);
         }
         const CardFileEditor editor(lib.library(), gb::u8("政治"));

@@ -74,8 +74,8 @@ private:
         CardForm form{gb::u8("政治.z"), card.title, card.year, card.region, card.content, true};
         const SaveOutcome outcome =
             CardSaver(lib.folder(), lib.installationNumber(), catalog).save(form, QDate(2008, 12, 15), {});
-        return outcome.status == SaveOutcome::Status::Refused ? gb::decode(outcome.message)
-                                                              : QStringLiteral("filed");
+        return outcome.outcome.status == Outcome::Status::Refused ? outcome.outcome.message
+                                                                  : QStringLiteral("filed");
     }
 
     static QString viaAdd(const TempLibrary& lib, const Card& card)

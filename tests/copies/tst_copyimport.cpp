@@ -5,6 +5,7 @@
 #include "library/HistoryLists.h"
 #include "library/LibraryCheck.h"
 #include "library/RecordStore.h"
+#include "support/CardFixture.h"
 #include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
@@ -145,6 +146,48 @@ private Q_SLOTS:
         // Importing again files the same entries again, with the next numbers.
         const QList<ImportedEntry> again = importAll(lib, text, {3});
         QCOMPARE(again.at(0).cardNumber, QByteArray("00000004"));
+    }
+
+    // An import places cards as saving them one by one does: the same numbers, files and bytes, where
+    // files fill up within one batch, regions take turns, and a link stands at a card file's name.
+    void importPlacesCardsAsSavesDo()
+    {
+        TempLibrary saved;
+        TempLibrary imported;
+        QByteArray copy;
+        for (const TempLibrary* lib : {&saved, &imported}) {
+            QVERIFY(QDir().mkpath(lib->path("信息库/政治/2006")));
+            QVERIFY(QFile::link(lib->path("elsewhere.txt"), lib->path("信息库/政治/2006/n上海0000002.txt")));
+        }
+        for (int i = 0; i < 12; ++i) {
+            const char* region = i % 3 == 2 ? "上海" : "北京";
+            const QByteArray title = gb::u8("题") + QByteArray::number(i);
+            const QByteArray content(7000 + 1000 * (i % 4), char('a' + i));
+            QVERIFY(fileCard(saved.folder(), gb::u8("政治.z"), title, "2006", gb::u8(region), content).ok());
+            copy += title + gb::kCopyFieldMark + gb::u8(region) + gb::kCopyFieldMark + gb::u8("政治") +
+                    gb::kCopyFieldMark + "2006" + gb::kCopyFieldMark + "00000077" + gb::kCopyFieldMark +
+                    content + gb::kCopyEnd;
+        }
+        for (const ImportedEntry& entry : importAll(imported, copy))
+            QVERIFY2(entry.filed, entry.reason.constData());
+
+        const QDir savedFolder(saved.path("信息库/政治/2006"));
+        const QStringList names = savedFolder.entryList(QDir::Files | QDir::System, QDir::Name);
+        QCOMPARE(QDir(imported.path("信息库/政治/2006")).entryList(QDir::Files | QDir::System, QDir::Name),
+                 names);
+        QVERIFY(names.contains(QStringLiteral("n北京0000003.txt")) &&
+                names.contains(QStringLiteral("n上海0000003.txt")));
+        for (const QString& name : names) {
+            if (!QFileInfo(savedFolder.filePath(name)).isSymLink())
+                QCOMPARE(TempLibrary::readFile(imported.path("信息库/政治/2006/" + name)),
+                         TempLibrary::readFile(savedFolder.filePath(name)));
+        }
+        QVERIFY(!QFileInfo::exists(saved.path("elsewhere.txt")));
+        QVERIFY(!QFileInfo::exists(imported.path("elsewhere.txt")));
+        QList<QByteArray> importedEntries = indexEntries(imported, "2006", "政治");
+        for (QByteArray& entry : importedEntries)
+            entry.replace(gb::encode(imported.folder()), gb::encode(saved.folder()));
+        QCOMPARE(importedEntries, indexEntries(saved, "2006", "政治"));
     }
 
     void continuesTheLibrarysNumbersAndFiles()

@@ -249,7 +249,7 @@ private Q_SLOTS:
         for (const char* title : {"北京奥运会开幕", "神舟七号发射成功", "全球金融危机"})
             QVERIFY(fileCard(lib.folder(), gb::u8("政治.z"), gb::u8(title), gb::u8("2008"), gb::u8("北京"),
                              gb::u8(title) + gb::u8("。\r\n北京新闻：这是一张信息卡片的内容。"))
-                        .status == SaveOutcome::Status::Saved);
+                        .ok());
         TestApp app(lib.folder());
         app.screen.screenSize = scheme.screen;
         app.screen.availableArea = scheme.available;

@@ -52,7 +52,7 @@ bool seed(const QString& sandbox, const QString& library)
         const SaveOutcome saved =
             fileCard(library, gb::u8(i % 2 ? "政治.z" : "新闻.x"), "card" + QByteArray::number(i), year,
                      gb::u8(regions[i % 3]), body);
-        if (saved.status != SaveOutcome::Status::Saved)
+        if (!saved.ok())
             return false;
     }
     const QString copies = InfoLibrary(library).copyFolder();

@@ -215,11 +215,11 @@ private Q_SLOTS:
         TempLibrary lib;
         const QStringList before = filesUnder(QFileInfo(lib.folder()).path(), kWithHidden);
         const SaveOutcome outcome = save(lib, {entry, title, year, region, content, true});
-        QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Refused);
         QCOMPARE(outcome.check, check);
         if (check != SaveOutcome::Check::UnsafeInput)
-            QCOMPARE(outcome.message, CardSaver::checkMessage(check));
-        QVERIFY(!outcome.message.isEmpty());
+            QCOMPARE(outcome.outcome.message, gb::decode(CardSaver::checkMessage(check)));
+        QVERIFY(!outcome.outcome.message.isEmpty());
         // No card, index entry, copy or history; only the empty folders and index database a category
         // click would also have made.
         QStringList after = filesUnder(QFileInfo(lib.folder()).path(), kWithHidden);
@@ -233,8 +233,10 @@ private Q_SLOTS:
     void unknownCustomEntryDoesNothing()
     {
         TempLibrary lib;
-        QCOMPARE(save(lib, form("题", "2006", "北京", gb::u8("内容"), "宠物.v")).status,
-                 SaveOutcome::Status::NoCategory);
+        const SaveOutcome outcome = save(lib, form("题", "2006", "北京", gb::u8("内容"), "宠物.v"));
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Refused);
+        QCOMPARE(outcome.check, SaveOutcome::Check::CategoryGone);
+        QVERIFY(outcome.outcome.message.isEmpty());
     }
 
     void customCategoryFilesUnderItsCode()
@@ -318,8 +320,8 @@ private Q_SLOTS:
         const SaveOutcome outcome = save(lib, form("题", "2006", "北京", gb::u8("内容"), "政治.z", true));
         QFile::setPermissions(lib.path("信息库/政治/2006"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QVERIFY(outcome.message.startsWith(gb::u8("信息未能存入信息库（卡片文件未能写入：")));
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Failed);
+        QVERIFY(outcome.outcome.message.startsWith(QStringLiteral("信息未能存入信息库（卡片文件未能写入：")));
         QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
         QVERIFY(filesUnder(lib.library().copyFolder(), kWithHidden).isEmpty());
     }
@@ -358,12 +360,12 @@ private Q_SLOTS:
         if (isFile) {
             // A linked card file is passed over: the typed card and the imported one go to the region's
             // next file.
-            QVERIFY2(saved.status == SaveOutcome::Status::Saved, saved.message.constData());
+            QVERIFY2(saved.ok(), qPrintable(saved.outcome.message));
             QVERIFY(QFileInfo(lib.path("信息库/政治/2006/n北京0000002.txt")).isFile());
             QVERIFY2(imported.at(0).filed, imported.at(0).reason.constData());
             QCOMPARE(imported.at(0).cardFile, lib.path("信息库/政治/2006/n北京0000002.txt"));
         } else if (link != QStringLiteral("副本备存")) {
-            QCOMPARE(saved.status, SaveOutcome::Status::Failed);
+            QCOMPARE(saved.outcome.status, Outcome::Status::Failed);
             QVERIFY(!imported.at(0).filed);
             QVERIFY(!imported.at(0).reason.isEmpty());
         }
@@ -382,8 +384,9 @@ private Q_SLOTS:
         QCOMPARE(copies[0].card().content, gb::u8("a¨b"));
     }
 
-    // The one-pass scan check reads large libraries with finds the records, titles and numbers that
-    // splitting finds, on any bytes: marks inside a character, after the fifth, or cut off at the end.
+    // The one-pass scan check reads large libraries with, and the cut that removals and the editor make,
+    // find the records, titles and numbers that splitting finds, on any bytes: marks inside a character,
+    // after the fifth, or cut off at the end.
     void recordScanAgreesWithSplitting()
     {
         QList<QByteArray> texts = {
@@ -404,6 +407,7 @@ private Q_SLOTS:
         }
         for (const QByteArray& text : std::as_const(texts)) {
             QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
+            QCOMPARE(splitCardText(text), pieces);
             const QByteArray tail = pieces.takeLast();
             QList<CardRecordSpan> spans;
             const qsizetype tailStart =

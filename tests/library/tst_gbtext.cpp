@@ -40,6 +40,8 @@ private Q_SLOTS:
         QTest::newRow("ideographic") << gb::u8("　两会　召开　") << gb::u8("两会召开") << gb::u8("两会　召开");
         QTest::newRow("mixed")       << gb::u8(" 　北京 ")       << gb::u8("北京")     << gb::u8("北京");
         QTest::newRow("only spaces") << gb::u8(" 　 ")           << QByteArray()       << QByteArray();
+        QTest::newRow("none")        << gb::u8("北京a")          << gb::u8("北京a")    << gb::u8("北京a");
+        QTest::newRow("runs")        << gb::u8("𠀀 a　𠀀b ")      << gb::u8("𠀀a𠀀b")   << gb::u8("𠀀 a　𠀀b");
         // "啊、" is B0 A1 A1 A2: the ideographic space's bytes (A1 A1) straddle the two characters.
         QTest::newRow("no straddle") << gb::u8("啊、")           << gb::u8("啊、")     << gb::u8("啊、");
         // clang-format on
@@ -128,6 +130,27 @@ private Q_SLOTS:
                 bool decoded = false;
                 const QString text = gb::decodeChecked(code, &decoded);
                 QCOMPARE(gb::isValidText(code), decoded && gb::encode(text) == code);
+            }
+        }
+    }
+
+    // The check knows the assigned 4-byte runs without asking the codec: every code must agree with it.
+    void everyFourByteCodeAgreesWithTheCodec()
+    {
+        QByteArray code(4, Qt::Uninitialized);
+        for (int b1 = 0x81; b1 <= 0xFE; ++b1) {
+            for (int b2 = 0x30; b2 <= 0x39; ++b2) {
+                for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
+                    for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+                        code[0] = char(b1), code[1] = char(b2), code[2] = char(b3), code[3] = char(b4);
+                        bool decoded = false;
+                        gb::decodeChecked(code, &decoded);
+                        if (gb::isValidText(code) != decoded)
+                            QFAIL(qPrintable(QStringLiteral("%1: the codec says %2")
+                                                 .arg(QString::fromLatin1(code.toHex(' ')))
+                                                 .arg(decoded ? "assigned" : "unassigned")));
+                    }
+                }
             }
         }
     }

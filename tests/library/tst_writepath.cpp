@@ -99,9 +99,9 @@ private Q_SLOTS:
             "CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(FAIL, 'disk full'); END;"));
 
         const SaveOutcome outcome = save(lib, form("第二", "2006", "北京", "第二内容"));
-        QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QVERIFY2(gb::decode(outcome.message).contains(QStringLiteral("索引未能写入")),
-                 qPrintable(gb::decode(outcome.message)));
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Failed);
+        QVERIFY2(outcome.outcome.message.contains(QStringLiteral("索引未能写入")),
+                 qPrintable(outcome.outcome.message));
         QCOMPARE(TempLibrary::readFile(cardFile), before);
         QVERIFY(!QFile::exists(lib.library().intentPath()));
 
@@ -213,9 +213,9 @@ private Q_SLOTS:
             QVERIFY(runSql(indexPath, damage.constData()));
 
         const SaveOutcome outcome = save(lib, form("第二", "2006", "北京", "第二内容"));
-        QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QVERIFY2(gb::decode(outcome.message).contains(says), qPrintable(gb::decode(outcome.message)));
-        QVERIFY(!gb::decode(outcome.message).contains(QStringLiteral("磁盘空间")));
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Failed);
+        QVERIFY2(outcome.outcome.message.contains(says), qPrintable(outcome.outcome.message));
+        QVERIFY(!outcome.outcome.message.contains(QStringLiteral("磁盘空间")));
         QCOMPARE(TempLibrary::readFile(cardFile), before);
         QVERIFY(LibraryCheck::run(lib.library(), false).count(LibraryCheck::Kind::DamagedDatabase) >= 1);
     }
@@ -255,8 +255,8 @@ private Q_SLOTS:
         TempLibrary lib;
         const SaveOutcome outcome =
             save(lib, {gb::u8("政治.z"), gb::u8("题"), year, region, gb::u8("内容"), false});
-        QCOMPARE(outcome.status, SaveOutcome::Status::Refused);
-        QVERIFY2(gb::decode(outcome.message).contains(says), qPrintable(gb::decode(outcome.message)));
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Refused);
+        QVERIFY2(outcome.outcome.message.contains(says), qPrintable(outcome.outcome.message));
         QCOMPARE(QDir(lib.path("信息库/政治")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
         QCOMPARE(QDir(lib.path("索引数据")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -289,8 +289,8 @@ private Q_SLOTS:
         const SaveOutcome outcome = save(lib, form("题", "2006", "北京", "内容"));
         qunsetenv("JCXH_LOCK_WAIT_MS");
         ::close(other);
-        QCOMPARE(outcome.status, SaveOutcome::Status::Failed);
-        QCOMPARE(outcome.message, LibraryLock::busyMessage());
+        QCOMPARE(outcome.outcome.status, Outcome::Status::Failed);
+        QCOMPARE(outcome.outcome.message, gb::decode(LibraryLock::busyMessage()));
         QVERIFY(!QFile::exists(lib.path("信息库/政治/2006/n北京0000001.txt")));
         QVERIFY(save(lib, form("题", "2006", "北京", "内容")).ok());
     }
