@@ -2,6 +2,8 @@
 
 #include "library/GbText.h"
 
+#include <cstring>
+
 namespace {
 
 QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
@@ -42,33 +44,74 @@ QByteArrayView CardRecordSpan::field(const QByteArray& text, int i) const
     return QByteArrayView(text.constData() + from, to - from);
 }
 
+static inline qsizetype charStep(const unsigned char* data, qsizetype size, qsizetype pos)
+{
+    const unsigned char lead = data[pos];
+    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
+        return 1;
+    const unsigned char second = data[pos + 1];
+    if (second >= 0x30 && second <= 0x39)
+        return pos + 3 < size ? 4 : 1;
+    return 2;
+}
+
 qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const CardRecordSpan&)>& visit)
 {
-    // The same character walk as gb::indexOf, so "◇" and "〃" count only where a character starts.
     const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
     const qsizetype size = text.size();
     CardRecordSpan span;
     qsizetype pos = 0;
     while (pos < size) {
-        const unsigned char lead = data[pos];
-        if (lead < 0x81 || lead == 0xFF || pos + 1 >= size) {
-            ++pos;
+        if (span.marks < 5) {
+            const qsizetype length = charStep(data, size, pos);
+            if (length == 2 && data[pos] == 0xA1) {
+                if (data[pos + 1] == 0xF3) {
+                    span.end = pos;
+                    visit(span);
+                    span = CardRecordSpan();
+                    span.start = pos + 2;
+                } else if (data[pos + 1] == 0xA8) {
+                    span.mark[span.marks++] = pos;
+                }
+            }
+            pos += length;
             continue;
         }
-        const unsigned char second = data[pos + 1];
-        if (second >= 0x30 && second <= 0x39) {
-            pos += pos + 3 < size ? 4 : 1;
-            continue;
+        // Past the fifth mark only "◇" counts: find its bytes, then make sure a character starts there.
+        qsizetype end = -1;
+        for (qsizetype from = pos + 1; from < size;) {
+            const void* hit = memchr(data + from, 0xF3, size_t(size - from));
+            if (!hit)
+                break;
+            const qsizetype at = static_cast<const unsigned char*>(hit) - data;
+            if (data[at - 1] == 0xA1) {
+                end = at - 1;
+                break;
+            }
+            from = at + 1;
         }
-        if (lead == 0xA1 && second == 0xF3) {
-            span.end = pos;
+        if (end < 0)
+            break;
+        // Two bytes below 0x30 in a row (a line break) end a character whatever came before them, so the
+        // walk to the hit starts after the last such pair.
+        qsizetype from = pos;
+        for (qsizetype q = end - 1; q > pos; --q) {
+            if (data[q] < 0x30 && data[q - 1] < 0x30) {
+                from = q + 1;
+                break;
+            }
+        }
+        while (from < end)
+            from += charStep(data, size, from);
+        if (from == end) {
+            span.end = end;
             visit(span);
             span = CardRecordSpan();
-            span.start = pos + 2;
-        } else if (lead == 0xA1 && second == 0xA8 && span.marks < 5) {
-            span.mark[span.marks++] = pos;
+            span.start = end + 2;
+            pos = end + 2;
+        } else {
+            pos = from;
         }
-        pos += 2;
     }
     return span.start;
 }

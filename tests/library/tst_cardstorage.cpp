@@ -405,6 +405,19 @@ private Q_SLOTS:
             }
             texts.append(text);
         }
+        // Whole records with their five marks, so the scan's jump past the fifth one is taken too.
+        static const char* const tokens[] = {
+            "\xA1\xA8", "\xA1\xF3", "\r\n",     "\x81\x30",        "\xA1", "\xF3", "\x81",
+            "\x0A",     "a",        "\xB0\xA1", "\x81\x30\x0D\x0A"};
+        for (int n = 0; n < 300; ++n) {
+            QByteArray text;
+            for (int i = 0; i < 120; ++i) {
+                state = state * 1103515245 + 12345;
+                const quint32 pick = (state >> 16) % 16;
+                text += pick < 11 ? QByteArray(tokens[pick]) : QByteArray("\xA1\xA8");
+            }
+            texts.append(text);
+        }
         for (const QByteArray& text : std::as_const(texts)) {
             QList<QByteArray> pieces = gb::split(text, gb::kCardEnd);
             QCOMPARE(splitCardText(text), pieces);
