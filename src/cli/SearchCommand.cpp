@@ -46,8 +46,8 @@ int searchCommand(Context& context, const QStringList& args)
     const QString folder = context.programFolder();
     const SearchCheck check =
         checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
-    if (!check.ok) {
-        context.error(check.message);
+    if (!check.ok()) {
+        context.error(check.outcome.message);
         return Refused;
     }
     ResultPages pages;

@@ -14,42 +14,36 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
 {
     CategoryPick pick;
     const std::optional<CategoryCatalog::Resolved> category = catalog.resolve(entry);
-    if (!category) {
-        pick.status = CategoryPick::Status::NoCategory;
+    if (!category)
         return pick;
-    }
     const QByteArray yearFolder = gb::removeSpaces(year);
     if (!fieldrules::isYearFolder(yearFolder)) {
-        pick.message = fieldrules::yearShapeMessage();
+        pick.outcome = Outcome::refused(gb::decode(fieldrules::yearShapeMessage()));
         return pick;
     }
     // The year folder and the key become folder names: refuse what could leave the library.
-    if (const auto message = unsafeNameMessage(yearFolder, "年限或年份")) {
-        pick.message = *message;
-        return pick;
-    }
-    if (const auto message = unsafeNameMessage(category->key, "分类目录")) {
-        pick.message = *message;
-        return pick;
+    for (const auto& [name, caption] : {std::pair{yearFolder, "年限或年份"}, {category->key, "分类目录"}}) {
+        if (const auto message = unsafeNameMessage(name, caption)) {
+            pick.outcome = Outcome::refused(gb::decode(*message));
+            return pick;
+        }
     }
     const CardStorage storage(InfoLibrary(programFolder), installationNumber);
     pick.cardNumber = storage.nextCardNumber(yearFolder, category->key);
     pick.shortName = gb::removeSpaces(gb::leftBytes(entry, 4));
-    pick.status = CategoryPick::Status::Picked;
+    pick.outcome = Outcome::done();
     return pick;
 }
 
 HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Kind kind,
                                   const QByteArray& value)
 {
-    HistoryRemoval removal;
     const LibraryLock lock(programFolder);
-    if (!lock.isHeld()) {
-        removal.message = lock.message();
-        return removal;
-    }
-    removal.removed = HistoryLists(InfoLibrary(programFolder).historyPath()).removeFirst(kind, value);
-    return removal;
+    if (!lock.isHeld())
+        return Outcome::failure(QStringLiteral("取得写入权"), gb::decode(lock.message()));
+    return HistoryLists(InfoLibrary(programFolder).historyPath()).removeFirst(kind, value)
+               ? Outcome::done()
+               : Outcome::refused();
 }
 
 } // namespace entry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/HistoryLists.h"
+#include "library/Outcome.h"
 
 class CategoryCatalog;
 
@@ -12,14 +13,9 @@ namespace entry {
 
 struct CategoryPick
 {
-    enum class Status
-    {
-        Picked,
-        NoCategory, // a custom entry the table no longer holds: nothing happens, no message
-        Refused,    // `message`, titled "提示"; the number label keeps its value
-    };
-    Status status = Status::Refused;
-    QByteArray message;
+    // Refused with a message (titled "提示"): the number label keeps its value. Refused without one: a
+    // custom entry the table no longer holds, and nothing happens.
+    Outcome outcome = Outcome::refused();
     QByteArray cardNumber; // 8 digits
     QByteArray shortName;  // the entry's first 4 bytes, spaces removed
 };
@@ -29,11 +25,9 @@ struct CategoryPick
 CategoryPick pickCategory(const QString& programFolder, const QByteArray& installationNumber,
                           const CategoryCatalog& catalog, const QByteArray& entry, const QByteArray& year);
 
-struct HistoryRemoval
-{
-    bool removed = false; // a record holding the value was found and deleted
-    QByteArray message;   // why nothing could be deleted (the writer lock), titled "错误"
-};
+// Done: a record holding the value was found and deleted. Refused without a message: none was found.
+// Failed: nothing could be deleted (the writer lock), shown titled "错误".
+using HistoryRemoval = Outcome;
 // "删除" in the history tidy window: the first record holding value, under the library's writer lock.
 HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Kind kind,
                                   const QByteArray& value);

@@ -141,19 +141,19 @@ void EntryWindow::pickCategory(QListWidgetItem* item)
     const entry::CategoryPick pick =
         entry::pickCategory(programFolder(), installationNumber(), m_context.categories.current(),
                             gb::encode(item->text()), gb::encode(m_yearEdit->text()));
-    if (pick.status == entry::CategoryPick::Status::Picked) {
+    if (pick.outcome.ok()) {
         m_currentCategoryRow = m_categoryList->row(item);
         m_numberLabel->setText(gb::decode(pick.cardNumber));
         m_categoryNameEdit->setText(gb::decode(pick.shortName));
     }
     highlightCurrentCategory();
-    if (pick.status == entry::CategoryPick::Status::Picked)
+    if (pick.outcome.ok())
         return;
     // A refused pick leaves the earlier category current, highlighted as well as named; the list
     // view may still select the row it moved to once this returns, so the highlight follows then too.
     QTimer::singleShot(0, this, &EntryWindow::highlightCurrentCategory);
-    if (pick.status == entry::CategoryPick::Status::Refused)
-        m_context.platform.prompt.information(gb::decode(pick.message));
+    if (!pick.outcome.message.isEmpty())
+        m_context.platform.prompt.information(pick.outcome.message);
 }
 
 void EntryWindow::stepYear(int delta)

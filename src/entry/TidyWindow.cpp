@@ -118,8 +118,8 @@ void TidyWindow::deleteSelected()
     // Only a record the find really found is deleted; a value gone by other means stays listed.
     const entry::HistoryRemoval removal =
         entry::removeHistoryValue(m_context.state.programFolder, m_kind, gb::encode(item->text()));
-    if (!removal.message.isEmpty())
-        m_context.platform.prompt.error(gb::decode(removal.message));
-    else if (removal.removed)
+    if (removal.failed())
+        m_context.platform.prompt.error(removal.message);
+    else if (removal.ok())
         item->setText(kDeletedMark);
 }

@@ -660,9 +660,9 @@ void SearchPanel::search()
     form.years = searchForm::items(boxText(m_yearEdit));
     form.regions = searchForm::items(boxText(m_regionEdit));
     const SearchCheck check = m_session->start(form, m_context.categories.current());
-    if (!check.ok) {
+    if (!check.ok()) {
         m_progressReset.start();
-        m_context.platform.prompt.information(gb::decode(check.message));
+        m_context.platform.prompt.information(check.outcome.message);
         return;
     }
     for (QTextEdit* page : m_resultPages)

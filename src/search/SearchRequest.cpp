@@ -65,7 +65,7 @@ namespace {
 SearchCheck refused(const QByteArray& message)
 {
     SearchCheck check;
-    check.message = message;
+    check.outcome = Outcome::refused(gb::decode(message));
     return check;
 }
 
@@ -144,7 +144,7 @@ SearchCheck checkSearchRequest(const SearchForm& form, const CategoryCatalog& ca
     request.keyword2 = gb::removeSpaces(form.keyword2);
 
     SearchCheck check;
-    check.ok = true;
+    check.outcome = Outcome::done();
     check.request = std::move(request);
     return check;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CategoryCatalog.h"
+#include "library/Outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,9 +37,9 @@ struct SearchForm
 
 struct SearchCheck
 {
-    bool ok = false;
-    QByteArray message; // titled "提示", information icon
+    Outcome outcome = Outcome::refused(); // a refusal is shown titled "提示", information icon
     SearchRequest request;
+    bool ok() const { return outcome.ok(); }
 };
 
 // Items of a box separated by "，"; empty items (a trailing "，" from the pickers) are skipped, so an

@@ -43,7 +43,7 @@ SearchCheck SearchSession::start(const SearchForm& form, const CategoryCatalog& 
         return {};
     const QString folder = m_programFolder;
     SearchCheck check = checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
-    if (!check.ok)
+    if (!check.ok())
         return check;
 
     auto run = std::make_shared<Run>();

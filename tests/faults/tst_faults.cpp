@@ -103,7 +103,7 @@ bool foundBySearch(const QString& folder, const CategoryCatalog& catalog, const 
     form.years = {gb::u8("2006")};
     const SearchCheck check =
         checkSearchRequest(form, catalog, [&folder] { return rememberedYears(folder); });
-    if (!check.ok)
+    if (!check.ok())
         return false;
     ResultPages pages;
     SearchProgress progress;

@@ -54,11 +54,11 @@ private Q_SLOTS:
             QVERIFY(other.held);
             const entry::HistoryRemoval removal =
                 entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999");
-            QCOMPARE(removal.message, LibraryLock::busyMessage());
-            QVERIFY(!removal.removed);
+            QCOMPARE(removal.status, Outcome::Status::Failed);
+            QCOMPARE(removal.message, gb::decode(LibraryLock::busyMessage()));
             QVERIFY(history.stored(HistoryLists::Kind::Year).contains("1999"));
         }
-        QVERIFY(entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999").removed);
+        QVERIFY(entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999").ok());
         QVERIFY(!history.stored(HistoryLists::Kind::Year).contains("1999"));
     }
 

@@ -79,9 +79,9 @@ private Q_SLOTS:
             // A damaged value is passed over.
             return QList<QByteArray>{gb::u8("2005"), gb::u8("2006"), gb::u8("../x"), gb::u8("2005")};
         });
-        QCOMPARE(check.message, message);
-        QCOMPARE(check.ok, message.isEmpty());
-        if (!check.ok)
+        QCOMPARE(check.outcome.message, gb::decode(message));
+        QCOMPARE(check.ok(), message.isEmpty());
+        if (!check.ok())
             return;
         QCOMPARE(check.request.multi, multi);
         QCOMPARE(check.request.categoryKeys, keys);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         const SearchForm form{
             false, {gb::u8("政治.z")}, gb::u8("new york"), gb::u8("　两 会"), {gb::u8("2006")}, {}};
         const SearchCheck check = checkSearchRequest(form, catalog(), {});
-        QVERIFY(check.ok);
+        QVERIFY(check.ok());
         QCOMPARE(check.request.keyword1, QByteArray("newyork"));
         QCOMPARE(check.request.keyword2, gb::u8("两会"));
         QVERIFY(check.request.regionItems.isEmpty());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         const SearchForm form{false, {gb::u8("政治.z")}, gb::u8("甲"), {}, {}, {}};
         const SearchCheck check =
             checkSearchRequest(form, catalog(), [&] { return rememberedYears(lib.folder()); });
-        QVERIFY(check.ok);
+        QVERIFY(check.ok());
         QVERIFY(check.request.yearItems.isEmpty());
     }
 

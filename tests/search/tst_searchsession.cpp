@@ -48,8 +48,8 @@ private Q_SLOTS:
         SearchSession session(lib.folder());
         QSignalSpy finished(&session, &SearchSession::finished);
         const SearchCheck check = session.start(form(""), CategoryCatalog());
-        QVERIFY(!check.ok);
-        QCOMPARE(check.message, searchText::noKeywordMessage());
+        QVERIFY(!check.ok());
+        QCOMPARE(check.outcome.message, gb::decode(searchText::noKeywordMessage()));
         QVERIFY(!session.running());
         QTest::qWait(20);
         QCOMPARE(finished.count(), 0);
@@ -70,9 +70,9 @@ private Q_SLOTS:
         SearchSession session(lib.folder());
         QSignalSpy finished(&session, &SearchSession::finished);
         QSignalSpy progressed(&session, &SearchSession::progressed);
-        QVERIFY(session.start(form("关 键"), CategoryCatalog()).ok);
+        QVERIFY(session.start(form("关 键"), CategoryCatalog()).ok());
         QVERIFY(session.running());
-        QVERIFY(!session.start(form("关键"), CategoryCatalog()).ok); // one search at a time
+        QVERIFY(!session.start(form("关键"), CategoryCatalog()).ok()); // one search at a time
         QVERIFY(finished.wait(10000));
         QVERIFY(!session.running());
         QVERIFY(!session.result().stopped);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         session.setScan(&scanUntilStopped);
         QSignalSpy finished(&session, &SearchSession::finished);
         QSignalSpy progressed(&session, &SearchSession::progressed);
-        QVERIFY(session.start(form("甲"), CategoryCatalog()).ok);
+        QVERIFY(session.start(form("甲"), CategoryCatalog()).ok());
         QVERIFY(!finished.wait(100)); // still scanning
         session.stop();
         QVERIFY(finished.wait(5000));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         auto running = std::make_unique<SearchSession>(lib.folder());
         running->setScan(&scanUntilStopped);
         QSignalSpy never(running.get(), &SearchSession::finished);
-        QVERIFY(running->start(form("甲"), CategoryCatalog()).ok);
+        QVERIFY(running->start(form("甲"), CategoryCatalog()).ok());
         QTest::qWait(20);
         running.reset();
         QTest::qWait(20);
