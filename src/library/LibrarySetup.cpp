@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LibrarySetup {
@@ -122,6 +124,22 @@ bool lockFolder(const QString& folder, int* fd)
     return *fd >= 0 && ::flock(*fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Locks a folder this program just made, and checks it is still there under its name: a clean-up that
+// locked it first has removed it.
+bool lockOwnFolder(const QString& folder, int* fd)
+{
+    struct stat held = {};
+    struct stat named = {};
+    if (lockFolder(folder, fd) && ::fstat(*fd, &held) == 0 && held.st_nlink > 0 &&
+        ::lstat(QFile::encodeName(folder).constData(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+        return true;
+    if (*fd >= 0)
+        ::close(*fd);
+    *fd = -1;
+    return false;
+}
+
 QString buildingPrefix(const QString& target)
 {
     return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".init-");
@@ -213,18 +231,27 @@ Outcome create(const QString& programFolder)
     removeLeftoverBuilds(target);
     // Built beside its place and moved in whole, so a killed init leaves no half-made library, and of
     // two programs making it at once one wins and the other finds it made.
-    QTemporaryDir building(parent + '/' + buildingPrefix(target) + QStringLiteral("XXXXXX"));
-    if (!building.isValid())
-        return Outcome::failure(
-            kStepBuild, QStringLiteral("无法在“%1”中建立信息库：%2").arg(parent, building.errorString()));
-    const QString made = building.path();
     // Locked while it is built: the next init or first use removes it only once its builder is gone.
+    // Another program's clean-up can remove a fresh folder before its lock is taken; then take another.
+    std::optional<QTemporaryDir> building;
     int lock = -1;
-    lockFolder(made, &lock);
-    const auto unlock = qScopeGuard([lock] {
+    const auto unlock = qScopeGuard([&lock] {
         if (lock >= 0)
             ::close(lock);
     });
+    for (int attempt = 0; attempt < 8 && lock < 0; ++attempt) {
+        building.emplace(parent + '/' + buildingPrefix(target) + QStringLiteral("XXXXXX"));
+        if (!building->isValid())
+            return Outcome::failure(
+                kStepBuild,
+                QStringLiteral("无法在“%1”中建立信息库：%2").arg(parent, building->errorString()));
+        if (!lockOwnFolder(building->path(), &lock))
+            building->setAutoRemove(false); // gone already, or another program's
+    }
+    if (lock < 0)
+        return Outcome::failure(
+            kStepBuild, QStringLiteral("无法在“%1”中建立信息库：建立中的文件夹一再被移走。").arg(parent));
+    const QString made = building->path();
     QString error;
     if (!copyTree(source, made, &error))
         return Outcome::failure(kStepTemplate, error);
@@ -249,7 +276,7 @@ Outcome create(const QString& programFolder)
         return Outcome::failure(
             kStepMove, QStringLiteral("信息库未能建立：无法把它移到“%1”（%2）。").arg(target, reason));
     }
-    building.setAutoRemove(false);
+    building->setAutoRemove(false);
     return Outcome::done();
 }
 
@@ -267,8 +294,9 @@ Outcome ensure(const QString& programFolder)
         if (confined::kindOf(library.files(), library.cardRoot()) == confined::Kind::Folder ||
             confined::kindOf(library.files(), library.indexRoot()) == confined::Kind::Folder)
             return damaged;
+        // Another program making it at the same moment may land it between our look and our build.
         const Outcome made = create(programFolder);
-        if (!made.ok())
+        if (!made.ok() && !isLibrary(programFolder))
             return made;
     }
     RecordFile indexTemplate;

@@ -291,6 +291,35 @@ private Q_SLOTS:
     }
 
     // Four programs filing at once into one index database, on a library none of them has made yet.
+    // Programs that make the library at the same moment: each add lands, whichever made it.
+    void concurrentFirstAddsAllLand()
+    {
+        int failed = 0;
+        QStringList reasons;
+        for (int round = 0; round < 40; ++round) {
+            QTemporaryDir dir;
+            const QString folder = dir.path() + QStringLiteral("/集萃星舟");
+            QList<QProcess*> adders;
+            for (int w = 0; w < 4; ++w) {
+                auto* adder = new QProcess(this);
+                adder->start(QStringLiteral(JCXH_BINARY),
+                             {"--library", folder, "add", "--category", "政治", "--title",
+                              QStringLiteral("t%1").arg(w), "--year", "2006", "--region", "北京", "--content",
+                              QStringLiteral("c%1").arg(w)});
+                adders.append(adder);
+            }
+            for (QProcess* adder : std::as_const(adders)) {
+                QVERIFY(adder->waitForFinished(60000));
+                if (adder->exitCode() != 0) {
+                    ++failed;
+                    reasons.append(QString::fromUtf8(adder->readAllStandardError()));
+                }
+            }
+            qDeleteAll(adders);
+        }
+        QVERIFY2(failed == 0, qPrintable(reasons.join(QLatin1Char('\n'))));
+    }
+
     void concurrentWritersGetDistinctNumbers()
     {
         const int perWriter = envInt("JCXH_FAULT_WRITES", 200);
