@@ -41,9 +41,7 @@ HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Ki
     const LibraryLock lock(programFolder);
     if (!lock.isHeld())
         return Outcome::failure(QStringLiteral("取得写入权"), gb::decode(lock.message()));
-    return HistoryLists(InfoLibrary(programFolder).historyPath()).removeFirst(kind, value)
-               ? Outcome::done()
-               : Outcome::refused();
+    return HistoryLists(InfoLibrary(programFolder).historyPath()).removeFirst(kind, value);
 }
 
 } // namespace entry

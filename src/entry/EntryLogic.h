@@ -26,7 +26,8 @@ CategoryPick pickCategory(const QString& programFolder, const QByteArray& instal
                           const CategoryCatalog& catalog, const QByteArray& entry, const QByteArray& year);
 
 // Done: a record holding the value was found and deleted. Refused without a message: none was found.
-// Failed: nothing could be deleted (the writer lock), shown titled "错误".
+// Failed: nothing could be deleted (the writer lock, or a history that cannot be read or written),
+// shown titled "错误".
 using HistoryRemoval = Outcome;
 // "删除" in the history tidy window: the first record holding value, under the library's writer lock.
 HistoryRemoval removeHistoryValue(const QString& programFolder, HistoryLists::Kind kind,

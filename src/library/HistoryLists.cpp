@@ -72,11 +72,14 @@ QList<QByteArray> HistoryLists::stored(Kind kind) const
     return values;
 }
 
-bool HistoryLists::removeFirst(Kind kind, const QByteArray& value)
+Outcome HistoryLists::removeFirst(Kind kind, const QByteArray& value)
 {
+    const auto failed = [](const QString& step, const QString& cause) {
+        return Outcome::failure(step, QStringLiteral("历史记录未能删除：") + cause);
+    };
     RecordFile file;
     if (!file.open(m_path))
-        return false;
+        return failed(QStringLiteral("打开历史记录"), file.lastError());
     const QByteArray wanted = gb::removeSpaces(value);
     std::optional<qint64> found;
     file.forEach([&](const RecordFile::Row& row) {
@@ -85,6 +88,9 @@ bool HistoryLists::removeFirst(Kind kind, const QByteArray& value)
         return !found;
     });
     if (!found)
-        return false;
-    return file.markDeleted(*found) && file.pack();
+        return file.readFailed() ? failed(QStringLiteral("读取历史记录"), file.lastError())
+                                 : Outcome::refused();
+    if (!file.markDeleted(*found) || !file.pack())
+        return failed(QStringLiteral("写入历史记录"), file.lastError());
+    return Outcome::done();
 }

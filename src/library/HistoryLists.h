@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Outcome.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,9 +26,9 @@ public:
     QList<QByteArray> distinct(Kind kind) const;
     // Every non-empty value exactly as stored, repeats included (the tidy window's list).
     QList<QByteArray> stored(Kind kind) const;
-    // Deletes the first record whose value (spaces removed) equals value (spaces removed); false when
-    // none matched.
-    bool removeFirst(Kind kind, const QByteArray& value);
+    // Deletes the first record whose value (spaces removed) equals value (spaces removed). Refused with
+    // no message when none matched; Failed when the history could not be read or written.
+    Outcome removeFirst(Kind kind, const QByteArray& value);
 
 private:
     QString m_path;

@@ -100,7 +100,7 @@ private Q_SLOTS:
             QCOMPARE(history.stored(HistoryLists::Kind::Region), QList<QByteArray>{gb::u8(" 北京")});
 
             // A value deleted by other means is not found, so nothing else goes.
-            QVERIFY(history.removeFirst(HistoryLists::Kind::Region, gb::u8("北京")));
+            QVERIFY(history.removeFirst(HistoryLists::Kind::Region, gb::u8("北京")).ok());
             list->setCurrentRow(0);
             clickButton(tidy, "deleteButton");
             QCOMPARE(history.stored(HistoryLists::Kind::Year).size(), 2);

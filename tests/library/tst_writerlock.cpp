@@ -60,6 +60,13 @@ private Q_SLOTS:
         }
         QVERIFY(entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999").ok());
         QVERIFY(!history.stored(HistoryLists::Kind::Year).contains("1999"));
+        // Not found is nothing to say; a history that will not open is an error, not "not found".
+        QCOMPARE(entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999").status,
+                 Outcome::Status::Refused);
+        QVERIFY(TempLibrary::writeFile(lib.library().historyPath(), QByteArray(4096, 'x')));
+        const Outcome broken = entry::removeHistoryValue(lib.folder(), HistoryLists::Kind::Year, "1999");
+        QCOMPARE(broken.status, Outcome::Status::Failed);
+        QVERIFY2(broken.message.startsWith(QStringLiteral("历史记录未能删除：")), qPrintable(broken.message));
     }
 
     void customCategories()
