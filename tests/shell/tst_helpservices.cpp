@@ -102,6 +102,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("window %1: \"%2\"").arg(id).arg(title)));
         }
         QVERIFY(app.modal.opened.size() >= 16);
+        // Every window opens the way the program opens it: none is refused by the navigator.
+        for (const auto& shown : std::as_const(app.prompt.shown))
+            QVERIFY2(!shown.text.startsWith(QStringLiteral("窗口未能打开")), qPrintable(shown.text));
     }
 
     void shortcutsAreMadeOnceAndReported()

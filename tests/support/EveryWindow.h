@@ -5,7 +5,7 @@
 #include "library/GbText.h"
 
 // Opens any window, with a sample request for those that need one (the category 政治, a card of it,
-// backup mode): for tests and tools that walk every WindowId.
+// backup mode, a copied passage): for tests and tools that walk every WindowId.
 inline void openEveryWay(WindowId id, AppContext& context, QWidget* parent = nullptr)
 {
     const QByteArray category = gb::u8("政治");
@@ -21,6 +21,10 @@ inline void openEveryWay(WindowId id, AppContext& context, QWidget* parent = nul
         return;
     case WindowId::TitleList:
         navigator.open(TitleListRequest{category, false}, context, parent);
+        return;
+    case WindowId::QuickRecord:
+        navigator.open(QuickRecordRequest{gb::u8("复制来的一段文字。\r\n第二行。"), false, nullptr}, context,
+                       parent);
         return;
     case WindowId::Backup:
         navigator.open(BackupRequest{BackupMode::Backup}, context, parent);
