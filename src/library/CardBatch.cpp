@@ -6,13 +6,10 @@
 #include "library/IndexEntry.h"
 #include "library/RecordStore.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -76,16 +73,11 @@ confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qin
     const QString name = QFileInfo(path).fileName();
     if (!opened->second.ok() || QFileInfo(path).path() != folder)
         return confined::kindOf(m_storage.library().files(), path, size);
-    struct stat info;
-    if (::fstatat(opened->second.fd.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) !=
-        0)
+    const std::optional<confined::Stat> found = confined::statIn(opened->second.fd.get(), name);
+    if (!found)
         return confined::Kind::Missing;
-    *size = info.st_size;
-    if (S_ISREG(info.st_mode))
-        return confined::Kind::File;
-    if (S_ISDIR(info.st_mode))
-        return confined::Kind::Folder;
-    return S_ISLNK(info.st_mode) ? confined::Kind::Link : confined::Kind::Special;
+    *size = found->size;
+    return found->kind;
 }
 
 CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& given, const QString& folder)

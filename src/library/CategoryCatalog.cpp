@@ -4,9 +4,6 @@
 #include "library/InfoLibrary.h"
 #include "library/RecordStore.h"
 
-#include <QFile>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 
 namespace {
@@ -254,17 +251,17 @@ CategoryCatalog::TableStamp CategoryCatalog::tableStamp(const QString& programFo
     if (!relative || relative->contains(QLatin1Char('/'))) // the table lies in the folder itself
         return {};
     const confined::Fd folder(library.files().openSelf());
-    struct stat info;
-    if (!folder.valid() ||
-        ::fstatat(folder.get(), QFile::encodeName(*relative).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    const std::optional<confined::Stat> info =
+        folder.valid() ? confined::statIn(folder.get(), *relative) : std::nullopt;
+    if (!info)
         return {};
-    const auto ns = [](const timespec& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; };
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     // Two seconds cover a coarse file system clock and a file server's clock a little ahead of ours.
     constexpr qint64 kSettleNs = 2'000'000'000;
-    const bool settled = ns(now) - ns(info.st_mtim) >= kSettleNs && ns(now) - ns(info.st_ctim) >= kSettleNs;
-    return {true, qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_ino), settled};
+    const bool settled = nowNs - info->modifiedNs >= kSettleNs && nowNs - info->changedNs >= kSettleNs;
+    return {true, info->size, info->modifiedNs, info->changedNs, info->inode, settled};
 }
 
 CategoryCatalog CategoryCatalog::load(const QString& programFolder)

@@ -428,6 +428,16 @@ Opened openFolder(const Root& root, const QString& path, bool create)
     return result;
 }
 
+std::optional<Stat> statIn(int folder, const QString& name)
+{
+    struct stat info;
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    const auto ns = [](const timespec& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; };
+    return Stat{kindOfMode(info.st_mode), qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim),
+                quint64(info.st_ino)};
+}
+
 Kind kindOf(const Root& root, const QString& path, qint64* size)
 {
     const std::optional<QString> relative = root.relative(path);

@@ -93,6 +93,17 @@ Opened openFile(const Root& root, const QString& path, Access access);
 Opened openFolder(const Root& root, const QString& path, bool create = false);
 // What stands at path; size gets a regular file's size.
 Kind kindOf(const Root& root, const QString& path, qint64* size = nullptr);
+// What stands at name (one part, no '/') in a folder held open, not following a link; nothing when
+// nothing stands there. For callers that look at many names of one folder, or at one without opening it.
+struct Stat
+{
+    Kind kind = Kind::Missing;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+};
+std::optional<Stat> statIn(int folder, const QString& name);
 
 struct Read
 {
