@@ -12,9 +12,7 @@ const CategoryCatalog& CategoryCatalogModel::current()
     } else if (!m_catalog->problem().isEmpty() || !m_catalog->stamp().settled ||
                m_catalog->stamp() != CategoryCatalog::tableStamp(m_programFolder)) {
         // A table that could not be read is tried again: a writer may only have held it for a moment.
-        const QList<QByteArray> before = reload();
-        if (customEntries() != before)
-            Q_EMIT changed();
+        noteRewritten();
     }
     return *m_catalog;
 }

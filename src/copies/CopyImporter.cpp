@@ -32,6 +32,18 @@ constexpr int kLongestName = 255;
 // Index databases made, or committed, side by side: each costs a few waits for the disk.
 constexpr int kDiskThreads = 16;
 
+// Runs work on every item, several at once when there are several, so that their waits overlap.
+template <typename Items, typename Work> void sideBySide(Items& items, const Work& work)
+{
+    if (items.size() <= 1) {
+        std::for_each(items.begin(), items.end(), work);
+        return;
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(kDiskThreads);
+    QtConcurrent::blockingMap(&pool, items, work);
+}
+
 struct OpenIndex
 {
     RecordFile file;
@@ -120,16 +132,9 @@ void ImportSession::prepareFolders(const QList<std::pair<QByteArray, QByteArray>
         if (m_prepared.insert(place).second)
             fresh.push_back(place);
     }
-    auto prepare = [this](const std::pair<QByteArray, QByteArray>& place) {
+    sideBySide(fresh, [this](const std::pair<QByteArray, QByteArray>& place) {
         m_storage.prepareFolders(place.first, place.second);
-    };
-    if (fresh.size() <= 1) {
-        std::for_each(fresh.begin(), fresh.end(), prepare);
-        return;
-    }
-    QThreadPool pool;
-    pool.setMaxThreadCount(kDiskThreads);
-    QtConcurrent::blockingMap(&pool, fresh, prepare);
+    });
 }
 
 void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
@@ -256,15 +261,8 @@ bool ImportSession::commitIndexes(bool recorded)
         std::vector<OpenIndex*> indexes;
         for (auto& [where, index] : m_open)
             indexes.push_back(index.get());
-        auto commit = [](OpenIndex* index) { index->committed = index->transaction->commit(); };
-        if (indexes.size() <= 1) {
-            std::for_each(indexes.begin(), indexes.end(), commit);
-        } else {
-            // Each commit waits for the disk a few times; the databases are apart, so the waits overlap.
-            QThreadPool pool;
-            pool.setMaxThreadCount(kDiskThreads);
-            QtConcurrent::blockingMap(&pool, indexes, commit);
-        }
+        // Each commit waits for the disk a few times; the databases are apart, so the waits overlap.
+        sideBySide(indexes, [](OpenIndex* index) { index->committed = index->transaction->commit(); });
     }
     bool all = recorded;
     for (auto& [where, index] : m_open) {
