@@ -6,17 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <algorithm>
 
 namespace boardfile {
 
 namespace {
-
-bool isAscii(const QByteArray& bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 QString toBoardLineBreaks(QString text)
 {
@@ -48,7 +41,7 @@ QString decode(const QByteArray& bytes)
     static const QByteArray utf8Bom("\xEF\xBB\xBF");
     if (bytes.startsWith(utf8Bom))
         return toBoardLineBreaks(QString::fromUtf8(bytes.mid(utf8Bom.size())));
-    if (!isAscii(bytes)) {
+    if (!gb::isAscii(bytes)) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString text = utf8.decode(bytes);
         if (!utf8.hasError())

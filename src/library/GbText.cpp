@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -82,6 +83,12 @@ bool isValidText(const QByteArray& bytes)
         }
     }
     return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 int charLength(const char* data, qsizetype size, qsizetype pos)

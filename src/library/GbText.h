@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,8 @@ QString decodeChecked(const QByteArray& bytes, bool* valid);
 // unassigned 4-byte code (84 32 81 30, FE 39 FE 39) would be stored as it is but decoded as U+FFFD, so
 // its card, folder or index entry would never match again.
 bool isValidText(const QByteArray& bytes);
+// Bytes below 0x80 only: the same text in GB18030, UTF-8 and Latin-1.
+bool isAscii(QByteArrayView bytes);
 inline QByteArray bytes(const char* literal)
 {
     return QByteArray(literal);

@@ -154,50 +154,12 @@ bool isBlank(const QByteArray& entry)
 // of an entry converts to the same bytes alone as within the whole entry.
 bool isPlainUtf8(QByteArrayView text)
 {
-    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = at + text.size();
-    while (at < end) {
-        if (*at < 0x80) {
-            ++at;
-            continue;
-        }
-        int more = 0;
-        char32_t least = 0;
-        if ((*at & 0xE0) == 0xC0) {
-            more = 1;
-            least = 0x80;
-        } else if ((*at & 0xF0) == 0xE0) {
-            more = 2;
-            least = 0x800;
-        } else if ((*at & 0xF8) == 0xF0) {
-            more = 3;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - at <= more)
-            return false;
-        char32_t code = *at & (0x3F >> more);
-        for (int i = 1; i <= more; ++i) {
-            if ((at[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (at[i] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
-            return false;
-        at += more + 1;
-    }
-    return true;
-}
-
-bool isAscii(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    return text.isValidUtf8() && !text.contains(QByteArrayView("\xEF\xBB\xBF"));
 }
 
 QByteArray libraryBytes(QByteArrayView utf8)
 {
-    return isAscii(utf8) ? utf8.toByteArray() : gb::encode(QString::fromUtf8(utf8));
+    return gb::isAscii(utf8) ? utf8.toByteArray() : gb::encode(QString::fromUtf8(utf8));
 }
 
 // An index entry as it is stored: only what check compares is turned into library bytes.
