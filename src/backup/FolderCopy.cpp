@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace FolderCopy {
@@ -91,12 +90,18 @@ Copied copyBytes(int in, int out, const std::function<bool()>& cancelled, QStrin
     }
 }
 
+// A name beside `name` that no other writer picked, for a new folder or file written aside.
+QByteArray asideName(const QByteArray& name)
+{
+    return name + ".jcxh-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
 // A new file beside its target that no other writer picked: O_EXCL on a random name, made beneath the
 // target's folder without following a link.
 int createAside(int folder, const QByteArray& name, QByteArray* aside)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *aside = name + ".jcxh-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        *aside = asideName(name);
         const int fd =
             ::openat(folder, aside->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -122,6 +127,50 @@ bool syncFileSystem(const QString& folder)
     return ok;
 }
 
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() ? name : folder + '/' + name;
+}
+
+// A source file opened for reading beneath its folder, never through a link and never blocking on a
+// FIFO; anything but a regular file is refused with the reason.
+confined::Fd openSource(int folder, const QByteArray& name, const QString& shown, QString* problem)
+{
+    confined::Fd in(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in.valid()) {
+        *problem = errno == ELOOP ? confined::refusal(shown, confined::Kind::Link, 0)
+                                  : confined::refusal(shown, confined::Kind::Missing, errno);
+        return in;
+    }
+    struct stat info;
+    if (::fstat(in.get(), &info) != 0) {
+        *problem = confined::refusal(shown, confined::Kind::Missing, errno);
+        return confined::Fd();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *problem = confined::refusal(
+            shown, S_ISDIR(info.st_mode) ? confined::Kind::Folder : confined::Kind::Special, 0);
+        return confined::Fd();
+    }
+    return in;
+}
+
+// Renames a folder without replacing anything that stands at its new name.
+bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the name is looked at first.
+    struct stat standing;
+    if (::fstatat(folder, to.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
 } // namespace
 
 Copy::~Copy()
@@ -134,10 +183,11 @@ void Copy::discard()
 {
     for (const Staged& staged : m_staged)
         confined::removeFile(m_roots[staged.root],
-                             (staged.asideFolder.isEmpty() ? QString() : staged.asideFolder + '/') +
-                                 QFile::decodeName(staged.aside),
-                             nullptr);
+                             joined(staged.asideFolder, QFile::decodeName(staged.aside)), nullptr);
     m_staged.clear();
+    for (const Built& built : m_built)
+        confined::removeTree(m_roots[built.root], QFile::decodeName(built.aside));
+    m_built.clear();
     // Innermost first; a folder that holds anything else stays.
     for (auto folder = m_madeFolders.crbegin(); folder != m_madeFolders.crend(); ++folder)
         QDir().rmdir(*folder);
@@ -162,94 +212,122 @@ Report Copy::stage(const QString& source, const QString& destinationParent, cons
     QDir parent(destinationParent);
     if (!parent.exists())
         return refused(destinationParent + QStringLiteral("：目录不存在"));
-    const QString to = parent.canonicalPath() + '/' + sourceInfo.fileName();
+    const QString name = sourceInfo.fileName();
+    const QString to = parent.canonicalPath() + '/' + name;
     if (inside(to, from) || inside(from, to))
         return refused(QStringLiteral("不能把目录复制到它自身之中：") + source);
-    m_destinations.append(parent.canonicalPath());
     // Both sides are opened beneath their folders: a link standing anywhere at the destination (or
     // appearing in the source) is refused, never followed.
     m_roots.emplace_back(parent.canonicalPath());
     const std::size_t rootIndex = m_roots.size() - 1;
-    const confined::Root& into = m_roots.back();
+    const confined::Root into = m_roots.back();
     const confined::Root fromRoot(from);
 
-    // Count first, so that a large library shows how far the copy has come.
-    QStringList files;
-    QStringList folders;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories); // does not descend through links
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() || !(info.isDir() || info.isFile()))
-            report.leftOut.append(sourceInfo.fileName() + '/' + QDir(from).relativeFilePath(path));
-        else if (info.isDir())
-            folders.append(path);
-        else
-            files.append(path);
-    }
-    const QDir base(from);
-    auto makeFolder = [this, &failed, &into](const QString& target) {
-        const bool existed = confined::kindOf(into, target) == confined::Kind::Folder;
-        const confined::Opened made = confined::openFolder(into, target, true);
-        if (!made.ok()) {
-            failed(made.problem);
-            return false;
-        }
-        if (!existed)
-            m_madeFolders.append(target);
-        return true;
+    // Every folder of the source, each before the folders in it, with its files: counted first, so that
+    // a large library shows how far the copy has come.
+    struct SourceFolder
+    {
+        QString relative;
+        QStringList files;
     };
-    if (!makeFolder(to))
-        return report;
-    for (const QString& folder : std::as_const(folders)) {
-        if (!makeFolder(to + '/' + base.relativeFilePath(folder)))
-            return report;
-    }
-    const qint64 total = files.size();
-    const std::function<bool()> stop = [this] { return cancelled(); };
-    for (const QString& file : std::as_const(files)) {
-        const QString target = to + '/' + base.relativeFilePath(file);
-        if (cancelled()) {
-            report.outcome = Outcome::cancelled();
-            return report;
+    std::vector<SourceFolder> folders{{QString(), {}}};
+    qint64 total = 0;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        QString problem;
+        const std::optional<QList<confined::Entry>> entries =
+            confined::list(fromRoot, folders[i].relative, &problem);
+        if (!entries)
+            return failed(problem);
+        for (const confined::Entry& entry : *entries) {
+            const QString relative = joined(folders[i].relative, entry.name);
+            if (entry.kind == confined::Kind::Folder) {
+                folders.push_back({relative, {}});
+            } else if (entry.kind == confined::Kind::File) {
+                folders[i].files.append(entry.name);
+                ++total;
+            } else {
+                report.leftOut.append(name + '/' + relative);
+            }
         }
-        // A backup to restore comes from elsewhere: a link, FIFO or device in it must not hold the copy.
-        const confined::Opened in = confined::openFile(fromRoot, file, confined::Access::Read);
+    }
+
+    // A folder new at the destination is built whole aside and renamed into place at commit: one name
+    // to bring to the disk rather than one per file.
+    QString top = name;
+    const confined::Kind standing = confined::kindOf(into, name);
+    const bool fresh = standing == confined::Kind::Missing;
+    if (fresh) {
+        const confined::Fd parentFolder(into.openSelf());
+        if (!parentFolder.valid())
+            return failed(destinationParent + QStringLiteral("：") + reason());
+        Built built{rootIndex, {}, QFile::encodeName(name)};
+        for (int attempt = 0;; ++attempt) {
+            built.aside = asideName(built.target);
+            if (::mkdirat(parentFolder.get(), built.aside.constData(), 0755) == 0)
+                break;
+            if (errno != EEXIST || attempt == 100)
+                return failed(to + QStringLiteral("：") + reason());
+        }
+        m_built.push_back(built);
+        top = QFile::decodeName(built.aside);
+    } else if (standing != confined::Kind::Folder) {
+        return failed(to + QStringLiteral("：目标处已有同名的文件、链接或特殊文件"));
+    }
+
+    const std::function<bool()> stop = [this] { return cancelled(); };
+    for (const SourceFolder& folder : folders) {
+        const QString target = joined(top, folder.relative);
+        const bool existed = !fresh && confined::kindOf(into, target) == confined::Kind::Folder;
+        const confined::Opened out = confined::openFolder(into, target, true);
+        if (!out.ok())
+            return failed(out.problem);
+        if (!fresh && !existed)
+            m_madeFolders.append(into.absolute(target));
+        const confined::Opened in = confined::openFolder(fromRoot, folder.relative);
         if (!in.ok())
             return failed(in.problem);
-        const std::optional<QString> relative = into.relative(target);
-        if (!relative || relative->isEmpty())
-            return failed(target + QStringLiteral("：不在目标目录之中"));
-        Staged staged;
-        staged.root = rootIndex;
-        QByteArray name;
-        std::tie(staged.asideFolder, name) = splitName(*relative);
-        staged.target = *relative;
-        const confined::Opened folder = confined::openFolder(into, staged.asideFolder);
-        if (!folder.ok())
-            return failed(folder.problem);
-        struct stat standing;
-        if (::fstatat(folder.fd.get(), name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(standing.st_mode))
-            return failed(target + QStringLiteral("：目标处已有同名的目录、链接或特殊文件"));
-        QString problem;
-        const int out = createAside(folder.fd.get(), name, &staged.aside);
-        if (out < 0)
-            return failed(target + QStringLiteral("：") + reason());
-        m_staged.push_back(staged);
-        const Copied copied = copyBytes(in.fd.get(), out, stop, &problem);
-        if (::close(out) != 0 && copied == Copied::Done)
-            return failed(target + QStringLiteral("：") + reason());
-        if (copied == Copied::Cancelled) {
-            report.outcome = Outcome::cancelled();
-            return report;
+        for (const QString& file : folder.files) {
+            if (cancelled()) {
+                report.outcome = Outcome::cancelled();
+                return report;
+            }
+            const QString shown = joined(to, joined(folder.relative, file));
+            const QByteArray fileName = QFile::encodeName(file);
+            // A backup to restore comes from elsewhere: a link, FIFO or device in it must not hold the copy.
+            QString problem;
+            const confined::Fd input =
+                openSource(in.fd.get(), fileName, joined(from, joined(folder.relative, file)), &problem);
+            if (!input.valid())
+                return failed(problem);
+            int output = -1;
+            if (fresh) {
+                output = ::openat(out.fd.get(), fileName.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            } else {
+                struct stat standingFile;
+                if (::fstatat(out.fd.get(), fileName.constData(), &standingFile, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    !S_ISREG(standingFile.st_mode))
+                    return failed(shown + QStringLiteral("：目标处已有同名的目录、链接或特殊文件"));
+                Staged staged{rootIndex, target, {}, joined(target, file)};
+                output = createAside(out.fd.get(), fileName, &staged.aside);
+                if (output >= 0)
+                    m_staged.push_back(staged);
+            }
+            if (output < 0)
+                return failed(shown + QStringLiteral("：") + reason());
+            const Copied copied = copyBytes(input.get(), output, stop, &problem);
+            if (::close(output) != 0 && copied == Copied::Done)
+                return failed(shown + QStringLiteral("：") + reason());
+            if (copied == Copied::Cancelled) {
+                report.outcome = Outcome::cancelled();
+                return report;
+            }
+            if (copied == Copied::Failed)
+                return failed(shown + QStringLiteral("：") + problem);
+            ++report.files;
+            if (progress)
+                progress(report.files, total);
         }
-        if (copied == Copied::Failed)
-            return failed(target + QStringLiteral("：") + problem);
-        ++report.files;
-        if (progress)
-            progress(report.files, total);
     }
     return report;
 }
@@ -260,8 +338,13 @@ Outcome Copy::commit()
         return Outcome::failure(QStringLiteral("写入磁盘"),
                                 destination + QStringLiteral("：无法写入磁盘：") + reason());
     };
+    QStringList destinations;
+    for (const confined::Root& root : m_roots) {
+        if (!destinations.contains(root.path()))
+            destinations.append(root.path());
+    }
     // One pass of the disk for every file, rather than a wait per file.
-    for (const QString& destination : std::as_const(m_destinations)) {
+    for (const QString& destination : std::as_const(destinations)) {
         if (!syncFileSystem(destination))
             return notOnDisk(destination);
     }
@@ -280,10 +363,23 @@ Outcome Copy::commit()
                                     m_roots[staged.root].absolute(staged.target) + QStringLiteral("：") +
                                         (folder.ok() ? reason() : folder.problem));
     }
+    // Each new folder renamed whole, never over anything that appeared at its name meanwhile.
+    for (const Built& built : m_built) {
+        const confined::Root& root = m_roots[built.root];
+        const confined::Fd parent(root.openSelf());
+        if (!parent.valid() || !renameNoReplace(parent.get(), built.aside, built.target))
+            return Outcome::failure(QStringLiteral("移入目标位置"),
+                                    root.absolute(QFile::decodeName(built.target)) + QStringLiteral("：") +
+                                        reason());
+    }
+    const bool renamedFiles = !m_staged.empty();
     m_committed = true;
     m_staged.clear();
-    for (const QString& destination : std::as_const(m_destinations)) {
-        if (!syncFileSystem(destination))
+    m_built.clear();
+    // The new names down too: the whole file system after file renames, only the folders renamed into.
+    for (const QString& destination : std::as_const(destinations)) {
+        if (renamedFiles ? !syncFileSystem(destination)
+                         : !confined::syncFolder(confined::Root(destination), QString()))
             return notOnDisk(destination);
     }
     return Outcome::done();

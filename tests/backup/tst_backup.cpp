@@ -156,6 +156,39 @@ private Q_SLOTS:
         QCOMPARE(tree(lib.path("索引数据")), index);
     }
 
+    // A first backup is built aside and renamed into place whole; a later one over it replaces file by
+    // file. Neither leaves a file written aside, and a folder that appears at the name before the copy
+    // lands is never replaced.
+    void backupOverAnOlderOneAndARaceAtTheName()
+    {
+        TempLibrary lib;
+        fileCards(lib);
+        QTemporaryDir target;
+        QVERIFY(LibraryBackup(lib.library()).backup(target.path()).ok());
+        fileCards(lib);
+        const Outcome again = LibraryBackup(lib.library()).backup(target.path());
+        QVERIFY2(again.ok(), qPrintable(again.message));
+        QCOMPARE(tree(target.filePath(QStringLiteral("信息库"))), tree(lib.path("信息库")));
+        QCOMPARE(tree(target.filePath(QStringLiteral("索引数据"))), tree(lib.path("索引数据")));
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("信息库"), QStringLiteral("索引数据")}));
+
+        QTemporaryDir fresh;
+        const QString appeared = fresh.filePath(QStringLiteral("信息库"));
+        {
+            FolderCopy::Copy copy;
+            QVERIFY(copy.stage(lib.path("信息库"), fresh.path()).outcome.ok());
+            QVERIFY(QDir().mkpath(appeared + QStringLiteral("/别人的")));
+            const Outcome landed = copy.commit();
+            QCOMPARE(landed.status, Outcome::Status::Failed);
+            QVERIFY2(landed.message.startsWith(appeared + QStringLiteral("：")), qPrintable(landed.message));
+        }
+        QCOMPARE(QDir(appeared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("别人的")});
+        QCOMPARE(QDir(fresh.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("信息库")});
+    }
+
     void restoreWithoutIndexReportsIt()
     {
         TempLibrary source;
