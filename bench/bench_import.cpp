@@ -4,15 +4,19 @@
 //   jcxh_import_bench [entries...] [--runs N]   (default 1000; by hand 100000; a copy file holds at most
 //                                                64 MB, about 280,000 of these entries)
 //
-// Limit: the import within 10 times the floor. Exits 1 past it.
+// Limit: the import within 10 times the floor. Exits 1 past it. Also shown, not judged: what inserting the
+// import's index rows alone into fresh copies of the index template costs (one prepared statement and
+// one transaction per database, the record count written once, committed as SQLite does by default).
 #include "BenchRun.h"
 #include "library/CategoryCatalog.h"
 #include "library/GbText.h"
+#include "library/InfoLibrary.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -76,6 +80,85 @@ double writeFloorMs(const QString& folder, const QList<Written>& files)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+struct IndexRows
+{
+    QString relative;
+    QList<QByteArray> entries; // UTF-8, as the database holds them
+    QList<qint64> numbers;
+};
+
+// The index rows an import wrote, database by database.
+QList<IndexRows> indexRows(const QString& library)
+{
+    QList<IndexRows> databases;
+    const QDir root(library);
+    QDirIterator it(library + QStringLiteral("/索引数据"), {QStringLiteral("*.edb")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        sqlite3* db = nullptr;
+        IndexRows rows{root.relativeFilePath(path), {}, {}};
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT \"索引\", _number FROM records ORDER BY id", -1, &select,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                rows.entries.append(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                               sqlite3_column_bytes(select, 0)));
+                rows.numbers.append(sqlite3_column_int64(select, 1));
+            }
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        databases.append(rows);
+    }
+    return databases;
+}
+
+// The same rows into fresh copies of the index template, each database in one transaction.
+double indexFloorMs(const QString& folder, const QString& indexTemplate, const QList<IndexRows>& databases)
+{
+    const QByteArray templateBytes = [&] {
+        QFile file(indexTemplate);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QElapsedTimer timer;
+    timer.start();
+    for (const IndexRows& rows : databases) {
+        const QString path = folder + '/' + rows.relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile copy(path);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(templateBytes) != templateBytes.size())
+            return -1;
+        copy.close();
+        sqlite3* db = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                      SQLITE_OK &&
+                  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db, "INSERT INTO records (\"索引\", _number) VALUES (?, ?)", -1, &insert,
+                                     nullptr) == SQLITE_OK;
+        for (qsizetype i = 0; ok && i < rows.entries.size(); ++i) {
+            const QByteArray& entry = rows.entries.at(i);
+            sqlite3_bind_text(insert, 1, entry.constData(), int(entry.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 2, rows.numbers.at(i));
+            ok = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        const QByteArray count =
+            "UPDATE _stats SET records = records + " + QByteArray::number(rows.entries.size());
+        ok = ok && sqlite3_exec(db, count.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!ok)
+            return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +185,7 @@ int main(int argc, char** argv)
         file.close();
         QList<double> floor;
         QList<double> ours;
+        QList<double> indexFloor;
         for (int run = 0; run < runs; ++run) {
             const QString library = work.filePath(QStringLiteral("lib%1-%2/集萃星舟").arg(entries).arg(run));
             if (!bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "init"}).ok)
@@ -115,14 +199,20 @@ int main(int argc, char** argv)
             ours.append(import.ms);
             const QString copied = work.filePath(QStringLiteral("floor%1-%2").arg(entries).arg(run));
             floor.append(writeFloorMs(copied, cardFiles(library)));
+            const QString indexed = work.filePath(QStringLiteral("index%1-%2").arg(entries).arg(run));
+            indexFloor.append(
+                indexFloorMs(indexed, InfoLibrary(library).indexTemplatePath(), indexRows(library)));
             QDir(QFileInfo(library).path()).removeRecursively();
             QDir(copied).removeRecursively();
+            QDir(indexed).removeRecursively();
         }
         const double ratio = bench::median(ours) / bench::median(floor);
         ok = ok && ratio <= 10;
         std::printf("%7d entries: import median %.0f ms; writing the same bytes + sync median %.0f ms; "
                     "ratio %.2f (limit 10)\n",
                     entries, bench::median(ours), bench::median(floor), ratio);
+        std::printf("%7s  the same index rows alone into fresh databases median %.0f ms\n", "",
+                    bench::median(indexFloor));
     }
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <map>
@@ -86,8 +87,10 @@ public:
     {
     }
 
+    // Room for every outcome at once: moving thousands of them as the list grows costs more than filing.
+    void reserve(qsizetype entries) { m_outcomes.reserve(entries); }
     // An entry that is not filed, with its reason.
-    void skip(const ImportedEntry& outcome) { m_outcomes.append(outcome); }
+    void skip(ImportedEntry outcome) { m_outcomes.append(std::move(outcome)); }
     // Places a checked entry's card and its index record; both wait for the next commitAll.
     void file(const CopyImporter::Prepared& p, ImportedEntry outcome);
     // Makes the card folders and index databases of places not seen before, side by side. Whatever
@@ -121,7 +124,13 @@ private:
     CardBatch m_cards;
     QList<Pending> m_pending;
     // The last entry placed into each card file: the index holding it proves the file's append.
-    QHash<QString, std::pair<QString, QByteArray>> m_proofs;
+    struct Proof
+    {
+        QString indexPath;
+        QByteArray entry;
+        QByteArray storedPath; // the card file as index entries name it, converted once per file
+    };
+    QHash<QString, Proof> m_proofs;
     std::set<std::pair<QByteArray, QByteArray>> m_prepared;
 };
 
@@ -177,7 +186,7 @@ std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, cons
     }
     // Without it settling the note reads every record; a failure costs only speed.
     index->file.ensureEntryIndex();
-    index->transaction = std::make_unique<RecordTransaction>(index->file);
+    index->transaction = std::make_unique<RecordTransaction>(index->file, true);
     index->cardFolder = m_library.cardFolder(key, year);
     return index;
 }
@@ -191,8 +200,11 @@ qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, I
         outcome.reason = gb::encode(placed.outcome.message);
         return 0;
     }
-    const QByteArray entry = IndexEntry::build(card.title, card.region, card.category, placed.cardNumber,
-                                               InfoLibrary::storedPath(placed.cardFile));
+    auto proof = m_proofs.find(placed.cardFile);
+    const QByteArray storedPath =
+        proof != m_proofs.end() ? proof->storedPath : InfoLibrary::storedPath(placed.cardFile);
+    const QByteArray entry =
+        IndexEntry::build(card.title, card.region, card.category, placed.cardNumber, storedPath);
     const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
     index.mayHaveFree = freeId.has_value();
     const qint64 recordId =
@@ -202,7 +214,10 @@ qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, I
         outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
         return 0;
     }
-    m_proofs.insert(placed.cardFile, {index.file.path(), entry});
+    if (proof == m_proofs.end())
+        m_proofs.insert(placed.cardFile, {index.file.path(), entry, storedPath});
+    else
+        proof->entry = entry;
     outcome.filed = true;
     outcome.cardNumber = placed.cardNumber;
     outcome.cardFile = placed.cardFile;
@@ -234,8 +249,8 @@ QList<WriteIntent::Item> ImportSession::intentItems() const
 {
     QList<WriteIntent::Item> items;
     for (const auto& [file, sizeBefore] : m_cards.plannedFiles()) {
-        const auto& [indexPath, entry] = m_proofs.value(file);
-        items.append({file, sizeBefore, indexPath, entry, {}});
+        const Proof proof = m_proofs.value(file);
+        items.append({file, sizeBefore, proof.indexPath, proof.entry, {}});
     }
     return items;
 }
@@ -282,10 +297,17 @@ bool ImportSession::commitIndexes(bool recorded)
 
 void rememberFiled(const InfoLibrary& library, const QList<ImportedEntry>& outcomes)
 {
+    // Each pair once, in the order filed: a pair seen before adds nothing to the histories.
     QList<std::pair<QByteArray, QByteArray>> remembered;
+    QSet<std::pair<QByteArray, QByteArray>> seen;
     for (const ImportedEntry& outcome : outcomes) {
-        if (outcome.filed)
-            remembered.append({outcome.yearFolder, outcome.region});
+        if (!outcome.filed)
+            continue;
+        std::pair<QByteArray, QByteArray> pair{outcome.yearFolder, outcome.region};
+        if (!seen.contains(pair)) {
+            seen.insert(pair);
+            remembered.append(std::move(pair));
+        }
     }
     HistoryLists(library.historyPath()).rememberAll(remembered);
 }
@@ -308,7 +330,11 @@ struct PlaceCheck
     bool tooLong = false; // a name of the place (key, year, index database) is longer than a file name
     QByteArray outside;   // why the place is not the library's own
 };
-using PlaceChecks = QHash<QByteArray, PlaceCheck>; // key + '\0' + year
+struct PlaceChecks
+{
+    QHash<QByteArray, PlaceCheck> places; // key + '\0' + year
+    QHash<QByteArray, bool> longRegions;  // region -> whether its card file names are too long
+};
 
 PlaceCheck checkPlace(const InfoLibrary& library, const QByteArray& key, const QByteArray& year)
 {
@@ -370,16 +396,32 @@ CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCa
         }
     }
     const QByteArray where = p.key + '\0' + p.year;
-    const auto known = placesChecked ? placesChecked->constFind(where) : PlaceChecks::const_iterator();
-    const PlaceCheck place =
-        placesChecked && known != placesChecked->constEnd() ? *known : checkPlace(library, p.key, p.year);
-    if (placesChecked && known == placesChecked->constEnd())
-        placesChecked->insert(where, place);
-    const QString cardName =
-        QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
+    const auto known = placesChecked ? placesChecked->places.constFind(where)
+                                     : QHash<QByteArray, PlaceCheck>::const_iterator();
+    const PlaceCheck place = placesChecked && known != placesChecked->places.constEnd()
+                                 ? *known
+                                 : checkPlace(library, p.key, p.year);
+    if (placesChecked && known == placesChecked->places.constEnd())
+        placesChecked->places.insert(where, place);
+    // Converting the region's name costs more than the rest of the check: once per region.
+    const auto regionTooLong = [&p] {
+        const QString cardName =
+            QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
+        return QFile::encodeName(cardName).size() > kLongestName;
+    };
+    bool longRegion = false;
+    if (!placesChecked) {
+        longRegion = regionTooLong();
+    } else if (const auto seen = placesChecked->longRegions.constFind(p.region);
+               seen != placesChecked->longRegions.constEnd()) {
+        longRegion = *seen;
+    } else {
+        longRegion = regionTooLong();
+        placesChecked->longRegions.insert(p.region, longRegion);
+    }
     if (!place.unsafeKey.isEmpty())
         p.reason = place.unsafeKey;
-    else if (place.tooLong || QFile::encodeName(cardName).size() > kLongestName)
+    else if (place.tooLong || longRegion)
         p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
     else
         p.reason = place.outside;
@@ -402,6 +444,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     if (!lock.isHeld())
         return refusedAll(entries, positions, lock.message());
     ImportSession session(m_library, storage);
+    session.reserve(positions.size());
     PlaceChecks placesChecked;
     // Entries are checked a stretch at a time, so that the stretch's new places are made together.
     constexpr qsizetype kStretch = 512;
@@ -435,7 +478,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
                 progress(outcome.position);
             if (outcome.position < 1 || outcome.position > entries.count()) {
                 outcome.reason = gb::u8("副本文件中没有这一条。");
-                session.skip(outcome);
+                session.skip(std::move(outcome));
                 continue;
             }
             const Prepared& p = checked.prepared;
@@ -445,7 +488,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             outcome.region = p.region;
             if (!p.reason.isEmpty()) {
                 outcome.reason = p.reason;
-                session.skip(outcome);
+                session.skip(std::move(outcome));
                 continue;
             }
             session.file(p, std::move(outcome));

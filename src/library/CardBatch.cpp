@@ -46,8 +46,8 @@ qint64 CardBatch::lookBackFileNumber(const RecordFile& index, const QByteArray& 
     const QByteArray regionUtf8 = gb::decode(region).toUtf8();
     qint64 number = 1;
     for (const QByteArray& entry : index.lastFirstFieldsUtf8(kLookBack)) {
-        const IndexEntry::Parts parts = IndexEntry::parse(entry);
-        if (parts.partCount >= 2 && parts.region == regionUtf8)
+        const std::optional<QByteArrayView> named = IndexEntry::regionOf(entry);
+        if (named && *named == regionUtf8)
             number = std::max(number, IndexEntry::fileNumberOf(entry));
     }
     return number;

@@ -7,7 +7,12 @@ namespace IndexEntry {
 QByteArray build(const QByteArray& title, const QByteArray& region, const QByteArray& category,
                  const QByteArray& number, const QByteArray& path)
 {
-    return title + '&' + region + '&' + category + '&' + number + '&' + path;
+    // One allocation: an import builds an entry per card.
+    QByteArray entry;
+    entry.reserve(title.size() + region.size() + category.size() + number.size() + path.size() + 4);
+    entry.append(title).append('&').append(region).append('&').append(category).append('&');
+    entry.append(number).append('&').append(path);
+    return entry;
 }
 
 Parts parse(const QByteArray& entry)
@@ -23,11 +28,37 @@ Parts parse(const QByteArray& entry)
     return parts;
 }
 
+std::optional<QByteArrayView> regionOf(const QByteArray& entry)
+{
+    const qsizetype start = entry.indexOf('&') + 1;
+    if (start == 0)
+        return std::nullopt;
+    qsizetype end = entry.indexOf('&', start);
+    if (end < 0)
+        end = entry.size();
+    return QByteArrayView(entry).sliced(start, end - start);
+}
+
 std::optional<qint64> cardNumberOf(const QByteArray& entry)
 {
-    if (gb::removeSpaces(entry).isEmpty())
+    // Read in place: every record an import appends passes through here.
+    qsizetype pos = 0;
+    int length = 1;
+    while (pos < entry.size() && gb::isSpaceAt(entry, pos, &length))
+        pos += length;
+    if (pos == entry.size())
         return std::nullopt;
-    return gb::numericValue(parse(entry).number);
+    qsizetype start = 0;
+    for (int marks = 0; marks < 3; ++marks) {
+        start = entry.indexOf('&', start);
+        if (start < 0)
+            return 0;
+        ++start;
+    }
+    qsizetype end = entry.indexOf('&', start);
+    if (end < 0)
+        end = entry.size();
+    return gb::numericValue(QByteArray::fromRawData(entry.constData() + start, end - start));
 }
 
 qint64 fileNumberOf(const QByteArray& entry)

@@ -94,6 +94,17 @@ QByteArray quoted(const QString& name)
 
 constexpr char kNumberColumn[] = "_number";
 
+// The triggers that keep an index database's record count, as create() defines them.
+constexpr const char* kCountTriggers[] = {
+    "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
+    "BEGIN UPDATE _stats SET records = records + 1; END",
+    "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
+    "BEGIN UPDATE _stats SET records = records - 1; END",
+    "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> "
+    "(NEW.deleted = 0) "
+    "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END",
+};
+
 } // namespace
 
 RecordFile::RecordFile() = default;
@@ -119,6 +130,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         m_error = std::move(other.m_error);
         m_fields = std::move(other.m_fields);
         m_hasNumberCache = other.m_hasNumberCache;
+        m_countHeld = std::exchange(other.m_countHeld, false);
+        m_countChange = std::exchange(other.m_countChange, 0);
     }
     return *this;
 }
@@ -186,6 +199,8 @@ void RecordFile::close()
     }
     m_fields.clear();
     m_hasNumberCache = false;
+    m_countHeld = false;
+    m_countChange = 0;
 }
 
 bool RecordFile::readSchema()
@@ -415,7 +430,10 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
             columns += QByteArray(", ") + kNumberColumn;
             marks += ", ?";
         }
-        const QByteArray sql = "INSERT INTO records (" + columns + ") VALUES (" + marks + ")";
+        // Without the count trigger a failed insert (a full disk) would take back the whole transaction;
+        // inserting from a SELECT keeps it to the one statement, as the trigger did.
+        const QByteArray sql = "INSERT INTO records (" + columns + ")" +
+                               (m_countHeld ? " SELECT " + marks : " VALUES (" + marks + ")");
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_insert, nullptr) != SQLITE_OK) {
             setError();
             sqlite3_finalize(m_insert);
@@ -434,7 +452,13 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
         setError();
     sqlite3_reset(m_insert);
     sqlite3_clear_bindings(m_insert);
-    return result == SQLITE_DONE ? sqlite3_last_insert_rowid(m_db) : 0;
+    if (result != SQLITE_DONE) {
+        dropLostCount();
+        return 0;
+    }
+    if (m_countHeld)
+        ++m_countChange;
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 bool RecordFile::update(qint64 id, int field, const QByteArray& value)
@@ -453,6 +477,7 @@ bool RecordFile::update(qint64 id, int field, const QByteArray& value)
     statement.bind(number ? 3 : 2, id);
     if (!statement.run()) {
         setError();
+        dropLostCount();
         return false;
     }
     return true;
@@ -460,13 +485,26 @@ bool RecordFile::update(qint64 id, int field, const QByteArray& value)
 
 bool RecordFile::markDeleted(qint64 id)
 {
+    bool live = false;
+    if (m_countHeld) {
+        Statement statement(m_db, "SELECT deleted = 0 FROM records WHERE id = ?");
+        statement.bind(1, id);
+        live = statement.step() && statement.integer(0) != 0;
+        if (statement.failed()) {
+            m_error = statement.error();
+            return false;
+        }
+    }
     Statement statement(m_db, m_hasNumberCache ? "UPDATE records SET deleted = 1, _number = NULL WHERE id = ?"
                                                : "UPDATE records SET deleted = 1 WHERE id = ?");
     statement.bind(1, id);
     if (!statement.run()) {
         setError();
+        dropLostCount();
         return false;
     }
+    if (live)
+        --m_countChange;
     return true;
 }
 
@@ -477,7 +515,21 @@ bool RecordFile::pack()
 
 bool RecordFile::removeAll()
 {
-    return exec("DELETE FROM records");
+    qint64 live = 0;
+    if (m_countHeld) {
+        Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
+        live = statement.step() ? statement.integer(0) : 0;
+        if (statement.failed()) {
+            m_error = statement.error();
+            return false;
+        }
+    }
+    if (!exec("DELETE FROM records")) {
+        dropLostCount();
+        return false;
+    }
+    m_countChange -= live;
+    return true;
 }
 
 std::optional<qint64> RecordFile::maxCardNumber() const
@@ -566,19 +618,75 @@ QString RecordFile::integrityCheck() const
     return found.isEmpty() ? QStringLiteral("cannot be read") : found.join(QLatin1Char('\n'));
 }
 
-bool RecordFile::beginTransaction()
+bool RecordFile::beginTransaction(bool countOnce)
 {
-    return exec("BEGIN IMMEDIATE");
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    if (countOnce && m_hasNumberCache && onlyCountTriggers())
+        holdCount(true);
+    return true;
+}
+
+bool RecordFile::onlyCountTriggers() const
+{
+    // Turning triggers off turns off every one: any other trigger keeps them all on.
+    Statement statement(m_db, "SELECT sql FROM sqlite_master WHERE type = 'trigger'");
+    QList<QByteArray> expected;
+    for (const char* trigger : kCountTriggers)
+        expected.append(trigger);
+    while (statement.step()) {
+        if (!expected.removeOne(statement.utf8(0).toByteArray()))
+            return false;
+    }
+    return !statement.failed() && expected.isEmpty();
 }
 
 bool RecordFile::commit()
 {
-    return exec("COMMIT");
+    dropLostCount();
+    if (!m_countHeld)
+        return exec("COMMIT");
+    bool ok = true;
+    if (m_countChange != 0) {
+        Statement statement(m_db, "UPDATE _stats SET records = records + ?");
+        statement.bind(1, m_countChange);
+        ok = statement.run();
+        if (!ok)
+            m_error = statement.error();
+    }
+    ok = ok && exec("COMMIT");
+    // A commit that did not happen leaves no half-counted transaction open on this connection.
+    if (!ok && m_db && !sqlite3_get_autocommit(m_db)) {
+        const QString error = m_error;
+        exec("ROLLBACK");
+        m_error = error;
+    }
+    holdCount(false);
+    return ok;
 }
 
 void RecordFile::rollback()
 {
     exec("ROLLBACK");
+    holdCount(false);
+}
+
+void RecordFile::dropLostCount()
+{
+    // A failure that ended the transaction (a full disk, an I/O error) took its records and their count.
+    if (m_countHeld && m_db && sqlite3_get_autocommit(m_db))
+        holdCount(false);
+}
+
+void RecordFile::holdCount(bool held)
+{
+    if (m_countHeld != held && m_db) {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, held ? 0 : 1, nullptr);
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+    }
+    m_countHeld = held;
+    m_countChange = 0;
 }
 
 bool RecordFile::create(const QString& path, const QStringList& fields, bool indexDatabase, QString* error)
@@ -606,16 +714,10 @@ bool RecordFile::create(const QString& path, const QStringList& fields, bool ind
         sql += "CREATE INDEX free_records ON records (id) WHERE deleted = 0 AND " + quoted(fields.value(0)) +
                " = '';";
         // COUNT(*) reads every record; the index keeps its count up to date itself, whoever writes.
-        sql +=
-            "CREATE TABLE _stats (records INTEGER NOT NULL);"
-            "INSERT INTO _stats VALUES (0);"
-            "CREATE TRIGGER count_insert AFTER INSERT ON records WHEN NEW.deleted = 0 "
-            "BEGIN UPDATE _stats SET records = records + 1; END;"
-            "CREATE TRIGGER count_delete AFTER DELETE ON records WHEN OLD.deleted = 0 "
-            "BEGIN UPDATE _stats SET records = records - 1; END;"
-            "CREATE TRIGGER count_mark AFTER UPDATE OF deleted ON records WHEN (OLD.deleted = 0) <> "
-            "(NEW.deleted = 0) "
-            "BEGIN UPDATE _stats SET records = records + CASE WHEN NEW.deleted = 0 THEN 1 ELSE -1 END; END;";
+        sql += "CREATE TABLE _stats (records INTEGER NOT NULL);"
+               "INSERT INTO _stats VALUES (0);";
+        for (const char* trigger : kCountTriggers)
+            sql += QByteArray(trigger) + ';';
     }
     char* message = nullptr;
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;

@@ -98,7 +98,9 @@ public:
     // "ok", or what SQLite's integrity check found wrong.
     QString integrityCheck() const;
 
-    bool beginTransaction();
+    // With countOnce an index database's record count is kept by this connection and written once at
+    // the commit, rather than by a trigger on every row: an import appends thousands of records.
+    bool beginTransaction(bool countOnce = false);
     bool commit();
     void rollback();
 
@@ -113,6 +115,9 @@ private:
     std::optional<qint64> singleId(const char* sql) const;
     bool readSchema();
     void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
+    bool onlyCountTriggers() const;
+    void holdCount(bool held);
+    void dropLostCount();
 
     sqlite3* m_db = nullptr;
     // append's statement, prepared once per open file: an import appends thousands of records.
@@ -124,13 +129,19 @@ private:
     mutable bool m_readFailed = false;
     QStringList m_fields;
     bool m_hasNumberCache = false;
+    // Inside a countOnce transaction: the triggers are off and the change to the count waits here.
+    bool m_countHeld = false;
+    qint64 m_countChange = 0;
 };
 
 // RAII transaction: rolls back unless committed.
 class RecordTransaction final
 {
 public:
-    explicit RecordTransaction(RecordFile& file) : m_file(file), m_active(file.beginTransaction()) {}
+    explicit RecordTransaction(RecordFile& file, bool countOnce = false)
+        : m_file(file), m_active(file.beginTransaction(countOnce))
+    {
+    }
     ~RecordTransaction()
     {
         if (m_active)

@@ -188,6 +188,11 @@ private Q_SLOTS:
         for (QByteArray& entry : importedEntries)
             entry.replace(gb::encode(imported.folder()), gb::encode(saved.folder()));
         QCOMPARE(importedEntries, indexEntries(saved, "2006", "政治"));
+        RecordFile savedIndex;
+        RecordFile importedIndex;
+        QVERIFY(savedIndex.open(saved.library().indexDatabasePath("2006", gb::u8("政治"))));
+        QVERIFY(importedIndex.open(imported.library().indexDatabasePath("2006", gb::u8("政治"))));
+        QCOMPARE(importedIndex.count(), savedIndex.count());
     }
 
     void continuesTheLibrarysNumbersAndFiles()

@@ -51,6 +51,66 @@ private Q_SLOTS:
         QCOMPARE(index.maxCardNumber(), std::nullopt);
     }
 
+    // The number cache takes an entry's fourth part, whatever the path after it holds; a blank entry has
+    // no number.
+    void numberCacheReadsTheFourthPart_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<qint64>("number"); // -1: none
+        // clang-format off
+        QTest::newRow("entry")         << gb::u8("甲&北京&政治&00000007&/p/n北京0000001.txt") << qint64(7);
+        QTest::newRow("& in the path") << gb::u8("甲&北京&政治&00000012&/p&q/n北京0000001.txt") << qint64(12);
+        QTest::newRow("spaced number") << gb::u8("甲&北京&政治& 42&/p") << qint64(42);
+        QTest::newRow("three parts")   << gb::u8("甲&北京&政治") << qint64(0);
+        QTest::newRow("title only")    << gb::u8("甲") << qint64(0);
+        QTest::newRow("spaces only")   << gb::u8(" 　 ") << qint64(-1);
+        QTest::newRow("empty")         << QByteArray() << qint64(-1);
+        // clang-format on
+    }
+    void numberCacheReadsTheFourthPart()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(qint64, number);
+        TempLibrary lib;
+        const QString path = lib.path("索引数据/kpTEST.edb");
+        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
+        RecordFile index;
+        QVERIFY(index.open(path));
+        QVERIFY(index.append({entry}) != 0);
+        QCOMPARE(index.maxCardNumber(), number < 0 ? std::nullopt : std::optional<qint64>(number));
+    }
+
+    // A transaction that keeps the count itself ends with the count the triggers would have kept, and
+    // leaves them on for the next writer.
+    void countOnceEndsWithTheTriggersCount()
+    {
+        TempLibrary lib;
+        const QString path = lib.path("索引数据/kpTEST.edb");
+        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
+        RecordFile index;
+        QVERIFY(index.open(path));
+        const QByteArray entry = gb::u8("甲&北京&政治&00000001&/p/n北京0000001.txt");
+        QVERIFY(index.append({entry}) != 0);
+        {
+            RecordTransaction transaction(index, true);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(index.append({entry}) != 0);
+            const qint64 last = index.lastId().value();
+            QVERIFY(index.markDeleted(last));
+            QVERIFY(index.markDeleted(last)); // already deleted: counted once
+            QVERIFY(transaction.commit());
+        }
+        QCOMPARE(index.count(), 3);
+        {
+            RecordTransaction transaction(index, true);
+            index.append({entry});
+        }
+        QCOMPARE(index.count(), 3);
+        QVERIFY(index.append({entry}) != 0);
+        QCOMPARE(index.count(), 4);
+        QCOMPARE(index.rows().size(), 4);
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         TempLibrary lib;
