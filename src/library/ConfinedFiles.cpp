@@ -457,6 +457,13 @@ Kind kindOf(const Root& root, const QString& path, qint64* size)
     return found.kind;
 }
 
+namespace {
+
+// readAll once the descriptor's size is known.
+bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge);
+
+} // namespace
+
 bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
 {
     *tooLarge = false;
@@ -465,12 +472,20 @@ bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLa
         *error = errno;
         return false;
     }
-    if (info.st_size > maxBytes) {
+    return readAllSized(fd, qint64(info.st_size), maxBytes, bytes, error, tooLarge);
+}
+
+namespace {
+
+bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
+{
+    *tooLarge = false;
+    if (size > maxBytes) {
         *tooLarge = true;
         return false;
     }
     // Bounded even so: the file may grow while it is read.
-    QByteArray buffer(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray buffer(qsizetype(size) + 1, Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
         if (got == buffer.size()) {
@@ -497,6 +512,8 @@ bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLa
     *bytes = std::move(buffer);
     return true;
 }
+
+} // namespace
 
 Read readWhole(const Root& root, const QString& path, qint64 maxBytes)
 {
@@ -552,7 +569,8 @@ Read readIn(int folder, const QString& name, const QString& shownPath, qint64 ma
         return result;
     }
     result.found = Kind::File;
-    if (!readAll(file.get(), maxBytes, &result.bytes, &result.error, &result.tooLarge)) {
+    if (!readAllSized(file.get(), qint64(info.st_size), maxBytes, &result.bytes, &result.error,
+                      &result.tooLarge)) {
         result.problem =
             result.tooLarge
                 ? QStringLiteral("“%1”过大（超过%2字节），不能读取。").arg(shownPath).arg(maxBytes)

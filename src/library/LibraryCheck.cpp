@@ -18,6 +18,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace LibraryCheck {
@@ -153,7 +154,20 @@ bool isBlank(const QByteArray& entry)
 // of an entry converts to the same bytes alone as within the whole entry.
 bool isPlainUtf8(QByteArrayView text)
 {
-    return text.isValidUtf8() && !text.contains(QByteArrayView("\xEF\xBB\xBF"));
+    if (!text.isValidUtf8())
+        return false;
+    // A byte order mark starts with EF, which few characters of a library's text start with.
+    const char* data = text.data();
+    for (qsizetype from = 0; from + 2 < text.size();) {
+        const void* hit = memchr(data + from, 0xEF, size_t(text.size() - from - 2));
+        if (!hit)
+            return true;
+        const qsizetype at = static_cast<const char*>(hit) - data;
+        if (data[at + 1] == '\xBB' && data[at + 2] == '\xBF')
+            return false;
+        from = at + 1;
+    }
+    return true;
 }
 
 QByteArray libraryBytes(QByteArrayView utf8)
@@ -170,6 +184,7 @@ struct StoredEntry
     QByteArrayView path; // as stored (UTF-8, valid while the row is), unless the entry was converted whole
     QByteArray convertedPath; // library bytes, when it was
     bool pathIsUtf8 = true;
+    QByteArrayView titleUtf8; // a title not yet converted (not ASCII), in place of title
 };
 
 StoredEntry storedEntry(QByteArrayView utf8)
@@ -205,7 +220,10 @@ StoredEntry storedEntry(QByteArrayView utf8)
         parts[i] = amp < 0 ? rest : rest.first(amp);
         rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
     }
-    stored.title = libraryBytes(parts[0]);
+    if (gb::isAscii(parts[0]))
+        stored.title = parts[0].toByteArray();
+    else
+        stored.titleUtf8 = parts[0];
     stored.number = libraryBytes(parts[3]);
     stored.path = rest;
     return stored;
@@ -697,6 +715,10 @@ private:
         QString lastFile;
         bool lastLocal = false;
         int lastId = -1;
+        // Titles are converted together once the database is read: converting each alone costs more than
+        // the conversion itself. Each is followed by '&', which no title holds and no character contains.
+        QByteArray titles;
+        QList<qsizetype> titled; // the entries they belong to
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
             const StoredEntry stored = storedEntry(fields.value(0));
             if (stored.blank)
@@ -718,10 +740,23 @@ private:
                 lastLocal = inFolder(lastFile);
                 lastId = lastLocal ? fileIds.value(lastFile, -1) : -1;
             }
+            if (!stored.titleUtf8.isNull()) {
+                titles.append(stored.titleUtf8).append('&');
+                titled.append(read.entries.size());
+            }
             read.entries.append({CardKey{lastFile, stored.number, stored.title},
                                  gb::numericValue(stored.number), lastLocal, lastId, false});
             return true;
         });
+        if (!titled.isEmpty()) {
+            const QByteArray converted = gb::encode(QString::fromUtf8(titles));
+            qsizetype from = 0;
+            for (const qsizetype entry : std::as_const(titled)) {
+                const qsizetype end = converted.indexOf('&', from);
+                read.entries[entry].card.title = converted.mid(from, end - from);
+                from = end + 1;
+            }
+        }
         if (!complete)
             read.readProblem = index.lastError();
     }
