@@ -19,6 +19,7 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace LibraryCheck {
@@ -170,9 +171,47 @@ bool isPlainUtf8(QByteArrayView text)
     return true;
 }
 
+// Library bytes of valid UTF-8 text. Each character's bytes are asked of the converter once per thread
+// and remembered: a check converts the title of every entry, and titles share a few thousand characters.
 QByteArray libraryBytes(QByteArrayView utf8)
 {
-    return gb::isAscii(utf8) ? utf8.toByteArray() : gb::encode(QString::fromUtf8(utf8));
+    if (gb::isAscii(utf8))
+        return utf8.toByteArray();
+    // By code point below U+10000: the bytes in the low 32 bits, their count above; 0 while not asked.
+    thread_local std::unique_ptr<quint64[]> known(new quint64[0x10000]());
+    // No character takes more than twice as many bytes here as in UTF-8.
+    QByteArray out(2 * utf8.size(), Qt::Uninitialized);
+    char* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *to++ = char(*p++);
+            continue;
+        }
+        const qsizetype length = std::min<qsizetype>(*p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2, end - p);
+        if (length != 2 && length != 3) {
+            const QByteArray bytes = gb::encode(QString::fromUtf8(reinterpret_cast<const char*>(p), length));
+            to = std::copy(bytes.begin(), bytes.end(), to);
+            p += length;
+            continue;
+        }
+        const char32_t code = length == 2 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                                          : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        quint64& slot = known[code];
+        if (slot == 0) {
+            const QByteArray bytes = gb::encode(QString(QChar(char16_t(code))));
+            quint64 packed = 0;
+            for (qsizetype i = 0; i < bytes.size() && i < 4; ++i)
+                packed |= quint64(quint8(bytes[i])) << (8 * i);
+            slot = packed | (quint64(std::min<qsizetype>(bytes.size(), 4)) << 32);
+        }
+        for (int i = 0; i < int(slot >> 32); ++i)
+            *to++ = char((slot >> (8 * i)) & 0xFF);
+        p += length;
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 // An index entry as it is stored: only what check compares is turned into library bytes.
@@ -184,7 +223,6 @@ struct StoredEntry
     QByteArrayView path; // as stored (UTF-8, valid while the row is), unless the entry was converted whole
     QByteArray convertedPath; // library bytes, when it was
     bool pathIsUtf8 = true;
-    QByteArrayView titleUtf8; // a title not yet converted (not ASCII), in place of title
 };
 
 StoredEntry storedEntry(QByteArrayView utf8)
@@ -220,10 +258,7 @@ StoredEntry storedEntry(QByteArrayView utf8)
         parts[i] = amp < 0 ? rest : rest.first(amp);
         rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
     }
-    if (gb::isAscii(parts[0]))
-        stored.title = parts[0].toByteArray();
-    else
-        stored.titleUtf8 = parts[0];
+    stored.title = libraryBytes(parts[0]);
     stored.number = libraryBytes(parts[3]);
     stored.path = rest;
     return stored;
@@ -715,10 +750,6 @@ private:
         QString lastFile;
         bool lastLocal = false;
         int lastId = -1;
-        // Titles are converted together once the database is read: converting each alone costs more than
-        // the conversion itself. Each is followed by '&', which no title holds and no character contains.
-        QByteArray titles;
-        QList<qsizetype> titled; // the entries they belong to
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
             const StoredEntry stored = storedEntry(fields.value(0));
             if (stored.blank)
@@ -735,28 +766,15 @@ private:
                 lastPath = stored.path.toByteArray();
                 auto part = pathParts.constFind(lastPath);
                 if (part == pathParts.constEnd())
-                    part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
+                    part = pathParts.insert(lastPath, cardPathPart(libraryBytes(lastPath)));
                 lastFile = *part;
                 lastLocal = inFolder(lastFile);
                 lastId = lastLocal ? fileIds.value(lastFile, -1) : -1;
-            }
-            if (!stored.titleUtf8.isNull()) {
-                titles.append(stored.titleUtf8).append('&');
-                titled.append(read.entries.size());
             }
             read.entries.append({CardKey{lastFile, stored.number, stored.title},
                                  gb::numericValue(stored.number), lastLocal, lastId, false});
             return true;
         });
-        if (!titled.isEmpty()) {
-            const QByteArray converted = gb::encode(QString::fromUtf8(titles));
-            qsizetype from = 0;
-            for (const qsizetype entry : std::as_const(titled)) {
-                const qsizetype end = converted.indexOf('&', from);
-                read.entries[entry].card.title = converted.mid(from, end - from);
-                from = end + 1;
-            }
-        }
         if (!complete)
             read.readProblem = index.lastError();
     }
