@@ -225,16 +225,28 @@ struct StoredEntry
     bool pathIsUtf8 = true;
 };
 
-StoredEntry storedEntry(QByteArrayView utf8)
+// plainPath: the last path found plain, so that the entries of one card file test theirs once.
+StoredEntry storedEntry(QByteArrayView utf8, QByteArray& plainPath)
 {
+    // '&' is never part of a multi-byte character, in UTF-8 as in the library's bytes: the text splits at
+    // it into parts that are plain exactly when the whole is.
+    QByteArrayView rest = utf8;
+    QByteArrayView parts[4];
+    for (int i = 0; i < 4 && !rest.isNull(); ++i) {
+        const qsizetype amp = rest.indexOf('&');
+        parts[i] = amp < 0 ? rest : rest.first(amp);
+        rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
+    }
+    const QByteArrayView head = utf8.first(rest.isNull() ? utf8.size() : rest.data() - utf8.data());
+    const bool pathPlain = rest.isEmpty() || rest == plainPath || isPlainUtf8(rest);
     StoredEntry stored;
-    if (!isPlainUtf8(utf8)) {
+    if (!pathPlain || !isPlainUtf8(head)) {
         const QByteArray entry = gb::encode(QString::fromUtf8(utf8));
         stored.blank = isBlank(entry);
-        const IndexEntry::Parts parts = IndexEntry::parse(entry);
-        stored.title = parts.title;
-        stored.number = parts.number;
-        stored.convertedPath = parts.path;
+        const IndexEntry::Parts converted = IndexEntry::parse(entry);
+        stored.title = converted.title;
+        stored.number = converted.number;
+        stored.convertedPath = converted.path;
         stored.pathIsUtf8 = false;
         return stored;
     }
@@ -248,16 +260,10 @@ StoredEntry storedEntry(QByteArrayView utf8)
         else
             stored.blank = false;
     }
+    if (!rest.isEmpty() && rest != plainPath)
+        plainPath = rest.toByteArray();
     if (stored.blank)
         return stored;
-    // '&' is never part of a multi-byte character, in UTF-8 as in the library's bytes.
-    QByteArrayView rest = utf8;
-    QByteArrayView parts[4];
-    for (int i = 0; i < 4 && !rest.isNull(); ++i) {
-        const qsizetype amp = rest.indexOf('&');
-        parts[i] = amp < 0 ? rest : rest.first(amp);
-        rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
-    }
     stored.title = libraryBytes(parts[0]);
     stored.number = libraryBytes(parts[3]);
     stored.path = rest;
@@ -746,12 +752,13 @@ private:
             return file.startsWith(local) && file.indexOf('/', local.size()) < 0;
         };
         // Entries of one card file mostly follow each other: what their path says is worked out once.
+        QByteArray plainPath;
         QByteArray lastPath;
         QString lastFile;
         bool lastLocal = false;
         int lastId = -1;
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
-            const StoredEntry stored = storedEntry(fields.value(0));
+            const StoredEntry stored = storedEntry(fields.value(0), plainPath);
             if (stored.blank)
                 return true;
             if (!stored.pathIsUtf8) {
