@@ -93,13 +93,18 @@ qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const
         if (end < 0)
             break;
         // Two bytes below 0x30 in a row (a line break) end a character whatever came before them, so the
-        // walk to the hit starts after the last such pair.
+        // walk to the hit starts after the last line break found with memrchr (any such pair would do).
         qsizetype from = pos;
-        for (qsizetype q = end - 1; q > pos; --q) {
-            if (data[q] < 0x30 && data[q - 1] < 0x30) {
+        for (qsizetype limit = end; limit > pos + 1;) {
+            const void* hit = memrchr(data + pos + 1, '\n', size_t(limit - pos - 1));
+            if (!hit)
+                break;
+            const qsizetype q = static_cast<const unsigned char*>(hit) - data;
+            if (data[q - 1] < 0x30) {
                 from = q + 1;
                 break;
             }
+            limit = q;
         }
         while (from < end)
             from += charStep(data, size, from);

@@ -457,6 +457,13 @@ Kind kindOf(const Root& root, const QString& path, qint64* size)
     return found.kind;
 }
 
+namespace {
+
+// readAll once the descriptor's size is known.
+bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge);
+
+} // namespace
+
 bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
 {
     *tooLarge = false;
@@ -465,12 +472,20 @@ bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLa
         *error = errno;
         return false;
     }
-    if (info.st_size > maxBytes) {
+    return readAllSized(fd, qint64(info.st_size), maxBytes, bytes, error, tooLarge);
+}
+
+namespace {
+
+bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
+{
+    *tooLarge = false;
+    if (size > maxBytes) {
         *tooLarge = true;
         return false;
     }
     // Bounded even so: the file may grow while it is read.
-    QByteArray buffer(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray buffer(qsizetype(size) + 1, Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
         if (got == buffer.size()) {
@@ -498,6 +513,8 @@ bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLa
     return true;
 }
 
+} // namespace
+
 Read readWhole(const Root& root, const QString& path, qint64 maxBytes)
 {
     Read result;
@@ -514,6 +531,50 @@ Read readWhole(const Root& root, const QString& path, qint64 maxBytes)
         result.problem = result.tooLarge
                              ? QStringLiteral("“%1”过大（超过%2字节），不能读取。").arg(shown).arg(maxBytes)
                              : refusal(shown, Kind::Missing, result.error);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+Read readIn(int folder, const QString& name, const QString& shownPath, qint64 maxBytes)
+{
+    Read result;
+    const QByteArray encoded = QFile::encodeName(name);
+    const Fd file(::openat(folder, encoded.constData(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
+    if (!file.valid()) {
+        result.error = errno;
+        struct stat info;
+        // A link or special file standing at the name is named as such, as readWhole names it.
+        if ((result.error == ELOOP || result.error == ENXIO || result.error == EISDIR) &&
+            ::fstatat(folder, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            kindOfMode(info.st_mode) != Kind::File) {
+            result.found = kindOfMode(info.st_mode);
+            result.error = 0;
+            result.problem = refusal(shownPath, result.found, 0);
+            return result;
+        }
+        result.problem = refusal(shownPath, Kind::Missing, result.error);
+        return result;
+    }
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) {
+        result.error = errno;
+        result.problem = refusal(shownPath, Kind::Missing, result.error);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.found = kindOfMode(info.st_mode);
+        result.problem = refusal(shownPath, result.found, 0);
+        return result;
+    }
+    result.found = Kind::File;
+    if (!readAllSized(file.get(), qint64(info.st_size), maxBytes, &result.bytes, &result.error,
+                      &result.tooLarge)) {
+        result.problem =
+            result.tooLarge
+                ? QStringLiteral("“%1”过大（超过%2字节），不能读取。").arg(shownPath).arg(maxBytes)
+                : refusal(shownPath, Kind::Missing, result.error);
         return result;
     }
     result.ok = true;
@@ -629,6 +690,11 @@ bool syncFolder(const Root& root, const QString& folder)
     return opened.ok() && ::fsync(opened.fd.get()) == 0;
 }
 
+namespace {
+// A folder held open, listed and sorted by name; nothing (with errno) when it cannot be read.
+std::optional<QList<Entry>> listOpen(int folder, int* error);
+} // namespace
+
 std::optional<QList<Entry>> list(const Root& root, const QString& folder, QString* problem)
 {
     Opened opened = openFolder(root, folder);
@@ -637,13 +703,32 @@ std::optional<QList<Entry>> list(const Root& root, const QString& folder, QStrin
             *problem = opened.problem;
         return std::nullopt;
     }
-    const int listing = ::dup(opened.fd.get());
+    int error = 0;
+    std::optional<QList<Entry>> entries = listOpen(opened.fd.get(), &error);
+    if (!entries && problem)
+        *problem = refusal(root.absolute(root.relative(folder).value_or(folder)), Kind::Missing, error);
+    return entries;
+}
+
+std::optional<QList<Entry>> listIn(int folder, const QString& shownPath, QString* problem)
+{
+    int error = 0;
+    std::optional<QList<Entry>> entries = listOpen(folder, &error);
+    if (!entries && problem)
+        *problem = refusal(shownPath, Kind::Missing, error);
+    return entries;
+}
+
+namespace {
+
+std::optional<QList<Entry>> listOpen(int folder, int* error)
+{
+    const int listing = ::dup(folder);
     DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!dir) {
+        *error = errno;
         if (listing >= 0)
             ::close(listing);
-        if (problem)
-            *problem = refusal(root.absolute(root.relative(folder).value_or(folder)), Kind::Missing, errno);
         return std::nullopt;
     }
     ::rewinddir(dir);
@@ -665,7 +750,7 @@ std::optional<QList<Entry>> list(const Root& root, const QString& folder, QStrin
             break;
         case DT_UNKNOWN: {
             struct stat info;
-            kind = ::fstatat(opened.fd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            kind = ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
                        ? kindOfMode(info.st_mode)
                        : Kind::Missing;
             break;
@@ -679,6 +764,8 @@ std::optional<QList<Entry>> list(const Root& root, const QString& folder, QStrin
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
+
+} // namespace
 
 QStringList names(const Root& root, const QString& folder, Kind kind)
 {

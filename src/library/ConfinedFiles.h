@@ -116,6 +116,9 @@ struct Read
 };
 // A regular file read whole, never past maxBytes.
 Read readWhole(const Root& root, const QString& path, qint64 maxBytes);
+// readWhole for a file named in a folder held open (one part, no '/'), its link not followed: for callers
+// that read many files of one folder. shownPath names the file in a problem.
+Read readIn(int folder, const QString& name, const QString& shownPath, qint64 maxBytes);
 // Reads what an open descriptor holds, up to maxBytes; false when it holds more or a read fails.
 bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge);
 
@@ -139,6 +142,8 @@ struct Entry
 };
 // A folder's entries sorted by name; nothing (with problem) when the folder cannot be opened.
 std::optional<QList<Entry>> list(const Root& root, const QString& folder, QString* problem = nullptr);
+// list for a folder held open; shownPath names it in a problem.
+std::optional<QList<Entry>> listIn(int folder, const QString& shownPath, QString* problem = nullptr);
 // The names of a folder's entries of one kind, sorted; empty when the folder cannot be opened.
 QStringList names(const Root& root, const QString& folder, Kind kind);
 // Removes a folder with everything in it, links and special files as names only.

@@ -14,11 +14,12 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace LibraryCheck {
@@ -154,12 +155,63 @@ bool isBlank(const QByteArray& entry)
 // of an entry converts to the same bytes alone as within the whole entry.
 bool isPlainUtf8(QByteArrayView text)
 {
-    return text.isValidUtf8() && !text.contains(QByteArrayView("\xEF\xBB\xBF"));
+    if (!text.isValidUtf8())
+        return false;
+    // A byte order mark starts with EF, which few characters of a library's text start with.
+    const char* data = text.data();
+    for (qsizetype from = 0; from + 2 < text.size();) {
+        const void* hit = memchr(data + from, 0xEF, size_t(text.size() - from - 2));
+        if (!hit)
+            return true;
+        const qsizetype at = static_cast<const char*>(hit) - data;
+        if (data[at + 1] == '\xBB' && data[at + 2] == '\xBF')
+            return false;
+        from = at + 1;
+    }
+    return true;
 }
 
+// Library bytes of valid UTF-8 text. Each character's bytes are asked of the converter once per thread
+// and remembered: a check converts the title of every entry, and titles share a few thousand characters.
 QByteArray libraryBytes(QByteArrayView utf8)
 {
-    return gb::isAscii(utf8) ? utf8.toByteArray() : gb::encode(QString::fromUtf8(utf8));
+    if (gb::isAscii(utf8))
+        return utf8.toByteArray();
+    // By code point below U+10000: the bytes in the low 32 bits, their count above; 0 while not asked.
+    thread_local std::unique_ptr<quint64[]> known(new quint64[0x10000]());
+    // No character takes more than twice as many bytes here as in UTF-8.
+    QByteArray out(2 * utf8.size(), Qt::Uninitialized);
+    char* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *to++ = char(*p++);
+            continue;
+        }
+        const qsizetype length = std::min<qsizetype>(*p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2, end - p);
+        if (length != 2 && length != 3) {
+            const QByteArray bytes = gb::encode(QString::fromUtf8(reinterpret_cast<const char*>(p), length));
+            to = std::copy(bytes.begin(), bytes.end(), to);
+            p += length;
+            continue;
+        }
+        const char32_t code = length == 2 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                                          : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        quint64& slot = known[code];
+        if (slot == 0) {
+            const QByteArray bytes = gb::encode(QString(QChar(char16_t(code))));
+            quint64 packed = 0;
+            for (qsizetype i = 0; i < bytes.size() && i < 4; ++i)
+                packed |= quint64(quint8(bytes[i])) << (8 * i);
+            slot = packed | (quint64(std::min<qsizetype>(bytes.size(), 4)) << 32);
+        }
+        for (int i = 0; i < int(slot >> 32); ++i)
+            *to++ = char((slot >> (8 * i)) & 0xFF);
+        p += length;
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 // An index entry as it is stored: only what check compares is turned into library bytes.
@@ -173,16 +225,28 @@ struct StoredEntry
     bool pathIsUtf8 = true;
 };
 
-StoredEntry storedEntry(QByteArrayView utf8)
+// plainPath: the last path found plain, so that the entries of one card file test theirs once.
+StoredEntry storedEntry(QByteArrayView utf8, QByteArray& plainPath)
 {
+    // '&' is never part of a multi-byte character, in UTF-8 as in the library's bytes: the text splits at
+    // it into parts that are plain exactly when the whole is.
+    QByteArrayView rest = utf8;
+    QByteArrayView parts[4];
+    for (int i = 0; i < 4 && !rest.isNull(); ++i) {
+        const qsizetype amp = rest.indexOf('&');
+        parts[i] = amp < 0 ? rest : rest.first(amp);
+        rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
+    }
+    const QByteArrayView head = utf8.first(rest.isNull() ? utf8.size() : rest.data() - utf8.data());
+    const bool pathPlain = rest.isEmpty() || rest == plainPath || isPlainUtf8(rest);
     StoredEntry stored;
-    if (!isPlainUtf8(utf8)) {
+    if (!pathPlain || !isPlainUtf8(head)) {
         const QByteArray entry = gb::encode(QString::fromUtf8(utf8));
         stored.blank = isBlank(entry);
-        const IndexEntry::Parts parts = IndexEntry::parse(entry);
-        stored.title = parts.title;
-        stored.number = parts.number;
-        stored.convertedPath = parts.path;
+        const IndexEntry::Parts converted = IndexEntry::parse(entry);
+        stored.title = converted.title;
+        stored.number = converted.number;
+        stored.convertedPath = converted.path;
         stored.pathIsUtf8 = false;
         return stored;
     }
@@ -196,16 +260,10 @@ StoredEntry storedEntry(QByteArrayView utf8)
         else
             stored.blank = false;
     }
+    if (!rest.isEmpty() && rest != plainPath)
+        plainPath = rest.toByteArray();
     if (stored.blank)
         return stored;
-    // '&' is never part of a multi-byte character, in UTF-8 as in the library's bytes.
-    QByteArrayView rest = utf8;
-    QByteArrayView parts[4];
-    for (int i = 0; i < 4 && !rest.isNull(); ++i) {
-        const qsizetype amp = rest.indexOf('&');
-        parts[i] = amp < 0 ? rest : rest.first(amp);
-        rest = amp < 0 ? QByteArrayView() : rest.sliced(amp + 1);
-    }
     stored.title = libraryBytes(parts[0]);
     stored.number = libraryBytes(parts[3]);
     stored.path = rest;
@@ -226,11 +284,25 @@ QList<confined::Entry> named(const QList<confined::Entry>& entries, const QStrin
     return found;
 }
 
+// A leftover of an interrupted rewrite: "….tmp", or a rewrite's "….txt.Ab12Cd" (also .edb, .intent, .ini).
+// Matched by hand: the walk asks this of every file of the library.
 bool isTemporaryName(const QString& name)
 {
-    static const QRegularExpression leftover(
-        QStringLiteral("(\\.tmp|\\.(txt|edb|intent|ini)\\.[A-Za-z0-9]{6})$"));
-    return leftover.match(name).hasMatch();
+    QStringView rest(name);
+    if (rest.endsWith(u'\n')) // as a "$" at the end of a pattern would allow
+        rest.chop(1);
+    if (rest.endsWith(u".tmp"))
+        return true;
+    if (rest.size() < 7 || rest[rest.size() - 7] != u'.')
+        return false;
+    for (const QChar c : rest.last(6)) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+            return false;
+    }
+    rest.chop(7);
+    return rest.endsWith(u".txt") || rest.endsWith(u".edb") || rest.endsWith(u".intent") ||
+           rest.endsWith(u".ini");
 }
 
 class Checker final
@@ -246,11 +318,50 @@ public:
     Report run()
     {
         checkPendingWrite();
-        walk({});
-        checkListDatabases();
-        listIndexes();
-        // One card folder at a time with its own index database, so that what is held stays within one
-        // folder's cards and entries however large the library grows.
+        if (m_repair) {
+            walk({});
+            checkListDatabases();
+            listIndexes();
+            reportIndexNameFolders();
+            // A repair writes as it goes: each folder is read only after the one before it was repaired.
+            for (const FolderJob& job : folderJobs())
+                judgeFolder(job, readFolder(job));
+        } else {
+            // Folders are read on every core a few ahead, and judged one by one in order, so that the
+            // report is the same as one read in order would give. Nothing is written, so the first reads
+            // start before the walk and the list databases' check, which run beside them.
+            listIndexes();
+            const QList<FolderJob> jobs = folderJobs();
+            QThreadPool pool;
+            QList<QFuture<FolderRead>> ahead;
+            const qsizetype window = 2 * qsizetype(std::max(pool.maxThreadCount(), 1));
+            qsizetype next = 0;
+            auto readAhead = [&](qsizetype judged) {
+                for (; next < jobs.size() && next < judged + window; ++next)
+                    ahead.append(
+                        QtConcurrent::run(&pool, [this, job = jobs[next]] { return readFolder(job); }));
+            };
+            readAhead(0);
+            walk({});
+            checkListDatabases();
+            reportIndexNameFolders();
+            for (qsizetype judged = 0; judged < jobs.size(); ++judged) {
+                readAhead(judged);
+                judgeFolder(jobs[judged], ahead.takeFirst().takeResult());
+            }
+        }
+        reportForeignEntries();
+        assembleProblems();
+        if (m_repair)
+            indexUnindexed();
+        return m_report;
+    }
+
+private:
+    // One card folder at a time with its own index database, so that what is held stays within one
+    // folder's cards and entries however large the library grows.
+    QList<FolderJob> folderJobs()
+    {
         QList<FolderJob> jobs;
         const QString root = QStringLiteral("信息库");
         for (const QString& key : folders(root)) {
@@ -263,31 +374,9 @@ public:
             if (!m_cardFolders.contains(keyAndYear))
                 jobs.append({keyAndYear, false, m_indexes.value(keyAndYear).path});
         }
-        if (m_repair) {
-            // A repair writes as it goes: each folder is read only after the one before it was repaired.
-            for (const FolderJob& job : std::as_const(jobs))
-                judgeFolder(job, readFolder(job));
-        } else {
-            // Folders are read on every core a few ahead, and judged one by one in order, so that the
-            // report is the same as one read in order would give.
-            QThreadPool pool;
-            QList<QFuture<FolderRead>> ahead;
-            const qsizetype window = 2 * qsizetype(std::max(pool.maxThreadCount(), 1));
-            for (qsizetype next = 0, judged = 0; judged < jobs.size(); ++judged) {
-                for (; next < jobs.size() && next < judged + window; ++next)
-                    ahead.append(
-                        QtConcurrent::run(&pool, [this, job = jobs[next]] { return readFolder(job); }));
-                judgeFolder(jobs[judged], ahead.takeFirst().takeResult());
-            }
-        }
-        reportForeignEntries();
-        assembleProblems();
-        if (m_repair)
-            indexUnindexed();
-        return m_report;
+        return jobs;
     }
 
-private:
     QString relative(const QString& path) const
     {
         return QDir(m_library.programFolder()).relativeFilePath(path);
@@ -393,11 +482,19 @@ private:
             return;
         }
         for (const confined::Entry& entry : *entries) {
+            // Most entries are plain files with nothing to report: their paths are not even built.
+            const bool plain = entry.kind != confined::Kind::Folder && entry.kind != confined::Kind::Link &&
+                               entry.kind != confined::Kind::Special;
+            const bool temporary = plain && isTemporaryName(entry.name);
+            if (plain && !temporary)
+                continue;
             const QString relativePath = folder.isEmpty() ? entry.name : folder + '/' + entry.name;
-            const QString path = m_library.files().absolute(relativePath);
             if (entry.kind == confined::Kind::Folder) {
                 walk(relativePath);
-            } else if (entry.kind == confined::Kind::Link || entry.kind == confined::Kind::Special) {
+                continue;
+            }
+            const QString path = m_library.files().absolute(relativePath);
+            if (entry.kind == confined::Kind::Link || entry.kind == confined::Kind::Special) {
                 m_notOwn.append(relativePath);
                 Problem& found =
                     add(Kind::NotOwnFile, path,
@@ -409,7 +506,7 @@ private:
                         found,
                         [this, &path] { return confined::removeFile(m_library.files(), path, nullptr); },
                         QStringLiteral("（已删除这个名字，未动它所指之处）"));
-            } else if (isTemporaryName(entry.name)) {
+            } else if (temporary) {
                 Problem& found = add(Kind::TemporaryFile, path, QStringLiteral("中断的改写留下的临时文件"));
                 repair(
                     found, [this, &path] { return confined::removeFile(m_library.files(), path, nullptr); },
@@ -423,7 +520,8 @@ private:
     {
         return confined::names(m_library.files(), folder, confined::Kind::Folder);
     }
-    // File names of a library folder with prefix and suffix; a folder standing at such a name is reported.
+    // File names of a library folder with prefix and suffix; a folder standing at such a name is kept for
+    // reportIndexNameFolders.
     QStringList files(const QString& folder, const QString& prefix, const QString& suffix)
     {
         QStringList names;
@@ -433,9 +531,16 @@ private:
             if (entry.kind == confined::Kind::File)
                 names.append(entry.name);
             else
-                notCardFile(folder + '/' + entry.name);
+                m_indexNameFolders.append(folder + '/' + entry.name);
         }
         return names;
+    }
+    // Reported after the walk's problems and the list databases', wherever the listing ran.
+    void reportIndexNameFolders()
+    {
+        for (const QString& folder : std::as_const(m_indexNameFolders))
+            notCardFile(folder);
+        m_indexNameFolders.clear();
     }
     void notCardFile(const QString& relativePath)
     {
@@ -498,8 +603,13 @@ private:
         FolderRead read;
         const QString folder = QStringLiteral("信息库/") + job.keyAndYear;
         QHash<QString, int> fileIds; // the card files by path relative to 信息库
-        if (job.hasCardFolder) {
-            read.listed = named(confined::list(m_library.files(), folder).value_or(QList<confined::Entry>()),
+        // Held open while its files are read: each is opened by its name in it, not walked to again.
+        confined::Opened cardFolder;
+        if (job.hasCardFolder)
+            cardFolder = confined::openFolder(m_library.files(), folder);
+        if (cardFolder.ok()) {
+            read.listed = named(confined::listIn(cardFolder.fd.get(), m_library.files().absolute(folder))
+                                    .value_or(QList<confined::Entry>()),
                                 QStringLiteral("n"), QStringLiteral(".txt"));
             for (const confined::Entry& entry : std::as_const(read.listed)) {
                 if (entry.kind == confined::Kind::File)
@@ -526,7 +636,8 @@ private:
         QList<QByteArray> texts; // what the cards' views point into, while the folder is matched
         for (const confined::Entry& entry : std::as_const(read.listed)) {
             if (entry.kind == confined::Kind::File)
-                read.files.append(readCardFile(m_library.files().absolute(folder + '/' + entry.name),
+                read.files.append(readCardFile(cardFolder.fd.get(), entry.name,
+                                               m_library.files().absolute(folder + '/' + entry.name),
                                                job.keyAndYear + '/' + entry.name, int(read.files.size()),
                                                !job.indexPath.isEmpty(), namedCards, found, texts));
         }
@@ -641,12 +752,13 @@ private:
             return file.startsWith(local) && file.indexOf('/', local.size()) < 0;
         };
         // Entries of one card file mostly follow each other: what their path says is worked out once.
+        QByteArray plainPath;
         QByteArray lastPath;
         QString lastFile;
         bool lastLocal = false;
         int lastId = -1;
         const bool complete = index.forEachUtf8([&](qint64, const QList<QByteArrayView>& fields) {
-            const StoredEntry stored = storedEntry(fields.value(0));
+            const StoredEntry stored = storedEntry(fields.value(0), plainPath);
             if (stored.blank)
                 return true;
             if (!stored.pathIsUtf8) {
@@ -661,7 +773,7 @@ private:
                 lastPath = stored.path.toByteArray();
                 auto part = pathParts.constFind(lastPath);
                 if (part == pathParts.constEnd())
-                    part = pathParts.insert(lastPath, cardPathPart(gb::encode(QString::fromUtf8(lastPath))));
+                    part = pathParts.insert(lastPath, cardPathPart(libraryBytes(lastPath)));
                 lastFile = *part;
                 lastLocal = inFolder(lastFile);
                 lastId = lastLocal ? fileIds.value(lastFile, -1) : -1;
@@ -749,14 +861,14 @@ private:
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
     }
 
-    CardFileRead readCardFile(const QString& path, const QString& cardPath, int id, bool hasIndex,
-                              const QHash<FolderCard, int>& namedCards, QList<bool>& found,
-                              QList<QByteArray>& texts) const
+    CardFileRead readCardFile(int folder, const QString& name, const QString& path, const QString& cardPath,
+                              int id, bool hasIndex, const QHash<FolderCard, int>& namedCards,
+                              QList<bool>& found, QList<QByteArray>& texts) const
     {
         CardFileRead read;
         read.path = path;
         read.cardPath = cardPath;
-        confined::Read file = confined::readWhole(m_library.files(), path, CardStorage::kCardFileReadLimit);
+        confined::Read file = confined::readIn(folder, name, path, CardStorage::kCardFileReadLimit);
         if (!file.ok) {
             read.problem = file.problem;
             return read;
@@ -932,6 +1044,7 @@ private:
     QList<Problem> m_cardProblems;
     QList<std::pair<qint64, Problem>> m_missingProblems;
     QMap<QString, QList<UnindexedCard>> m_unindexed;
+    QStringList m_indexNameFolders; // folders named like index databases, until they are reported
     QStringList m_notOwn;       // links, special files and unlistable folders, relative to the program folder
     QSet<QString> m_unreadable; // card files that could not be read, relative to 信息库
     QString m_rescueProblem;    // why the rescue folder could not be made

@@ -1,4 +1,5 @@
 #include "library/CardStorage.h"
+#include "library/ConfinedFiles.h"
 #include "library/FailureText.h"
 #include "library/GbText.h"
 #include "library/LibraryCheck.h"
@@ -465,6 +466,45 @@ private Q_SLOTS:
         QVERIFY(!read);
         QVERIFY(index.readFailed());
         QVERIFY2(index.lastError().contains(QStringLiteral("损坏")), qPrintable(index.lastError()));
+    }
+
+    // Reading a name in a folder held open says what reading it by its path says, whatever stands there.
+    void aNameReadInItsFolderIsReadAsByItsPath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"file", "too large", "link", "link to folder", "FIFO", "folder", "missing"})
+            QTest::newRow(kind) << QString::fromUtf8(kind);
+    }
+    void aNameReadInItsFolderIsReadAsByItsPath()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString name = QStringLiteral("n北京0000001.txt");
+        const QByteArray path = QFile::encodeName(root.filePath(name));
+        const QByteArray target = QFile::encodeName(root.filePath(QStringLiteral("target")));
+        QVERIFY(TempLibrary::writeFile(QString::fromUtf8(target), "0123456789"));
+        if (kind == QLatin1String("file") || kind == QLatin1String("too large"))
+            QVERIFY(TempLibrary::writeFile(root.filePath(name), "0123456789"));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(::symlink(target.constData(), path.constData()) == 0);
+        else if (kind == QLatin1String("link to folder"))
+            QVERIFY(::symlink("/", path.constData()) == 0);
+        else if (kind == QLatin1String("FIFO"))
+            QVERIFY(::mkfifo(path.constData(), 0644) == 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(root.path()).mkdir(name));
+        const qint64 limit = kind == QLatin1String("too large") ? 5 : 1000;
+        const confined::Root files(root.path());
+        const confined::Read byPath = confined::readWhole(files, root.filePath(name), limit);
+        const confined::Opened folder = confined::openFolder(files, root.path());
+        QVERIFY(folder.ok());
+        const confined::Read inFolder = confined::readIn(folder.fd.get(), name, root.filePath(name), limit);
+        QCOMPARE(inFolder.ok, byPath.ok);
+        QCOMPARE(inFolder.tooLarge, byPath.tooLarge);
+        QCOMPARE(int(inFolder.found), int(byPath.found));
+        QCOMPARE(inFolder.bytes, byPath.bytes);
+        QCOMPARE(inFolder.problem, byPath.problem);
+        QCOMPARE(inFolder.ok, kind == QLatin1String("file"));
     }
 
     // A card file that cannot be read is reported as such by check and search, not as missing cards.

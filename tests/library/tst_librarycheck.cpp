@@ -96,6 +96,40 @@ private Q_SLOTS:
         QCOMPARE(found.remaining(), missing + unindexed + duplicates);
     }
 
+    // A leftover of an interrupted rewrite is known by its name alone: ".tmp", or a rewritten file's name
+    // with a dot and six letters or digits after it.
+    void leftoversAreKnownByTheirNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftover");
+        // clang-format off
+        QTest::newRow("tmp")                    << QStringLiteral("集萃星盒.intent.tmp")    << true;
+        QTest::newRow("tmp then a line break")  << QStringLiteral("记事.tmp\n")              << true;
+        QTest::newRow("card file rewrite")      << QStringLiteral("n北京0000001.txt.Ab12Cd") << true;
+        QTest::newRow("database rewrite")       << QStringLiteral("kp0002.edb.000000")      << true;
+        QTest::newRow("note rewrite")           << QStringLiteral("集萃星盒.intent.zZ09aA") << true;
+        QTest::newRow("settings rewrite")       << QStringLiteral("集萃星盒.ini.A1b2C3")    << true;
+        QTest::newRow("upper-case TMP")         << QStringLiteral("记事.TMP")               << false;
+        QTest::newRow("five after the dot")     << QStringLiteral("记事.txt.Ab12C")         << false;
+        QTest::newRow("seven after the dot")    << QStringLiteral("记事.txt.Ab12Cde")       << false;
+        QTest::newRow("not a letter or digit")  << QStringLiteral("记事.txt.Ab_2Cd")        << false;
+        QTest::newRow("full-width digit")       << QStringLiteral("记事.txt.Ab12C１")        << false;
+        QTest::newRow("another kind of file")   << QStringLiteral("记事.doc.Ab12Cd")        << false;
+        QTest::newRow("no dot before the six")  << QStringLiteral("记事.txtAb12Cd")         << false;
+        // clang-format on
+    }
+    void leftoversAreKnownByTheirNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, leftover);
+        TempLibrary lib;
+        QVERIFY(save(lib, "政治.z", "第一", "2006").ok());
+        QVERIFY(TempLibrary::writeFile(lib.path(name), "x"));
+        const LibraryCheck::Report found = LibraryCheck::run(lib.library(), false);
+        QCOMPARE(found.count(Kind::TemporaryFile), leftover ? 1 : 0);
+        QCOMPARE(found.remaining(), leftover ? 1 : 0);
+    }
+
     // Folders are read side by side, yet the report lists the databases' problems in database order
     // (year first), then the card files' in folder order (category first), then the missing cards', the
     // same on every run.
