@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
 #include <atomic>
@@ -26,4 +27,23 @@ template <typename Result> struct WorkerRun
         watcher.disconnect(window);
         watcher.waitForFinished();
     }
+};
+
+// Paces the steps a worker posts to its window: painting costs more than a step of the work, so a step
+// goes at most every kIntervalMs, and the last one always.
+class ProgressPacer final
+{
+public:
+    static constexpr int kIntervalMs = 50;
+
+    bool due(bool last = false)
+    {
+        if (!last && m_sincePosted.isValid() && m_sincePosted.elapsed() < kIntervalMs)
+            return false;
+        m_sincePosted.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer m_sincePosted;
 };

@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFutureWatcher>
@@ -29,7 +28,7 @@
 // What a running copy shares with the window: the worker reads the cancel flag and posts its progress.
 struct BackupWindow::Run : WorkerRun<Outcome>
 {
-    QElapsedTimer sincePosted;
+    ProgressPacer pacer;
 };
 
 BackupWindow::BackupWindow(AppContext& context, const BackupRequest& request, QWidget* parent)
@@ -183,13 +182,10 @@ void BackupWindow::start(const Job& job)
     m_progress->setValue(0);
     m_progress->setVisible(true);
     connect(&run->watcher, &QFutureWatcherBase::finished, this, &BackupWindow::finish);
-    run->sincePosted.start();
     QPointer<BackupWindow> window(this);
-    // The worker posts a step at most every 50 ms, so the window's queue never fills with them.
     const FolderCopy::Progress progress = [run, window](qint64 done, qint64 total) {
-        if (done != total && run->sincePosted.elapsed() < 50)
+        if (!run->pacer.due(done == total))
             return;
-        run->sincePosted.restart();
         QMetaObject::invokeMethod(
             window.data(),
             [window, done, total] {

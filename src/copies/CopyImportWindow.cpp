@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -205,16 +204,14 @@ void CopyImportWindow::importChecked()
     QPointer<CopyImportWindow> window(this);
     const int total = int(run->positions.size());
     run->watcher.setFuture(QtConcurrent::run([importer, entries = m_entries, shared, window, total] {
-        QElapsedTimer sincePosted;
+        ProgressPacer pacer;
         int done = 0;
-        // Painting costs more than filing an entry: a step is posted at most every 50 ms.
         return importer.import(
             entries, shared->positions,
             [&](int position) {
                 ++done;
-                if (sincePosted.isValid() && sincePosted.elapsed() < 50)
+                if (!pacer.due(done == total))
                     return;
-                sincePosted.start();
                 QMetaObject::invokeMethod(
                     window.data(),
                     [window, done, total, position] {
