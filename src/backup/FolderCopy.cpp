@@ -132,29 +132,6 @@ QString joined(const QString& folder, const QString& name)
     return folder.isEmpty() ? name : folder + '/' + name;
 }
 
-// A source file opened for reading beneath its folder, never through a link and never blocking on a
-// FIFO; anything but a regular file is refused with the reason.
-confined::Fd openSource(int folder, const QByteArray& name, const QString& shown, QString* problem)
-{
-    confined::Fd in(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!in.valid()) {
-        *problem = errno == ELOOP ? confined::refusal(shown, confined::Kind::Link, 0)
-                                  : confined::refusal(shown, confined::Kind::Missing, errno);
-        return in;
-    }
-    struct stat info;
-    if (::fstat(in.get(), &info) != 0) {
-        *problem = confined::refusal(shown, confined::Kind::Missing, errno);
-        return confined::Fd();
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *problem = confined::refusal(
-            shown, S_ISDIR(info.st_mode) ? confined::Kind::Folder : confined::Kind::Special, 0);
-        return confined::Fd();
-    }
-    return in;
-}
-
 // Renames a folder without replacing anything that stands at its new name.
 bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
 {
@@ -294,11 +271,10 @@ Report Copy::stage(const QString& source, const QString& destinationParent, cons
             const QString shown = joined(to, joined(folder.relative, file));
             const QByteArray fileName = QFile::encodeName(file);
             // A backup to restore comes from elsewhere: a link, FIFO or device in it must not hold the copy.
-            QString problem;
-            const confined::Fd input =
-                openSource(in.fd.get(), fileName, joined(from, joined(folder.relative, file)), &problem);
-            if (!input.valid())
-                return failed(problem);
+            const confined::Opened input =
+                confined::openIn(in.fd.get(), file, joined(from, joined(folder.relative, file)));
+            if (!input.ok())
+                return failed(input.problem);
             int output = -1;
             if (fresh) {
                 output = ::openat(out.fd.get(), fileName.constData(),
@@ -315,7 +291,8 @@ Report Copy::stage(const QString& source, const QString& destinationParent, cons
             }
             if (output < 0)
                 return failed(shown + QStringLiteral("：") + reason());
-            const Copied copied = copyBytes(input.get(), output, stop, &problem);
+            QString problem;
+            const Copied copied = copyBytes(input.fd.get(), output, stop, &problem);
             if (::close(output) != 0 && copied == Copied::Done)
                 return failed(shown + QStringLiteral("：") + reason());
             if (copied == Copied::Cancelled) {

@@ -460,23 +460,6 @@ Kind kindOf(const Root& root, const QString& path, qint64* size)
 namespace {
 
 // readAll once the descriptor's size is known.
-bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge);
-
-} // namespace
-
-bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
-{
-    *tooLarge = false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        *error = errno;
-        return false;
-    }
-    return readAllSized(fd, qint64(info.st_size), maxBytes, bytes, error, tooLarge);
-}
-
-namespace {
-
 bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
 {
     *tooLarge = false;
@@ -515,6 +498,17 @@ bool readAllSized(int fd, qint64 size, qint64 maxBytes, QByteArray* bytes, int* 
 
 } // namespace
 
+bool readAll(int fd, qint64 maxBytes, QByteArray* bytes, int* error, bool* tooLarge)
+{
+    *tooLarge = false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        *error = errno;
+        return false;
+    }
+    return readAllSized(fd, qint64(info.st_size), maxBytes, bytes, error, tooLarge);
+}
+
 Read readWhole(const Root& root, const QString& path, qint64 maxBytes)
 {
     Read result;
@@ -537,40 +531,53 @@ Read readWhole(const Root& root, const QString& path, qint64 maxBytes)
     return result;
 }
 
-Read readIn(int folder, const QString& name, const QString& shownPath, qint64 maxBytes)
+Opened openIn(int folder, const QString& name, const QString& shownPath)
 {
-    Read result;
+    Opened result;
     const QByteArray encoded = QFile::encodeName(name);
-    const Fd file(::openat(folder, encoded.constData(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
-    if (!file.valid()) {
+    result.fd = Fd(::openat(folder, encoded.constData(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
+    if (!result.fd.valid()) {
         result.error = errno;
         struct stat info;
-        // A link or special file standing at the name is named as such, as readWhole names it.
+        // A link or special file standing at the name is named as such, as openFile names it.
         if ((result.error == ELOOP || result.error == ENXIO || result.error == EISDIR) &&
             ::fstatat(folder, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             kindOfMode(info.st_mode) != Kind::File) {
             result.found = kindOfMode(info.st_mode);
             result.error = 0;
-            result.problem = refusal(shownPath, result.found, 0);
-            return result;
         }
-        result.problem = refusal(shownPath, Kind::Missing, result.error);
+        result.problem = refusal(shownPath, result.found, result.error);
         return result;
     }
     struct stat info;
-    if (::fstat(file.get(), &info) != 0) {
+    if (::fstat(result.fd.get(), &info) != 0) {
         result.error = errno;
         result.problem = refusal(shownPath, Kind::Missing, result.error);
+        result.fd = Fd();
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
         result.found = kindOfMode(info.st_mode);
         result.problem = refusal(shownPath, result.found, 0);
+        result.fd = Fd();
         return result;
     }
     result.found = Kind::File;
-    if (!readAllSized(file.get(), qint64(info.st_size), maxBytes, &result.bytes, &result.error,
-                      &result.tooLarge)) {
+    result.size = qint64(info.st_size);
+    return result;
+}
+
+Read readIn(int folder, const QString& name, const QString& shownPath, qint64 maxBytes)
+{
+    Read result;
+    const Opened file = openIn(folder, name, shownPath);
+    result.found = file.found;
+    if (!file.ok()) {
+        result.error = file.error;
+        result.problem = file.problem;
+        return result;
+    }
+    if (!readAllSized(file.fd.get(), file.size, maxBytes, &result.bytes, &result.error, &result.tooLarge)) {
         result.problem =
             result.tooLarge
                 ? QStringLiteral("“%1”过大（超过%2字节），不能读取。").arg(shownPath).arg(maxBytes)
@@ -691,36 +698,8 @@ bool syncFolder(const Root& root, const QString& folder)
 }
 
 namespace {
+
 // A folder held open, listed and sorted by name; nothing (with errno) when it cannot be read.
-std::optional<QList<Entry>> listOpen(int folder, int* error);
-} // namespace
-
-std::optional<QList<Entry>> list(const Root& root, const QString& folder, QString* problem)
-{
-    Opened opened = openFolder(root, folder);
-    if (!opened.ok()) {
-        if (problem)
-            *problem = opened.problem;
-        return std::nullopt;
-    }
-    int error = 0;
-    std::optional<QList<Entry>> entries = listOpen(opened.fd.get(), &error);
-    if (!entries && problem)
-        *problem = refusal(root.absolute(root.relative(folder).value_or(folder)), Kind::Missing, error);
-    return entries;
-}
-
-std::optional<QList<Entry>> listIn(int folder, const QString& shownPath, QString* problem)
-{
-    int error = 0;
-    std::optional<QList<Entry>> entries = listOpen(folder, &error);
-    if (!entries && problem)
-        *problem = refusal(shownPath, Kind::Missing, error);
-    return entries;
-}
-
-namespace {
-
 std::optional<QList<Entry>> listOpen(int folder, int* error)
 {
     const int listing = ::dup(folder);
@@ -766,6 +745,30 @@ std::optional<QList<Entry>> listOpen(int folder, int* error)
 }
 
 } // namespace
+
+std::optional<QList<Entry>> list(const Root& root, const QString& folder, QString* problem)
+{
+    Opened opened = openFolder(root, folder);
+    if (!opened.ok()) {
+        if (problem)
+            *problem = opened.problem;
+        return std::nullopt;
+    }
+    int error = 0;
+    std::optional<QList<Entry>> entries = listOpen(opened.fd.get(), &error);
+    if (!entries && problem)
+        *problem = refusal(root.absolute(root.relative(folder).value_or(folder)), Kind::Missing, error);
+    return entries;
+}
+
+std::optional<QList<Entry>> listIn(int folder, const QString& shownPath, QString* problem)
+{
+    int error = 0;
+    std::optional<QList<Entry>> entries = listOpen(folder, &error);
+    if (!entries && problem)
+        *problem = refusal(shownPath, Kind::Missing, error);
+    return entries;
+}
 
 QStringList names(const Root& root, const QString& folder, Kind kind)
 {

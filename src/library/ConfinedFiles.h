@@ -75,6 +75,7 @@ struct Opened
     Kind found = Kind::Missing; // when refused: what stood at the path (or at the part that failed)
     int error = 0;              // errno of the failure, 0 for a refusal of a link or special file
     QString problem;            // names the file and the reason, for the user
+    qint64 size = 0;            // a regular file's size when opened by openIn
     bool ok() const { return fd.valid(); }
 };
 
@@ -116,6 +117,10 @@ struct Read
 };
 // A regular file read whole, never past maxBytes.
 Read readWhole(const Root& root, const QString& path, qint64 maxBytes);
+// A regular file named in a folder held open (one part, no '/'), opened for reading without following
+// a link or blocking, refused like openFile otherwise: for callers that open many files of one folder.
+// shownPath names the file in a problem.
+Opened openIn(int folder, const QString& name, const QString& shownPath);
 // readWhole for a file named in a folder held open (one part, no '/'), its link not followed: for callers
 // that read many files of one folder. shownPath names the file in a problem.
 Read readIn(int folder, const QString& name, const QString& shownPath, qint64 maxBytes);
