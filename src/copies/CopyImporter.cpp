@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <map>
@@ -297,17 +296,10 @@ bool ImportSession::commitIndexes(bool recorded)
 
 void rememberFiled(const InfoLibrary& library, const QList<ImportedEntry>& outcomes)
 {
-    // Each pair once, in the order filed: a pair seen before adds nothing to the histories.
     QList<std::pair<QByteArray, QByteArray>> remembered;
-    QSet<std::pair<QByteArray, QByteArray>> seen;
     for (const ImportedEntry& outcome : outcomes) {
-        if (!outcome.filed)
-            continue;
-        std::pair<QByteArray, QByteArray> pair{outcome.yearFolder, outcome.region};
-        if (!seen.contains(pair)) {
-            seen.insert(pair);
-            remembered.append(std::move(pair));
-        }
+        if (outcome.filed)
+            remembered.append({outcome.yearFolder, outcome.region});
     }
     HistoryLists(library.historyPath()).rememberAll(remembered);
 }

@@ -28,16 +28,25 @@ bool HistoryLists::rememberAll(const QList<std::pair<QByteArray, QByteArray>>& p
     });
     RecordTransaction transaction(file);
     bool ok = true;
+    // An import hands the same few values thousands of times: each is cleaned and looked up once.
+    QSet<QByteArray> seenYears;
+    QSet<QByteArray> seenRegions;
     for (const auto& [year, region] : pairs) {
-        const QByteArray yearValue = gb::removeSpaces(year);
-        const QByteArray regionValue = gb::removeSpaces(region);
-        if (!years.contains(yearValue)) {
-            ok = file.append({yearValue}) != 0 && ok;
-            years.insert(yearValue);
+        if (!seenYears.contains(year)) {
+            seenYears.insert(year);
+            const QByteArray yearValue = gb::removeSpaces(year);
+            if (!years.contains(yearValue)) {
+                ok = file.append({yearValue}) != 0 && ok;
+                years.insert(yearValue);
+            }
         }
-        if (!regions.contains(regionValue)) {
-            ok = file.append({QByteArray(), regionValue}) != 0 && ok;
-            regions.insert(regionValue);
+        if (!seenRegions.contains(region)) {
+            seenRegions.insert(region);
+            const QByteArray regionValue = gb::removeSpaces(region);
+            if (!regions.contains(regionValue)) {
+                ok = file.append({QByteArray(), regionValue}) != 0 && ok;
+                regions.insert(regionValue);
+            }
         }
     }
     return transaction.commit() && ok;
