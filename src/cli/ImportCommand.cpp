@@ -1,3 +1,4 @@
+#include "cli/BatchMemory.h"
 #include "cli/Cli.h"
 #include "copies/CopyEntries.h"
 #include "copies/CopyImporter.h"
@@ -51,6 +52,8 @@ int importCommand(Context& context, const QStringList& args)
         context.error(QStringLiteral("没有副本文件“%1”。").arg(path));
         return Refused;
     }
+    // The copy file, its card records, their index pages and the outcomes: several times the file's size.
+    growHeapForBatch(8 * QFileInfo(path).size());
     QString problem;
     const CopyEntries entries = CopyEntries::read(path, &problem);
     if (!problem.isEmpty()) {

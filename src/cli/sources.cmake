@@ -1,6 +1,7 @@
 # Files of src/cli, added to the targets in src/CMakeLists.txt.
 list(APPEND JCXH_CLI_SOURCES
   cli/AddCommand.cpp
+  cli/BatchMemory.cpp
   cli/CheckCommand.cpp
   cli/Cli.cpp
   cli/Commands.cpp
