@@ -4,12 +4,25 @@
 #include "library/GbText.h"
 #include "library/OutsideFile.h"
 
-CopyEntries::CopyEntries(const QByteArray& text)
+CopyEntries::CopyEntries(const QByteArray& text) : m_text(text)
 {
-    m_entries = gb::split(text, gb::kCopyEnd);
+    const QByteArray end(gb::kCopyEnd);
+    qsizetype start = 0;
+    for (qsizetype hit = gb::indexOf(text, end, 0); hit >= 0; hit = gb::indexOf(text, end, start)) {
+        m_spans.append({start, hit - start});
+        start = hit + end.size();
+    }
     // Text after the last "◆" that is only white space is not an entry.
-    if (!m_entries.isEmpty() && gb::removeSpaces(m_entries.last()).trimmed().isEmpty())
-        m_entries.removeLast();
+    if (!gb::removeSpaces(text.mid(start)).trimmed().isEmpty())
+        m_spans.append({start, text.size() - start});
+}
+
+QByteArray CopyEntries::entry(int position) const
+{
+    if (position < 1 || position > m_spans.size())
+        return {};
+    const Span& span = m_spans.at(position - 1);
+    return m_text.mid(span.start, span.size);
 }
 
 CopyEntries CopyEntries::read(const QString& path, QString* problem)

@@ -18,11 +18,10 @@ public:
     // name could not be read (not a regular file, too large, unreadable); it stays empty for a missing one.
     static CopyEntries read(const QString& path, QString* problem = nullptr);
 
-    bool isEmpty() const { return m_entries.isEmpty(); }
-    int count() const { return int(m_entries.size()); }
-    // Entry text without its "◆"; positions count from 1.
-    QByteArray entry(int position) const { return m_entries.value(position - 1); }
-    const QList<QByteArray>& entries() const { return m_entries; }
+    bool isEmpty() const { return m_spans.isEmpty(); }
+    int count() const { return int(m_spans.size()); }
+    // Entry text without its "◆"; positions count from 1; nothing for a position past the ends.
+    QByteArray entry(int position) const;
 
     // "001 title": the position with at least three digits (more for a file beyond 999 entries), a space
     // and the text before the first "¨" once leading spaces are removed.
@@ -38,5 +37,13 @@ public:
     static QByteArray key(const QByteArray& entry);
 
 private:
-    QList<QByteArray> m_entries;
+    // The file's text, read once; an entry is cut from it only when asked for, so a large file is not
+    // held twice.
+    QByteArray m_text;
+    struct Span
+    {
+        qsizetype start;
+        qsizetype size;
+    };
+    QList<Span> m_spans;
 };

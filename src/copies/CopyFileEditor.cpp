@@ -54,7 +54,8 @@ Edit rewrite(const QString& path, const std::function<bool(const QByteArray&)>& 
     }
     const CopyEntries entries(file.bytes);
     QByteArray text;
-    for (const QByteArray& entry : entries.entries()) {
+    for (int position = 1; position <= entries.count(); ++position) {
+        const QByteArray entry = entries.entry(position);
         if (entry.isEmpty())
             continue;
         if (matches(entry)) {
