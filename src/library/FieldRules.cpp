@@ -3,6 +3,8 @@
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 
+#include <array>
+#include <cstring>
 #include <span>
 
 namespace fieldrules {
@@ -26,24 +28,50 @@ const char* caption(Field field)
     return "";
 }
 
-// The content keeps its line breaks and tabs; a one-line field holds no control character at all.
-bool hasControl(Field field, const QByteArray& value)
-{
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F)
-            continue;
-        if (field == Field::Content && (c == '\t' || c == '\r' || c == '\n'))
-            continue;
-        return true;
-    }
-    return false;
-}
-
 // Inside a field these would end it or its record early when a card, copy or index entry is read back;
 // the content, the last field, ends only at a record's end mark.
 constexpr const char* kFieldMarks[] = {gb::kFieldMark, gb::kCardEnd, gb::kCopyFieldMark, gb::kCopyEnd, "&"};
 constexpr const char* kContentMarks[] = {gb::kCardEnd, gb::kCopyEnd};
+
+struct Scan
+{
+    bool control = false;
+    const char* mark = nullptr; // the first of the field's marks, in their order, that the value holds
+};
+
+// One walk over the characters of valid text finds its control characters and every mark at once; every
+// imported entry's fields pass through here. The content keeps its line breaks and tabs; a one-line field
+// holds no control character at all.
+Scan scan(Field field, std::span<const char* const> marks, const QByteArray& value)
+{
+    const char* data = value.constData();
+    const qsizetype size = value.size();
+    std::array<bool, 256> startsMark{};
+    for (const char* mark : marks)
+        startsMark[static_cast<unsigned char>(mark[0])] = true;
+    unsigned found = 0;
+    Scan result;
+    for (qsizetype pos = 0; pos < size;) {
+        const int length = gb::charLength(data, size, pos);
+        if (length == 1) {
+            const char c = data[pos];
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 || byte == 0x7F) &&
+                !(field == Field::Content && (c == '\t' || c == '\r' || c == '\n')))
+                result.control = true;
+        }
+        for (std::size_t i = 0; startsMark[static_cast<unsigned char>(data[pos])] && i < marks.size(); ++i) {
+            if (qstrlen(marks[i]) == std::size_t(length) && std::memcmp(data + pos, marks[i], length) == 0)
+                found |= 1u << i;
+        }
+        pos += length;
+    }
+    for (std::size_t i = 0; i < marks.size() && !result.mark; ++i) {
+        if (found & (1u << i))
+            result.mark = marks[i];
+    }
+    return result;
+}
 
 QByteArray limitMessage(Field field, int limit)
 {
@@ -79,15 +107,13 @@ std::optional<QByteArray> problem(Field field, const QByteArray& value)
     auto what = [field] { return gb::u8(caption(field)); };
     if (!gb::isValidText(value))
         return what() + gb::u8("中含有无法识别的字符，请删去后再试。");
-    if (hasControl(field, value))
-        return what() + gb::u8("中不可含有控制字符，请删去后再试。");
     const auto marks = field == Field::Content ? std::span<const char* const>(kContentMarks)
                                                : std::span<const char* const>(kFieldMarks);
-    for (const char* mark : marks) {
-        // The mark's bytes are only looked at, never copied.
-        if (gb::contains(value, QByteArray::fromRawData(mark, qsizetype(qstrlen(mark)))))
-            return what() + gb::u8("中不可含有“") + QByteArray(mark) + gb::u8("”字符，请删去后再试。");
-    }
+    const Scan found = scan(field, marks, value);
+    if (found.control)
+        return what() + gb::u8("中不可含有控制字符，请删去后再试。");
+    if (found.mark)
+        return what() + gb::u8("中不可含有“") + QByteArray(found.mark) + gb::u8("”字符，请删去后再试。");
     if (field != Field::Title && field != Field::Content) {
         if (const auto unsafe = unsafeNameMessage(value, caption(field)))
             return unsafe;

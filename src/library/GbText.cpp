@@ -91,17 +91,6 @@ bool isAscii(QByteArrayView bytes)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-int charLength(const char* data, qsizetype size, qsizetype pos)
-{
-    const auto lead = static_cast<unsigned char>(data[pos]);
-    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
-        return 1;
-    const auto second = static_cast<unsigned char>(data[pos + 1]);
-    if (second >= 0x30 && second <= 0x39)
-        return pos + 3 < size ? 4 : 1;
-    return 2;
-}
-
 static const char* findBytes(const char* from, const char* end, const QByteArray& needle)
 {
     const auto found = memmem(from, size_t(end - from), needle.constData(), size_t(needle.size()));

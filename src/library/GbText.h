@@ -40,7 +40,17 @@ inline QByteArray u8(const char* utf8)
 }
 
 // Length in bytes of the character that starts at pos (1, 2 or 4; 1 for a stray byte).
-int charLength(const char* data, qsizetype size, qsizetype pos);
+// Inline: every walk over characters (searches, the field checks, splitting a file) steps through it.
+inline int charLength(const char* data, qsizetype size, qsizetype pos)
+{
+    const auto lead = static_cast<unsigned char>(data[pos]);
+    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
+        return 1;
+    const auto second = static_cast<unsigned char>(data[pos + 1]);
+    if (second >= 0x30 && second <= 0x39)
+        return pos + 3 < size ? 4 : 1;
+    return 2;
+}
 inline int charLength(const QByteArray& text, qsizetype pos)
 {
     return charLength(text.constData(), text.size(), pos);

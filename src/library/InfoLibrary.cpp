@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 InfoLibrary::InfoLibrary(QString programFolder) : m_files(programFolder)
 {
@@ -80,6 +81,17 @@ bool InfoLibrary::contains(const QString& path) const
 
 std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char* whatUtf8)
 {
+    // Every character the check refuses is ASCII, and in valid text an ASCII byte on a character boundary is
+    // that character: the usual name needs no conversion.
+    if (gb::isValidText(value) && value != "." && value != "..") {
+        bool plain = true;
+        for (qsizetype pos = 0; plain && pos < value.size(); pos += gb::charLength(value, pos)) {
+            const auto byte = static_cast<unsigned char>(value[pos]);
+            plain = byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && !std::strchr("/\\:*?\"<>|", byte));
+        }
+        if (plain)
+            return std::nullopt;
+    }
     const QString what = QString::fromUtf8(whatUtf8);
     const QString text = gb::decode(value);
     if (text == QLatin1String(".") || text == QLatin1String(".."))

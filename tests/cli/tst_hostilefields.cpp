@@ -130,6 +130,32 @@ private:
     }
 
 private Q_SLOTS:
+    // The checks walk characters: a mark's or a refused character's bytes inside other characters are no
+    // mark, and a control character is named before a mark.
+    void checksReadCharactersNotBytes_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("card end across two characters") << Field::Title << QByteArray("\xB0\xA1\xF3\xA1") << "";
+        QTest::newRow("copy end across two characters") << Field::Content << QByteArray("\xB0\xA1\xF4\xA1") << "";
+        QTest::newRow("backslash as a trail byte")      << Field::Region << QByteArray("\x81\x5C\x81\x7C") << "";
+        QTest::newRow("mark after a trail byte")        << Field::Region << QByteArray("\x81\x5C\xA1\xA8") << "地区或范围中不可含有“〃”字符，请删去后再试。";
+        QTest::newRow("control before mark")            << Field::Title << gb::u8("◆题\t") << "题目中不可含有控制字符，请删去后再试。";
+        QTest::newRow("marks in their order")           << Field::Title << gb::u8("&题◇") << "题目中不可含有“◇”字符，请删去后再试。";
+        QTest::newRow("dot name")                       << Field::Year << QByteArray("..") << "年限或年份不可为“..”，请修改后再试。";
+        // clang-format on
+    }
+
+    void checksReadCharactersNotBytes()
+    {
+        QFETCH(Field, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        QCOMPARE(gb::decode(fieldrules::problem(field, value).value_or(QByteArray())), message);
+    }
+
     void everyWayInRefusesAlike_data()
     {
         QTest::addColumn<Field>("field");
