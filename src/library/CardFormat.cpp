@@ -22,14 +22,20 @@ QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark,
 
 QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark)
 {
+    // One walk over the characters of the first five fields; the content after them is not looked at.
     QList<QByteArray> fields;
+    fields.reserve(6);
+    const char* data = record.constData();
+    const qsizetype size = record.size();
     qsizetype start = 0;
-    for (int i = 0; i < 5; ++i) {
-        const qsizetype hit = gb::indexOf(record, mark, start);
-        if (hit < 0)
-            break;
-        fields.append(record.mid(start, hit - start));
-        start = hit + mark.size();
+    for (qsizetype pos = 0; fields.size() < 5 && pos + mark.size() <= size;) {
+        if (std::memcmp(data + pos, mark.constData(), size_t(mark.size())) == 0) {
+            fields.append(record.mid(start, pos - start));
+            pos += mark.size();
+            start = pos;
+        } else {
+            pos += gb::charLength(data, size, pos);
+        }
     }
     fields.append(record.mid(start));
     return fields;

@@ -150,15 +150,15 @@ std::optional<Refusal> refusal(const CardFields& card)
         return Refusal{check, message.isEmpty() ? checkMessage(check) : std::move(message)};
     };
     const QByteArray yearFolder = gb::removeSpaces(card.year);
-    if (gb::trimSpaces(card.title).isEmpty())
+    if (gb::isBlank(card.title))
         return refused(Check::TitleMissing);
     if (yearFolder.isEmpty())
         return refused(Check::YearMissing);
     if (yearFolder.size() < kYearBytes)
         return refused(Check::YearTooShort);
-    if (gb::removeSpaces(card.region).isEmpty())
+    if (gb::isBlank(card.region))
         return refused(Check::RegionMissing);
-    if (gb::removeSpaces(card.content).isEmpty())
+    if (gb::isBlank(card.content))
         return refused(Check::ContentMissing);
     for (const auto& [field, value] :
          {std::pair{Field::Title, &card.title}, std::pair{Field::Year, &card.year},

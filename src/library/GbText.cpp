@@ -181,6 +181,16 @@ QByteArray removeSpaces(const QByteArray& text)
     return out;
 }
 
+bool isBlank(const QByteArray& text)
+{
+    int length = 1;
+    for (qsizetype pos = 0; pos < text.size(); pos += length) {
+        if (!isSpaceAt(text, pos, &length))
+            return false;
+    }
+    return true;
+}
+
 QByteArray trimSpaces(const QByteArray& text)
 {
     qsizetype start = 0;

@@ -69,6 +69,9 @@ QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const 
 bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length);
 QByteArray removeSpaces(const QByteArray& text);
 QByteArray trimSpaces(const QByteArray& text);
+// Whether text holds nothing but spaces (or nothing): the same as removeSpaces(text).isEmpty(), without a
+// copy.
+bool isBlank(const QByteArray& text);
 
 // The whole characters that fit into the first n bytes.
 QByteArray leftBytes(const QByteArray& text, qsizetype n);

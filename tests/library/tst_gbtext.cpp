@@ -1,3 +1,4 @@
+#include "library/CardFormat.h"
 #include "library/GbText.h"
 
 #include <QTest>
@@ -53,6 +54,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, trimmed);
         QCOMPARE(gb::removeSpaces(text), removed);
         QCOMPARE(gb::trimSpaces(text), trimmed);
+        QCOMPARE(gb::isBlank(text), removed.isEmpty());
     }
 
     void leftBytesKeepsWholeCharacters_data()
@@ -161,6 +163,13 @@ private Q_SLOTS:
         const QByteArray record = gb::u8("题〃北京〃政治〃2006〃00000001〃内〃容");
         QCOMPARE(gb::split(record, mark).size(), 7);
         QCOMPARE(gb::replaceFirst(record, mark, "/", 5), gb::u8("题/北京/政治/2006/00000001/内〃容"));
+        // Five fields and the content, which keeps its marks; a mark's bytes across two characters split
+        // nothing.
+        const QList<QByteArray> fields = splitRecordFields(record, mark);
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields.last(), gb::u8("内〃容"));
+        QCOMPARE(splitRecordFields(gb::u8("啊ò〃b"), mark), (QList<QByteArray>{gb::u8("啊ò"), "b"}));
+        QCOMPARE(splitRecordFields(gb::u8("啊ò"), mark), QList<QByteArray>{gb::u8("啊ò")});
     }
 
     void lineBreaksAndNumbers()
