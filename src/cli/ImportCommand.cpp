@@ -67,17 +67,24 @@ int importCommand(Context& context, const QStringList& args)
     const CopyImporter importer(context.programFolder(),
                                 LibrarySetup::installationNumber(context.programFolder()));
     bool skipped = false;
+    // Printed a block of lines at a time: converting each of 100,000 lines on its own costs more than
+    // the import's field checks.
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray block;
     for (const ImportedEntry& outcome : importer.import(entries, positions)) {
-        const QByteArray number = CopyEntries::number(outcome.position);
+        block += CopyEntries::number(outcome.position) + ' ' + oneLine(outcome.title) + ' ';
         if (outcome.filed) {
-            context.printLine(number + ' ' + oneLine(outcome.title) + ' ' + outcome.categoryKey + ' ' +
-                              outcome.yearFolder + ' ' + outcome.cardNumber);
+            block += outcome.categoryKey + ' ' + outcome.yearFolder + ' ' + outcome.cardNumber + '\n';
         } else {
             skipped = true;
-            context.printLine(number + ' ' + oneLine(outcome.title) + ' ' + gb::u8("未导入：") +
-                              outcome.reason);
+            block += gb::u8("未导入：") + outcome.reason + '\n';
+        }
+        if (block.size() >= kBlock) {
+            context.print(block);
+            block.clear();
         }
     }
+    context.print(block);
     return skipped ? Refused : Success;
 }
 
