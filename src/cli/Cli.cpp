@@ -33,21 +33,27 @@ bool Arguments::parse(const QStringList& words, const QStringList& valueOptions,
 // Card text can hold anything a copy from elsewhere brought in; an escape sequence printed raw would
 // drive the user's terminal. Control characters other than tab and line breaks are shown as their
 // pictures (U+2400 and on), a lone CR as well, so it cannot hide the text before it.
+// What a character shows as on a terminal: itself, or a visible stand-in for a control character.
+static char16_t shownAs(const QString& text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+    if (c < 0x20 && c != '\t' && !lineBreak)
+        return char16_t(0x2400 + c);
+    if (c == 0x7F)
+        return char16_t(0x2421);
+    if (c >= 0x80 && c <= 0x9F)
+        return char16_t(0xFFFD);
+    return c;
+}
+
 static QString terminalSafe(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
+    // Each stand-in takes its character's place; the usual text is not copied at all.
+    QString out = text;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n');
-        if ((c < 0x20 && c != '\t' && !lineBreak))
-            out += QChar(char16_t(0x2400 + c));
-        else if (c == 0x7F)
-            out += QChar(char16_t(0x2421));
-        else if (c >= 0x80 && c <= 0x9F)
-            out += QChar(char16_t(0xFFFD));
-        else
-            out += text[i];
+        if (const char16_t shown = shownAs(text, i); shown != text[i].unicode())
+            out[i] = QChar(shown);
     }
     return out;
 }
