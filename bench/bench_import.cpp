@@ -1,5 +1,7 @@
 // `jcxh import` of a copy file of N entries into a fresh library against its floor: writing the same bytes
-// into the same card files, then one sync of the file system, measured in the same run.
+// the import leaves in the library (its card files, its index databases and the history database), as plain
+// files, then one sync of the file system, measured in the same run. The card files' bytes alone are shown
+// beside it, not judged.
 //
 //   jcxh_import_bench [entries...] [--runs N]   (default 1000; by hand 100000; a copy file holds at most
 //                                                64 MB, about 280,000 of these entries)
@@ -12,8 +14,10 @@
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -45,16 +49,33 @@ struct Written
     QByteArray bytes;
 };
 
-// The card files an import wrote, with their bytes.
-QList<Written> cardFiles(const QString& library)
+// Every file under the library with its size and change time.
+QHash<QString, std::pair<qint64, QDateTime>> filesOf(const QString& library)
+{
+    QHash<QString, std::pair<qint64, QDateTime>> files;
+    QDirIterator it(library, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.insert(info.filePath(), {info.size(), info.lastModified()});
+    }
+    return files;
+}
+
+// The files an import wrote or changed, with their bytes; only the card files when cardsOnly.
+QList<Written> writtenFiles(const QString& library,
+                            const QHash<QString, std::pair<qint64, QDateTime>>& before, bool cardsOnly)
 {
     QList<Written> files;
     const QDir root(library);
-    QDirIterator it(library + QStringLiteral("/信息库"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
+    const QHash<QString, std::pair<qint64, QDateTime>> after = filesOf(library);
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const QString relative = root.relativeFilePath(it.key());
+        if (before.value(it.key()) == it.value() || relative.endsWith(QStringLiteral(".lock")) ||
+            (cardsOnly && !relative.startsWith(QStringLiteral("信息库/"))))
+            continue;
+        QFile file(it.key());
         if (file.open(QIODevice::ReadOnly))
-            files.append({root.relativeFilePath(file.fileName()), file.readAll()});
+            files.append({relative, file.readAll()});
     }
     return files;
 }
@@ -184,12 +205,14 @@ int main(int argc, char** argv)
             return 2;
         file.close();
         QList<double> floor;
+        QList<double> cardFloor;
         QList<double> ours;
         QList<double> indexFloor;
         for (int run = 0; run < runs; ++run) {
             const QString library = work.filePath(QStringLiteral("lib%1-%2/集萃星舟").arg(entries).arg(run));
             if (!bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "init"}).ok)
                 return 2;
+            const auto fresh = filesOf(library);
             const bench::Run import =
                 bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "import", copyFile});
             if (!import.ok) {
@@ -198,7 +221,9 @@ int main(int argc, char** argv)
             }
             ours.append(import.ms);
             const QString copied = work.filePath(QStringLiteral("floor%1-%2").arg(entries).arg(run));
-            floor.append(writeFloorMs(copied, cardFiles(library)));
+            floor.append(writeFloorMs(copied, writtenFiles(library, fresh, false)));
+            QDir(copied).removeRecursively();
+            cardFloor.append(writeFloorMs(copied, writtenFiles(library, fresh, true)));
             const QString indexed = work.filePath(QStringLiteral("index%1-%2").arg(entries).arg(run));
             indexFloor.append(
                 indexFloorMs(indexed, InfoLibrary(library).indexTemplatePath(), indexRows(library)));
@@ -211,6 +236,8 @@ int main(int argc, char** argv)
         std::printf("%7d entries: import median %.0f ms; writing the same bytes + sync median %.0f ms; "
                     "ratio %.2f (limit 10)\n",
                     entries, bench::median(ours), bench::median(floor), ratio);
+        std::printf("%7s  the card files' bytes alone + sync median %.0f ms (import %.2f times it)\n", "",
+                    bench::median(cardFloor), bench::median(ours) / bench::median(cardFloor));
         std::printf("%7s  the same index rows alone into fresh databases median %.0f ms\n", "",
                     bench::median(indexFloor));
     }

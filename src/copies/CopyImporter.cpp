@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <map>
 #include <memory>
 #include <set>
@@ -347,9 +348,8 @@ PlaceCheck checkPlace(const InfoLibrary& library, const QByteArray& key, const Q
     return check;
 }
 
-// The checks of prepare; placesChecked remembers the places one import has looked at.
-CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCatalog& catalog,
-                                    const QByteArray& entry, PlaceChecks* placesChecked)
+// The checks of prepare that look at the entry alone; safe on any thread.
+CopyImporter::Prepared prepareFields(const CategoryCatalog& catalog, const QByteArray& entry)
 {
     CopyImporter::Prepared p;
     const QList<QByteArray> parts = CopyEntries::fields(entry);
@@ -387,6 +387,13 @@ CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCa
             break;
         }
     }
+    return p;
+}
+
+// The checks of prepare that look at the place an entry goes; placesChecked remembers the places one
+// import has looked at.
+void checkPlaceOf(const InfoLibrary& library, CopyImporter::Prepared& p, PlaceChecks* placesChecked)
+{
     const QByteArray where = p.key + '\0' + p.year;
     const auto known = placesChecked ? placesChecked->places.constFind(where)
                                      : QHash<QByteArray, PlaceCheck>::const_iterator();
@@ -417,14 +424,16 @@ CopyImporter::Prepared prepareEntry(const InfoLibrary& library, const CategoryCa
         p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
     else
         p.reason = place.outside;
-    return p;
 }
 
 } // namespace
 
 CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
 {
-    return prepareEntry(m_library, m_catalog, entry, nullptr);
+    Prepared p = prepareFields(m_catalog, entry);
+    if (p.reason.isEmpty())
+        checkPlaceOf(m_library, p, nullptr);
+    return p;
 }
 
 QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QList<int>& positions,
@@ -438,28 +447,42 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
     ImportSession session(m_library, storage);
     session.reserve(positions.size());
     PlaceChecks placesChecked;
-    // Entries are checked a stretch at a time, so that the stretch's new places are made together.
+    // Entries are checked a stretch at a time, so that the stretch's new places are made together; the next
+    // stretch's fields are checked on another thread meanwhile, a fifth of the work.
     constexpr qsizetype kStretch = 512;
     struct Checked
     {
         ImportedEntry outcome;
         Prepared prepared;
     };
-    QList<Checked> stretch;
-    QList<std::pair<QByteArray, QByteArray>> places;
-    for (qsizetype from = 0; from < positions.size(); from += kStretch) {
-        stretch.clear();
-        places.clear();
+    const auto checkStretch = [&](qsizetype from) {
+        QList<Checked> stretch;
+        stretch.reserve(kStretch);
         for (qsizetype i = from; i < std::min(from + kStretch, positions.size()); ++i) {
             Checked checked;
             checked.outcome.position = positions.at(i);
-            if (checked.outcome.position >= 1 && checked.outcome.position <= entries.count()) {
-                checked.prepared = prepareEntry(m_library, m_catalog, entries.entry(checked.outcome.position),
-                                                &placesChecked);
+            if (checked.outcome.position >= 1 && checked.outcome.position <= entries.count())
+                checked.prepared = prepareFields(m_catalog, entries.entry(checked.outcome.position));
+            stretch.append(std::move(checked));
+        }
+        return stretch;
+    };
+    QThreadPool checking;
+    checking.setMaxThreadCount(1);
+    QFuture<QList<Checked>> next = QtConcurrent::run(&checking, checkStretch, 0);
+    QList<std::pair<QByteArray, QByteArray>> places;
+    for (qsizetype from = 0; from < positions.size(); from += kStretch) {
+        QList<Checked> stretch = next.takeResult();
+        if (from + kStretch < positions.size())
+            next = QtConcurrent::run(&checking, checkStretch, from + kStretch);
+        places.clear();
+        for (Checked& checked : stretch) {
+            const int position = checked.outcome.position;
+            if (position >= 1 && position <= entries.count() && checked.prepared.reason.isEmpty()) {
+                checkPlaceOf(m_library, checked.prepared, &placesChecked);
                 if (checked.prepared.reason.isEmpty())
                     places.append({checked.prepared.year, checked.prepared.key});
             }
-            stretch.append(std::move(checked));
         }
         session.prepareFolders(places);
         for (Checked& checked : stretch) {
