@@ -132,6 +132,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         m_hasNumberCache = other.m_hasNumberCache;
         m_countHeld = std::exchange(other.m_countHeld, false);
         m_countChange = std::exchange(other.m_countChange, 0);
+        m_inTransaction = std::exchange(other.m_inTransaction, false);
     }
     return *this;
 }
@@ -200,6 +201,7 @@ void RecordFile::close()
     m_fields.clear();
     m_hasNumberCache = false;
     m_countHeld = false;
+    m_inTransaction = false;
     m_countChange = 0;
 }
 
@@ -415,9 +417,20 @@ void RecordFile::bindNumber(sqlite3_stmt* statement, int position, const QByteAr
         sqlite3_bind_null(statement, position);
 }
 
-qint64 RecordFile::append(const QList<QByteArray>& fields)
+bool RecordFile::writable()
 {
     if (!m_db)
+        return false;
+    if (m_inTransaction && sqlite3_get_autocommit(m_db)) {
+        m_error = QStringLiteral("一次写入失败后，数据库已撤回这一批记录。");
+        return false;
+    }
+    return true;
+}
+
+qint64 RecordFile::append(const QList<QByteArray>& fields)
+{
+    if (!writable())
         return 0;
     if (!m_insert) {
         QByteArray columns;
@@ -430,10 +443,9 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
             columns += QByteArray(", ") + kNumberColumn;
             marks += ", ?";
         }
-        // Without the count trigger a failed insert (a full disk) would take back the whole transaction;
-        // inserting from a SELECT keeps it to the one statement, as the trigger did.
-        const QByteArray sql = "INSERT INTO records (" + columns + ")" +
-                               (m_countHeld ? " SELECT " + marks : " VALUES (" + marks + ")");
+        // Without the count trigger SQLite keeps no journal per statement, so a failed insert (a full disk)
+        // takes back the whole transaction; writable() then refuses every later write of it.
+        const QByteArray sql = "INSERT INTO records (" + columns + ") VALUES (" + marks + ")";
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_insert, nullptr) != SQLITE_OK) {
             setError();
             sqlite3_finalize(m_insert);
@@ -463,7 +475,7 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
 
 bool RecordFile::update(qint64 id, int field, const QByteArray& value)
 {
-    if (!m_db || field < 0 || field >= m_fields.size())
+    if (!writable() || field < 0 || field >= m_fields.size())
         return false;
     QByteArray sql = "UPDATE records SET " + quoted(m_fields[field]) + " = ?";
     const bool number = m_hasNumberCache && field == 0;
@@ -485,6 +497,8 @@ bool RecordFile::update(qint64 id, int field, const QByteArray& value)
 
 bool RecordFile::markDeleted(qint64 id)
 {
+    if (!writable())
+        return false;
     bool live = false;
     if (m_countHeld) {
         Statement statement(m_db, "SELECT deleted = 0 FROM records WHERE id = ?");
@@ -510,11 +524,13 @@ bool RecordFile::markDeleted(qint64 id)
 
 bool RecordFile::pack()
 {
-    return exec("DELETE FROM records WHERE deleted <> 0");
+    return writable() && exec("DELETE FROM records WHERE deleted <> 0");
 }
 
 bool RecordFile::removeAll()
 {
+    if (!writable())
+        return false;
     qint64 live = 0;
     if (m_countHeld) {
         Statement statement(m_db, "SELECT COUNT(*) FROM records WHERE deleted = 0");
@@ -622,6 +638,7 @@ bool RecordFile::beginTransaction(bool countOnce)
 {
     if (!exec("BEGIN IMMEDIATE"))
         return false;
+    m_inTransaction = true;
     if (countOnce && m_hasNumberCache && onlyCountTriggers())
         holdCount(true);
     return true;
@@ -644,6 +661,7 @@ bool RecordFile::onlyCountTriggers() const
 bool RecordFile::commit()
 {
     dropLostCount();
+    m_inTransaction = false;
     if (!m_countHeld)
         return exec("COMMIT");
     bool ok = true;
@@ -667,6 +685,7 @@ bool RecordFile::commit()
 
 void RecordFile::rollback()
 {
+    m_inTransaction = false;
     exec("ROLLBACK");
     holdCount(false);
 }

@@ -118,6 +118,9 @@ private:
     bool onlyCountTriggers() const;
     void holdCount(bool held);
     void dropLostCount();
+    // False, with the reason, once SQLite has taken back the transaction this file began: a write then
+    // would be committed on its own, ahead of the card files it names.
+    bool writable();
 
     sqlite3* m_db = nullptr;
     // append's statement, prepared once per open file: an import appends thousands of records.
@@ -132,6 +135,7 @@ private:
     // Inside a countOnce transaction: the triggers are off and the change to the count waits here.
     bool m_countHeld = false;
     qint64 m_countChange = 0;
+    bool m_inTransaction = false;
 };
 
 // RAII transaction: rolls back unless committed.

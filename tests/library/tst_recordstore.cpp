@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 // The record databases: the template's tables, the number cache and transactions.
 class TestRecordStore final : public QObject
@@ -109,6 +111,45 @@ private Q_SLOTS:
         QVERIFY(index.append({entry}) != 0);
         QCOMPARE(index.count(), 4);
         QCOMPARE(index.rows().size(), 4);
+    }
+
+    // A write that fails for want of room makes SQLite take back the whole count-once transaction: no later
+    // write of it may be committed on its own, the commit fails and nothing of the batch stays.
+    void noWriteAfterTheTransactionWasTakenBack()
+    {
+        TempLibrary lib;
+        const QString path = lib.path("索引数据/kpTEST.edb");
+        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
+        RecordFile index;
+        QVERIFY(index.open(path));
+        const QByteArray entry = gb::u8("甲&北京&政治&00000001&/p/n北京0000001.txt") + QByteArray(200, 'x');
+        QVERIFY(index.append({entry}) != 0);
+        // The file (and its journal) cannot grow past 64 KB: once the transaction's pages spill, a write
+        // fails.
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool failed = false;
+        qint64 afterFailure = -1;
+        {
+            RecordTransaction transaction(index, true);
+            for (int i = 0; i < 100000 && !failed; ++i)
+                failed = index.append({entry}) == 0;
+            afterFailure = index.append({entry});
+            QVERIFY(!transaction.commit());
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+        QVERIFY(failed);
+        QCOMPARE(afterFailure, 0);
+        QVERIFY2(!index.lastError().isEmpty(), "the refusal names its reason");
+        RecordFile reopened;
+        QVERIFY(reopened.open(path));
+        QCOMPARE(reopened.count(), 1);
+        QCOMPARE(reopened.rows().size(), 1);
     }
 
     void transactionRollsBackUnlessCommitted()
