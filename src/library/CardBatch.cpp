@@ -95,7 +95,7 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& give
     InfoCard card = given;
     card.number = gb::zeroPadded((*next)++, 8);
 
-    const QString regionKey = folder + QLatin1Char('\0') + QLatin1String(card.region.toHex());
+    const std::pair<QString, QByteArray> regionKey{folder, card.region};
     auto current = m_currentFiles.find(regionKey);
     if (current == m_currentFiles.end()) {
         const qint64 first = currentFileNumber(index, folder, card.region);
@@ -126,7 +126,7 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& give
         if (empty || pending->diskSize + pending->bytes.size() + card.content.size() < kCardFileLimit)
             break;
     }
-    pending->bytes += formatCardRecord(card);
+    appendCardRecord(pending->bytes, card);
     *current = {number, path};
     placed.cardFile = path;
     placed.cardNumber = card.number;

@@ -91,6 +91,6 @@ private:
         qint64 number = 1;
         QString path;
     };
-    QHash<QString, CurrentFile> m_currentFiles; // card folder + region -> its current card file
-    QHash<QString, qint64> m_nextNumbers;       // index database -> next card number
+    QHash<std::pair<QString, QByteArray>, CurrentFile> m_currentFiles; // (card folder, region) -> its file
+    QHash<QString, qint64> m_nextNumbers;                              // index database -> next card number
 };

@@ -6,15 +6,21 @@
 
 namespace {
 
-QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
+void appendJoined(QByteArray& out, const InfoCard& card, const QByteArray& title, const char* mark,
+                  const char* end)
 {
     // Appended piece by piece into one buffer: an import formats every record it files.
     const qsizetype markSize = qsizetype(qstrlen(mark));
-    QByteArray out;
-    out.reserve(title.size() + card.region.size() + card.category.size() + card.year.size() +
+    out.reserve(out.size() + title.size() + card.region.size() + card.category.size() + card.year.size() +
                 card.number.size() + card.content.size() + 5 * markSize + qsizetype(qstrlen(end)));
     out.append(title).append(mark).append(card.region).append(mark).append(card.category).append(mark);
     out.append(card.year).append(mark).append(card.number).append(mark).append(card.content).append(end);
+}
+
+QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
+{
+    QByteArray out;
+    appendJoined(out, card, title, mark, end);
     return out;
 }
 
@@ -150,6 +156,11 @@ InfoCard ParsedRecord::card() const
 QByteArray formatCardRecord(const InfoCard& card)
 {
     return join(card, gb::removeSpaces(card.title), gb::kFieldMark, gb::kCardEnd);
+}
+
+void appendCardRecord(QByteArray& out, const InfoCard& card)
+{
+    appendJoined(out, card, gb::removeSpaces(card.title), gb::kFieldMark, gb::kCardEnd);
 }
 
 QByteArray formatCopyRecord(const InfoCard& card)

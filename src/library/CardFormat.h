@@ -25,6 +25,8 @@ struct ParsedRecord
 };
 
 QByteArray formatCardRecord(const InfoCard& card);
+// formatCardRecord's bytes appended to out, without a record of their own: an import appends thousands.
+void appendCardRecord(QByteArray& out, const InfoCard& card);
 QByteArray formatCopyRecord(const InfoCard& card);
 
 // Splits at "◇"; in each record the first five "〃" separate the fields. Text after the last "◇"

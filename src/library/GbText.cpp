@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace gb {
@@ -19,6 +20,46 @@ QString decode(const QByteArray& bytes)
 {
     thread_local QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+QByteArray toUtf8(const QByteArray& bytes)
+{
+    // Each two-byte character's UTF-8 (up to three bytes, its length in the top byte), converted once per
+    // thread; 0 until it is known, kOther for a code that does not convert to one character on its own.
+    constexpr quint32 kOther = 0xFFFFFFFF;
+    thread_local std::unique_ptr<quint32[]> known(new quint32[0x10000]());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QByteArray out(size + size / 2, Qt::Uninitialized);
+    char* to = out.data();
+    for (qsizetype i = 0; i < size;) {
+        if (data[i] < 0x80) {
+            *to++ = char(data[i++]);
+            continue;
+        }
+        const bool twoByte =
+            data[i] >= 0x81 && data[i] <= 0xFE && i + 1 < size &&
+            ((data[i + 1] >= 0x40 && data[i + 1] <= 0x7E) || (data[i + 1] >= 0x80 && data[i + 1] <= 0xFE));
+        if (!twoByte)
+            return decode(bytes).toUtf8();
+        quint32& entry = known[(data[i] << 8) | data[i + 1]];
+        if (entry == 0) {
+            const QByteArray one = decode(bytes.mid(i, 2)).toUtf8();
+            entry = kOther;
+            if (one.size() >= 2 && one.size() <= 3 && one != QByteArrayLiteral("\xEF\xBF\xBD")) {
+                entry = quint32(one.size()) << 24;
+                for (qsizetype b = 0; b < one.size(); ++b)
+                    entry |= quint32(static_cast<unsigned char>(one[b])) << (8 * b);
+            }
+        }
+        if (entry == kOther)
+            return decode(bytes).toUtf8();
+        for (quint32 b = 0; b < entry >> 24; ++b)
+            *to++ = char((entry >> (8 * b)) & 0xFF);
+        i += 2;
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 QString decodeChecked(const QByteArray& bytes, bool* valid)
@@ -276,7 +317,19 @@ qint64 numericValue(const QByteArray& text)
 
 QByteArray zeroPadded(qint64 value, int width)
 {
-    return QByteArray::number(value).rightJustified(width, '0');
+    if (value < 0)
+        return QByteArray::number(value).rightJustified(width, '0');
+    // Written out by hand: every card an import files is numbered here.
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    QByteArray out(std::max(width, count), '0');
+    for (int i = 0; i < count; ++i)
+        out[out.size() - 1 - i] = digits[i];
+    return out;
 }
 
 } // namespace gb

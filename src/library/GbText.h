@@ -21,6 +21,9 @@ inline constexpr char kCrLf[] = "\r\n";
 
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+// decode(bytes).toUtf8(), without the detour through UTF-16 for the usual text: every index entry an import
+// stores goes through it.
+QByteArray toUtf8(const QByteArray& bytes);
 // Decodes bytes that may not be GB18030 at all (files from elsewhere); reports whether they were valid.
 QString decodeChecked(const QByteArray& bytes, bool* valid);
 // Whether the bytes are whole GB18030 characters that the codec maps to a character. A stray byte or an

@@ -454,7 +454,7 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
         }
     }
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QByteArray utf8 = gb::decode(fields.value(i)).toUtf8();
+        const QByteArray utf8 = gb::toUtf8(fields.value(i));
         sqlite3_bind_text(m_insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     if (m_hasNumberCache)

@@ -132,8 +132,28 @@ private Q_SLOTS:
                 bool decoded = false;
                 const QString text = gb::decodeChecked(code, &decoded);
                 QCOMPARE(gb::isValidText(code), decoded && gb::encode(text) == code);
+                // The direct conversion agrees with the codec, also beside other text and at a text's end.
+                for (const QByteArray& around : {code, "a" + code + "\xA1", code + code})
+                    QCOMPARE(gb::toUtf8(around), gb::decode(around).toUtf8());
             }
         }
+    }
+
+    void toUtf8AgreesWithTheCodec_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii") << QByteArray("abc&123\r\n");
+        QTest::newRow("chinese") << gb::u8("政治&北京&标题 1&00000001&/信息库/n北京0000001.txt");
+        QTest::newRow("four-byte character") << gb::u8("😀北京") + QByteArray("\x81\x30\x81\x30");
+        QTest::newRow("unassigned four-byte") << QByteArray("\x84\x32\x81\x30x");
+        QTest::newRow("stray bytes") << QByteArray("\x80\xFF\x81");
+        QTest::newRow("lead without trail") << QByteArray("a\xB0");
+    }
+    void toUtf8AgreesWithTheCodec()
+    {
+        QFETCH(QByteArray, text);
+        QCOMPARE(gb::toUtf8(text), gb::decode(text).toUtf8());
     }
 
     // The check knows the assigned 4-byte runs without asking the codec: every code must agree with it.
@@ -181,6 +201,7 @@ private Q_SLOTS:
         QCOMPARE(gb::numericValue("x"), 0);
         QCOMPARE(gb::zeroPadded(12, 8), QByteArray("00000012"));
         QCOMPARE(gb::zeroPadded(123456789, 8), QByteArray("123456789"));
+        QCOMPARE(gb::zeroPadded(0, 3), QByteArray("000"));
     }
 };
 
