@@ -19,9 +19,9 @@ void growHeapForBatch(qint64 expectedBytes)
     // Large buffers (the copy file itself) come from the heap too, and freed memory stays for the batch's
     // next allocations instead of going back to the system and faulting in again.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    // One more arena for the thread that checks entries ahead, so the two do not wait on each other's
-    // allocations; the threads that write and commit share them.
-    mallopt(M_ARENA_MAX, 2);
+    // An arena each for the threads that check entries ahead and write index records, so that they do not
+    // wait on each other's allocations; the threads that write card files and commit share them.
+    mallopt(M_ARENA_MAX, 3);
     mallopt(M_TRIM_THRESHOLD, int(pad));
     mallopt(M_TOP_PAD, int(pad));
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));

@@ -8,6 +8,7 @@
 #include "library/HistoryLists.h"
 #include "library/IndexEntry.h"
 #include "library/LibraryLock.h"
+#include "library/OrderedWorker.h"
 #include "library/RecordStore.h"
 #include "library/WriteIntent.h"
 
@@ -17,6 +18,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +54,8 @@ struct OpenIndex
     QString cardFolder;
     // Blank records are taken first; once none is left the import only appends, and makes none.
     bool mayHaveFree = true;
+    // Why a record could not be written; the database then commits none of the batch.
+    QString writeError;
     bool committed = false;
 };
 
@@ -91,7 +95,8 @@ public:
     void reserve(qsizetype entries) { m_outcomes.reserve(entries); }
     // An entry that is not filed, with its reason.
     void skip(ImportedEntry outcome) { m_outcomes.append(std::move(outcome)); }
-    // Places a checked entry's card and its index record; both wait for the next commitAll.
+    // Places a checked entry's card and gives its index record to the writer; both wait for the next
+    // commitAll.
     void file(const CopyImporter::Prepared& p, ImportedEntry outcome);
     // Makes the card folders and index databases of places not seen before, side by side. Whatever
     // fails here fails again, with its message, when an entry of the place is filed.
@@ -102,17 +107,25 @@ public:
     const QList<ImportedEntry>& outcomes() const { return m_outcomes; }
 
 private:
-    // Outcomes whose index records wait for the commit, with the record that names their card.
+    // Outcomes whose index records wait for the commit, with the record that names their card (0 until
+    // the writer has written it, and when it could not).
     struct Pending
     {
         qsizetype outcome;
-        qint64 recordId;
+        qint64 recordId = 0;
     };
+    struct Write
+    {
+        OpenIndex* index;
+        QByteArray entry;
+        Pending* pending;
+    };
+    static void write(Write& write);
 
     OpenIndex* indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason);
     std::unique_ptr<OpenIndex> openIndex(const QByteArray& year, const QByteArray& key,
                                          QByteArray* reason) const;
-    qint64 place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome);
+    void place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome);
     QList<WriteIntent::Item> intentItems() const;
     void unfileUnwritten(const CardBatch::Written& written);
     bool commitIndexes(bool recorded);
@@ -122,7 +135,7 @@ private:
     QList<ImportedEntry> m_outcomes;
     std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> m_open;
     CardBatch m_cards;
-    QList<Pending> m_pending;
+    std::deque<Pending> m_pending; // the writer fills in records by address
     // The last entry placed into each card file: the index holding it proves the file's append.
     struct Proof
     {
@@ -132,6 +145,10 @@ private:
     };
     QHash<QString, Proof> m_proofs;
     std::set<std::pair<QByteArray, QByteArray>> m_prepared;
+    // The index records are written on a thread of their own while the next entries are placed, a fifth
+    // of the work; the session waits for it before it reads an index database or commits. Last, so that
+    // it stops before what it writes into goes.
+    OrderedWorker<Write> m_writer{&ImportSession::write};
 };
 
 void ImportSession::prepareFolders(const QList<std::pair<QByteArray, QByteArray>>& places)
@@ -148,12 +165,23 @@ void ImportSession::prepareFolders(const QList<std::pair<QByteArray, QByteArray>
 
 void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
 {
-    qint64 recordId = 0;
     if (OpenIndex* index = indexFor(p.year, p.key, &outcome.reason))
-        recordId = place(*index, p, outcome);
-    if (recordId != 0)
-        m_pending.append({m_outcomes.size(), recordId});
+        place(*index, p, outcome);
     m_outcomes.append(std::move(outcome));
+}
+
+void ImportSession::write(Write& write)
+{
+    OpenIndex& index = *write.index;
+    // After a failure the database's transaction is gone: nothing more of it is written.
+    if (!index.writeError.isEmpty())
+        return;
+    const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
+    index.mayHaveFree = freeId.has_value();
+    write.pending->recordId = freeId ? (index.file.update(*freeId, 0, write.entry) ? *freeId : 0)
+                                     : index.file.append({write.entry});
+    if (write.pending->recordId == 0)
+        index.writeError = index.file.lastError();
 }
 
 OpenIndex* ImportSession::indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason)
@@ -191,29 +219,24 @@ std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, cons
     return index;
 }
 
-// The record id of the entry's index record, or 0 with the reason in the outcome.
-qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome)
+// Places the entry's card and gives its index record to the writer; the reason in the outcome when the card
+// cannot be placed.
+void ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome)
 {
     const InfoCard card{p.title, p.region, p.category, p.year, {}, p.content};
+    // The first card of a database or of a region in a batch is placed by what the database holds.
+    if (!m_cards.placesWithoutReading(index.file, index.cardFolder, card.region))
+        m_writer.drain();
     const CardBatch::Placed placed = m_cards.place(index.file, card, index.cardFolder);
     if (!placed.outcome.ok()) {
         outcome.reason = gb::encode(placed.outcome.message);
-        return 0;
+        return;
     }
     auto proof = m_proofs.find(placed.cardFile);
     const QByteArray storedPath =
         proof != m_proofs.end() ? proof->storedPath : InfoLibrary::storedPath(placed.cardFile);
     const QByteArray entry =
         IndexEntry::build(card.title, card.region, card.category, placed.cardNumber, storedPath);
-    const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
-    index.mayHaveFree = freeId.has_value();
-    const qint64 recordId =
-        freeId ? (index.file.update(*freeId, 0, entry) ? *freeId : 0) : index.file.append({entry});
-    if (recordId == 0) {
-        m_cards.withdraw(index.file, placed, card);
-        outcome.reason = gb::u8("索引未能写入：") + gb::encode(index.file.lastError());
-        return 0;
-    }
     if (proof == m_proofs.end())
         m_proofs.insert(placed.cardFile, {index.file.path(), entry, storedPath});
     else
@@ -221,11 +244,13 @@ qint64 ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, I
     outcome.filed = true;
     outcome.cardNumber = placed.cardNumber;
     outcome.cardFile = placed.cardFile;
-    return recordId;
+    m_pending.push_back({m_outcomes.size(), 0});
+    m_writer.give({&index, entry, &m_pending.back()});
 }
 
 void ImportSession::commitAll()
 {
+    m_writer.drain();
     const QList<WriteIntent::Item> items = intentItems();
     WriteIntent intent(m_library);
     QString intentError;
@@ -261,7 +286,7 @@ void ImportSession::unfileUnwritten(const CardBatch::Written& written)
     for (const Pending& waiting : std::as_const(m_pending)) {
         ImportedEntry& outcome = m_outcomes[waiting.outcome];
         const QString failure = written.failureOf(outcome.cardFile);
-        if (!failure.isEmpty()) {
+        if (!failure.isEmpty() && waiting.recordId != 0) {
             outcome.filed = false;
             outcome.reason = gb::u8("未能写入信息库：") + gb::encode(failure);
             m_open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
@@ -277,7 +302,9 @@ bool ImportSession::commitIndexes(bool recorded)
         for (auto& [where, index] : m_open)
             indexes.push_back(index.get());
         // Each commit waits for the disk a few times; the databases are apart, so the waits overlap.
-        sideBySide(indexes, [](OpenIndex* index) { index->committed = index->transaction->commit(); });
+        sideBySide(indexes, [](OpenIndex* index) {
+            index->committed = index->writeError.isEmpty() && index->transaction->commit();
+        });
     }
     bool all = recorded;
     for (auto& [where, index] : m_open) {
@@ -288,7 +315,9 @@ bool ImportSession::commitIndexes(bool recorded)
             ImportedEntry& outcome = m_outcomes[waiting.outcome];
             if (outcome.filed && std::pair{outcome.yearFolder, outcome.categoryKey} == where) {
                 outcome.filed = false;
-                outcome.reason = gb::u8("索引未能写入：") + gb::encode(index->file.lastError());
+                outcome.reason =
+                    gb::u8("索引未能写入：") +
+                    gb::encode(index->writeError.isEmpty() ? index->file.lastError() : index->writeError);
             }
         }
     }

@@ -80,6 +80,12 @@ confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qin
     return found->kind;
 }
 
+bool CardBatch::placesWithoutReading(const RecordFile& index, const QString& folder,
+                                     const QByteArray& region) const
+{
+    return m_nextNumbers.contains(index.path()) && m_currentFiles.contains({folder, region});
+}
+
 CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& given, const QString& folder)
 {
     Placed placed;
@@ -131,16 +137,6 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& give
     placed.cardFile = path;
     placed.cardNumber = card.number;
     return placed;
-}
-
-void CardBatch::withdraw(const RecordFile& index, const Placed& placed, const InfoCard& given)
-{
-    InfoCard card = given;
-    card.number = placed.cardNumber;
-    auto pending = m_files.find(placed.cardFile);
-    if (pending != m_files.end())
-        pending->bytes.chop(formatCardRecord(card).size());
-    m_nextNumbers.insert(index.path(), gb::numericValue(placed.cardNumber));
 }
 
 void CardBatch::reset()

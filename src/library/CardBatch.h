@@ -36,8 +36,9 @@ public:
     // file, and never creating a file over an existing one. `index` is the open index database of the
     // card's folder.
     Placed place(const RecordFile& index, const InfoCard& card, const QString& folder);
-    // Takes back the card placed last (its index entry could not be written): its record and its number.
-    void withdraw(const RecordFile& index, const Placed& placed, const InfoCard& card);
+    // Whether place() would place a card of region into folder without reading the index database: it is
+    // not the first card of either in this batch.
+    bool placesWithoutReading(const RecordFile& index, const QString& folder, const QByteArray& region) const;
 
     struct Written
     {

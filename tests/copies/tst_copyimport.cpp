@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -146,6 +148,46 @@ private Q_SLOTS:
         // Importing again files the same entries again, with the next numbers.
         const QList<ImportedEntry> again = importAll(lib, text, {3});
         QCOMPARE(again.at(0).cardNumber, QByteArray("00000004"));
+    }
+
+    // When an index record cannot be written (here the database may not grow past a size limit once its
+    // pages spill to the disk), that database's whole batch is refused and nothing of it stays, neither
+    // records nor cards; another database files as usual.
+    void anIndexThatCannotBeWrittenFilesNothing()
+    {
+        TempLibrary lib;
+        QByteArray text;
+        const QByteArray content(400, 'x');
+        for (int i = 0; i < 20000; ++i) {
+            text += i % 1000 == 0 ? copyEntry("乙", "北京", "经济", "2006", "ok")
+                                  : copyEntry("甲", "北京", "政治", "2006", content);
+        }
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 512 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QList<ImportedEntry> outcomes = importAll(lib, text);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+
+        int filed = 0;
+        for (const ImportedEntry& outcome : outcomes) {
+            if (outcome.categoryKey == gb::u8("经济")) {
+                QVERIFY2(outcome.filed, qPrintable(gb::decode(outcome.reason)));
+                ++filed;
+            } else {
+                QVERIFY(!outcome.filed);
+                QVERIFY2(outcome.reason.startsWith(gb::u8("索引未能写入：")),
+                         qPrintable(gb::decode(outcome.reason)));
+            }
+        }
+        QCOMPARE(filed, 20);
+        QCOMPARE(indexEntries(lib, "2006", "经济").size(), 20);
+        QVERIFY(indexEntries(lib, "2006", "政治").isEmpty());
+        for (const QString& name : QDir(lib.path("信息库/政治/2006")).entryList(QDir::Files))
+            QVERIFY2(TempLibrary::readFile(lib.path("信息库/政治/2006/" + name)).isEmpty(), qPrintable(name));
     }
 
     // An import places cards as saving them one by one does: the same numbers, files and bytes, where
