@@ -6,14 +6,13 @@
 #include "library/LibraryCheck.h"
 #include "library/RecordStore.h"
 #include "support/CardFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LibraryProbe.h"
 #include "support/TempLibrary.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -162,15 +161,12 @@ private Q_SLOTS:
             text += i % 1000 == 0 ? copyEntry("乙", "北京", "经济", "2006", "ok")
                                   : copyEntry("甲", "北京", "政治", "2006", content);
         }
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 512 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QList<ImportedEntry> outcomes = importAll(lib, text);
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldSignal);
+        QList<ImportedEntry> outcomes;
+        {
+            const FileSizeLimit limit(512 * 1024);
+            QVERIFY(limit.isSet());
+            outcomes = importAll(lib, text);
+        }
 
         int filed = 0;
         for (const ImportedEntry& outcome : outcomes) {

@@ -1,16 +1,23 @@
 #include "library/GbText.h"
 #include "library/RecordStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempLibrary.h"
 
 #include <QFile>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 // The record databases: the template's tables, the number cache and transactions.
 class TestRecordStore final : public QObject
 {
     Q_OBJECT
+
+private:
+    // A fresh index database made from the template in lib, opened in index; its path, or none.
+    static QString openFreshIndex(const TempLibrary& lib, RecordFile& index)
+    {
+        const QString path = lib.path("索引数据/kpTEST.edb");
+        return QFile::copy(lib.library().indexTemplatePath(), path) && index.open(path) ? path : QString();
+    }
 
 private Q_SLOTS:
     void templateDatabasesHaveTheirFields_data()
@@ -37,10 +44,9 @@ private Q_SLOTS:
     void numberCacheFollowsTheIndexField()
     {
         TempLibrary lib;
-        const QString path = lib.path("索引数据/kpTEST.edb");
-        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
         RecordFile index;
-        QVERIFY(index.open(path));
+        const QString path = openFreshIndex(lib, index);
+        QVERIFY(!path.isEmpty());
         QVERIFY(index.hasNumberCache());
         QCOMPARE(index.maxCardNumber(), std::nullopt);
         const qint64 first = index.append({gb::u8("甲&北京&政治&00000007&/p/n北京0000001.txt")});
@@ -74,10 +80,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, entry);
         QFETCH(qint64, number);
         TempLibrary lib;
-        const QString path = lib.path("索引数据/kpTEST.edb");
-        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
         RecordFile index;
-        QVERIFY(index.open(path));
+        const QString path = openFreshIndex(lib, index);
+        QVERIFY(!path.isEmpty());
         QVERIFY(index.append({entry}) != 0);
         QCOMPARE(index.maxCardNumber(), number < 0 ? std::nullopt : std::optional<qint64>(number));
     }
@@ -87,10 +92,9 @@ private Q_SLOTS:
     void countOnceEndsWithTheTriggersCount()
     {
         TempLibrary lib;
-        const QString path = lib.path("索引数据/kpTEST.edb");
-        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
         RecordFile index;
-        QVERIFY(index.open(path));
+        const QString path = openFreshIndex(lib, index);
+        QVERIFY(!path.isEmpty());
         const QByteArray entry = gb::u8("甲&北京&政治&00000001&/p/n北京0000001.txt");
         QVERIFY(index.append({entry}) != 0);
         {
@@ -118,31 +122,24 @@ private Q_SLOTS:
     void noWriteAfterTheTransactionWasTakenBack()
     {
         TempLibrary lib;
-        const QString path = lib.path("索引数据/kpTEST.edb");
-        QVERIFY(QFile::copy(lib.library().indexTemplatePath(), path));
         RecordFile index;
-        QVERIFY(index.open(path));
+        const QString path = openFreshIndex(lib, index);
+        QVERIFY(!path.isEmpty());
         const QByteArray entry = gb::u8("甲&北京&政治&00000001&/p/n北京0000001.txt") + QByteArray(200, 'x');
         QVERIFY(index.append({entry}) != 0);
-        // The file (and its journal) cannot grow past 64 KB: once the transaction's pages spill, a write
-        // fails.
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         bool failed = false;
         qint64 afterFailure = -1;
         {
+            // The file (and its journal) cannot grow past 64 KB: once the transaction's pages spill, a write
+            // fails.
+            const FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.isSet());
             RecordTransaction transaction(index, true);
             for (int i = 0; i < 100000 && !failed; ++i)
                 failed = index.append({entry}) == 0;
             afterFailure = index.append({entry});
             QVERIFY(!transaction.commit());
         }
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldSignal);
         QVERIFY(failed);
         QCOMPARE(afterFailure, 0);
         QVERIFY2(!index.lastError().isEmpty(), "the refusal names its reason");
