@@ -212,6 +212,9 @@ int main(int argc, char** argv)
             const QString library = work.filePath(QStringLiteral("lib%1-%2/集萃星舟").arg(entries).arg(run));
             if (!bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "init"}).ok)
                 return 2;
+            // The last run's folders were removed: both the import and its floor end with a sync of the
+            // file system, so each starts from one with nothing left to write.
+            ::sync();
             const auto fresh = filesOf(library);
             const bench::Run import =
                 bench::runTimed(QStringLiteral(JCXH_EXE), {"--library", library, "import", copyFile});
