@@ -23,16 +23,28 @@ CaptureBoardLogic::CaptureBoardLogic(ClipboardPort& clipboard) : m_clipboard(cli
 bool CaptureBoardLogic::start()
 {
     m_paused = false;
-    m_clipboard.clear();
+    emptyClipboard(m_clipboard.text());
     return m_clipboard.canWatch();
+}
+
+void CaptureBoardLogic::emptyClipboard(const QString& text)
+{
+    m_clipboard.clear();
+    m_emptied = text;
+    m_emptiedAt = m_clipboard.changes();
 }
 
 std::optional<QString> CaptureBoardLogic::tick()
 {
     if (m_paused || m_clipboard.ownedByProgram() || !m_clipboard.hasText())
         return std::nullopt;
-    const QString captured = withLfBreaks(m_clipboard.text()) + QLatin1Char('\n');
-    m_clipboard.clear();
+    const QString text = m_clipboard.text();
+    // The same text with no change of the clipboard since it was emptied is what an emptying that could
+    // not take the selection left behind; a new copy of the same text changes the clipboard and is taken.
+    if (m_emptiedAt && m_clipboard.changes() == m_emptiedAt && text == m_emptied)
+        return std::nullopt;
+    const QString captured = withLfBreaks(text) + QLatin1Char('\n');
+    emptyClipboard(text);
     setBoardText(m_text + captured);
     return captured;
 }
@@ -49,7 +61,7 @@ void CaptureBoardLogic::resume()
 
 void CaptureBoardLogic::restart()
 {
-    m_clipboard.clear();
+    emptyClipboard(m_clipboard.text());
     resume();
 }
 

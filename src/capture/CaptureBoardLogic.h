@@ -69,8 +69,14 @@ public:
 
 private:
     Outcome writeTo(const QString& path) const;
+    // Empties the clipboard, which held text, and remembers that.
+    void emptyClipboard(const QString& text);
 
     ClipboardPort& m_clipboard;
+    // What the clipboard held when the board last emptied it, and its change count then: when another
+    // program keeps the selection the text stays, and must not be taken again.
+    QString m_emptied;
+    std::optional<quint64> m_emptiedAt;
     bool m_paused = false;
     QString m_text;
     int m_capacity = kFullCapacity;

@@ -15,6 +15,29 @@ bool isSecret(const QMimeData* data)
 
 } // namespace
 
+QtClipboard::QtClipboard()
+{
+    // Another program's copy changes the owner of the X selection; so does this program's own clear,
+    // whether or not it could take the selection.
+    if (QGuiApplication::instance()) {
+        m_watch = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                                   [this](QClipboard::Mode mode) {
+                                       if (mode == QClipboard::Clipboard)
+                                           ++m_changes;
+                                   });
+    }
+}
+
+QtClipboard::~QtClipboard()
+{
+    QObject::disconnect(m_watch);
+}
+
+std::optional<quint64> QtClipboard::changes() const
+{
+    return m_watch ? std::optional<quint64>(m_changes) : std::nullopt;
+}
+
 QString QtClipboard::plainText(const QMimeData* data)
 {
     if (!data)

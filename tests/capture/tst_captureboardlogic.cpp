@@ -28,7 +28,8 @@ private Q_SLOTS:
 
 namespace {
 
-// Each step: "copy:TEXT", "secret:TEXT", "tick", "pause", "resume", "restart", "start".
+// Each step: "copy:TEXT", "secret:TEXT", "tick", "pause", "resume", "restart", "start", "stuck" (from now
+// on the clipboard cannot be emptied).
 QString run(FakeClipboard& clipboard, CaptureBoardLogic& logic, const QStringList& steps)
 {
     for (const QString& step : steps) {
@@ -47,6 +48,8 @@ QString run(FakeClipboard& clipboard, CaptureBoardLogic& logic, const QStringLis
             logic.restart();
         } else if (step == QLatin1String("start")) {
             logic.start();
+        } else if (step == QLatin1String("stuck")) {
+            clipboard.clearFails = true;
         }
     }
     return logic.boardText();
@@ -68,6 +71,9 @@ void TestCaptureBoardLogic::ticks_data()
     QTest::newRow("menu restart keeps the waiting text") << QStringList{"start", "pause", "copy:甲", "tick", "resume", "tick"}          << QStringLiteral("甲\n");
     QTest::newRow("restart button drops it")             << QStringList{"start", "pause", "copy:甲", "restart", "tick"}                << QString();
     QTest::newRow("CR LF from other programs")           << QStringList{"start", "copy:一\r\n二\r三", "tick"}                         << QStringLiteral("一\n二\n三\n");
+    QTest::newRow("a copy that cannot be emptied")       << QStringList{"start", "stuck", "copy:甲", "tick", "tick", "tick"}           << QStringLiteral("甲\n");
+    QTest::newRow("the same text copied again")          << QStringList{"start", "stuck", "copy:甲", "tick", "copy:甲", "tick"}        << QStringLiteral("甲\n甲\n");
+    QTest::newRow("left from before a stuck start")      << QStringList{"copy:旧的", "stuck", "start", "tick", "copy:新的", "tick"}    << QStringLiteral("新的\n");
     // clang-format on
 }
 
@@ -78,7 +84,7 @@ void TestCaptureBoardLogic::ticks()
     FakeClipboard clipboard;
     CaptureBoardLogic logic(clipboard);
     QCOMPARE(run(clipboard, logic, steps), board);
-    if (!board.isEmpty())
+    if (!board.isEmpty() && !clipboard.clearFails)
         QVERIFY(!clipboard.hasText()); // taken text leaves the clipboard
 }
 

@@ -97,6 +97,9 @@ public:
     bool watchable = true;
     bool owned = false; // the program's own copy: watchers leave it alone
     int clears = 0;
+    // As on X when another program keeps the selection: clearing changes the clipboard's count, not its text.
+    bool clearFails = false;
+    quint64 changeCount = 0;
 
     bool hasText() const override { return !secret && !content.isEmpty(); }
     QString text() const override { return secret ? QString() : content; }
@@ -104,13 +107,18 @@ public:
     {
         content = text;
         secret = false;
+        ++changeCount;
     }
     void clear() override
     {
-        content.clear();
-        owned = false;
+        if (!clearFails) {
+            content.clear();
+            owned = false;
+        }
         ++clears;
+        ++changeCount;
     }
+    std::optional<quint64> changes() const override { return changeCount; }
     bool canWatch() const override { return watchable; }
     bool ownedByProgram() const override { return owned; }
 };
