@@ -28,37 +28,38 @@ Parts parse(const QByteArray& entry)
     return parts;
 }
 
-std::optional<QByteArrayView> regionOf(const QByteArray& entry)
+namespace {
+
+// The part after the index-th "&", up to the next, looked at in place; none when the entry has fewer.
+std::optional<QByteArrayView> partAt(const QByteArray& entry, int index)
 {
-    const qsizetype start = entry.indexOf('&') + 1;
-    if (start == 0)
-        return std::nullopt;
+    qsizetype start = 0;
+    for (int mark = 0; mark < index; ++mark) {
+        start = entry.indexOf('&', start);
+        if (start < 0)
+            return std::nullopt;
+        ++start;
+    }
     qsizetype end = entry.indexOf('&', start);
     if (end < 0)
         end = entry.size();
     return QByteArrayView(entry).sliced(start, end - start);
 }
 
+} // namespace
+
+std::optional<QByteArrayView> regionOf(const QByteArray& entry)
+{
+    return partAt(entry, 1);
+}
+
 std::optional<qint64> cardNumberOf(const QByteArray& entry)
 {
     // Read in place: every record an import appends passes through here.
-    qsizetype pos = 0;
-    int length = 1;
-    while (pos < entry.size() && gb::isSpaceAt(entry, pos, &length))
-        pos += length;
-    if (pos == entry.size())
+    if (gb::isBlank(entry))
         return std::nullopt;
-    qsizetype start = 0;
-    for (int marks = 0; marks < 3; ++marks) {
-        start = entry.indexOf('&', start);
-        if (start < 0)
-            return 0;
-        ++start;
-    }
-    qsizetype end = entry.indexOf('&', start);
-    if (end < 0)
-        end = entry.size();
-    return gb::numericValue(QByteArray::fromRawData(entry.constData() + start, end - start));
+    const std::optional<QByteArrayView> number = partAt(entry, 3);
+    return number ? gb::numericValue(QByteArray::fromRawData(number->data(), number->size())) : 0;
 }
 
 qint64 fileNumberOf(const QByteArray& entry)
