@@ -79,6 +79,21 @@ bool InfoLibrary::contains(const QString& path) const
     return kind != confined::Kind::Link && kind != confined::Kind::Special;
 }
 
+namespace {
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The characters a file system or a path gives a meaning; all are ASCII.
+bool isPathMark(char16_t c)
+{
+    return c != 0 && c < 0x80 && std::strchr("/\\:*?\"<>|", char(c));
+}
+
+} // namespace
+
 std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char* whatUtf8)
 {
     // Every character the check refuses is ASCII, and in valid text an ASCII byte on a character boundary is
@@ -87,7 +102,7 @@ std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char*
         bool plain = true;
         for (qsizetype pos = 0; plain && pos < value.size(); pos += gb::charLength(value, pos)) {
             const auto byte = static_cast<unsigned char>(value[pos]);
-            plain = byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && !std::strchr("/\\:*?\"<>|", byte));
+            plain = byte >= 0x80 || !(isControl(byte) || isPathMark(byte));
         }
         if (plain)
             return std::nullopt;
@@ -97,9 +112,9 @@ std::optional<QByteArray> unsafeNameMessage(const QByteArray& value, const char*
     if (text == QLatin1String(".") || text == QLatin1String(".."))
         return gb::encode(what + QStringLiteral("不可为“") + text + QStringLiteral("”，请修改后再试。"));
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (isControl(c.unicode()))
             return gb::encode(what + QStringLiteral("中不可含有控制字符，请删去后再试。"));
-        if (QStringLiteral("/\\:*?\"<>|").contains(c))
+        if (isPathMark(c.unicode()))
             return gb::encode(what + QStringLiteral("中不可含有“") + c +
                               QStringLiteral("”字符，请删去后再试。"));
     }
