@@ -419,37 +419,26 @@ CopyImporter::Prepared prepareFields(const CategoryCatalog& catalog, const QByte
     return p;
 }
 
-// The checks of prepare that look at the place an entry goes; placesChecked remembers the places one
-// import has looked at.
-void checkPlaceOf(const InfoLibrary& library, CopyImporter::Prepared& p, PlaceChecks* placesChecked)
+// The checks of prepare that look at the place an entry goes; placesChecked remembers the places and
+// regions one import has looked at.
+void checkPlaceOf(const InfoLibrary& library, CopyImporter::Prepared& p, PlaceChecks& placesChecked)
 {
     const QByteArray where = p.key + '\0' + p.year;
-    const auto known = placesChecked ? placesChecked->places.constFind(where)
-                                     : QHash<QByteArray, PlaceCheck>::const_iterator();
-    const PlaceCheck place = placesChecked && known != placesChecked->places.constEnd()
-                                 ? *known
-                                 : checkPlace(library, p.key, p.year);
-    if (placesChecked && known == placesChecked->places.constEnd())
-        placesChecked->places.insert(where, place);
+    auto known = placesChecked.places.constFind(where);
+    if (known == placesChecked.places.constEnd())
+        known = placesChecked.places.insert(where, checkPlace(library, p.key, p.year));
+    const PlaceCheck& place = *known;
     // Converting the region's name costs more than the rest of the check: once per region.
-    const auto regionTooLong = [&p] {
+    auto longRegion = placesChecked.longRegions.constFind(p.region);
+    if (longRegion == placesChecked.longRegions.constEnd()) {
         const QString cardName =
             QStringLiteral("n") + InfoLibrary::hostName(p.region) + QStringLiteral("0000001.txt");
-        return QFile::encodeName(cardName).size() > kLongestName;
-    };
-    bool longRegion = false;
-    if (!placesChecked) {
-        longRegion = regionTooLong();
-    } else if (const auto seen = placesChecked->longRegions.constFind(p.region);
-               seen != placesChecked->longRegions.constEnd()) {
-        longRegion = *seen;
-    } else {
-        longRegion = regionTooLong();
-        placesChecked->longRegions.insert(p.region, longRegion);
+        longRegion =
+            placesChecked.longRegions.insert(p.region, QFile::encodeName(cardName).size() > kLongestName);
     }
     if (!place.unsafeKey.isEmpty())
         p.reason = place.unsafeKey;
-    else if (place.tooLong || longRegion)
+    else if (place.tooLong || *longRegion)
         p.reason = gb::u8("分类目录、年份或地区过长，不能用作文件名。");
     else
         p.reason = place.outside;
@@ -460,8 +449,10 @@ void checkPlaceOf(const InfoLibrary& library, CopyImporter::Prepared& p, PlaceCh
 CopyImporter::Prepared CopyImporter::prepare(const QByteArray& entry) const
 {
     Prepared p = prepareFields(m_catalog, entry);
-    if (p.reason.isEmpty())
-        checkPlaceOf(m_library, p, nullptr);
+    if (p.reason.isEmpty()) {
+        PlaceChecks checks;
+        checkPlaceOf(m_library, p, checks);
+    }
     return p;
 }
 
@@ -484,13 +475,14 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
         ImportedEntry outcome;
         Prepared prepared;
     };
+    const auto listed = [&entries](int position) { return position >= 1 && position <= entries.count(); };
     const auto checkStretch = [&](qsizetype from) {
         QList<Checked> stretch;
         stretch.reserve(kStretch);
         for (qsizetype i = from; i < std::min(from + kStretch, positions.size()); ++i) {
             Checked checked;
             checked.outcome.position = positions.at(i);
-            if (checked.outcome.position >= 1 && checked.outcome.position <= entries.count())
+            if (listed(checked.outcome.position))
                 checked.prepared = prepareFields(m_catalog, entries.entry(checked.outcome.position));
             stretch.append(std::move(checked));
         }
@@ -506,9 +498,8 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             next = QtConcurrent::run(&checking, checkStretch, from + kStretch);
         places.clear();
         for (Checked& checked : stretch) {
-            const int position = checked.outcome.position;
-            if (position >= 1 && position <= entries.count() && checked.prepared.reason.isEmpty()) {
-                checkPlaceOf(m_library, checked.prepared, &placesChecked);
+            if (listed(checked.outcome.position) && checked.prepared.reason.isEmpty()) {
+                checkPlaceOf(m_library, checked.prepared, placesChecked);
                 if (checked.prepared.reason.isEmpty())
                     places.append({checked.prepared.year, checked.prepared.key});
             }
@@ -520,7 +511,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             ImportedEntry& outcome = checked.outcome;
             if (progress)
                 progress(outcome.position);
-            if (outcome.position < 1 || outcome.position > entries.count()) {
+            if (!listed(outcome.position)) {
                 outcome.reason = gb::u8("副本文件中没有这一条。");
                 session.skip(std::move(outcome));
                 continue;
