@@ -417,11 +417,16 @@ void RecordFile::bindNumber(sqlite3_stmt* statement, int position, const QByteAr
         sqlite3_bind_null(statement, position);
 }
 
+bool RecordFile::transactionLost() const
+{
+    return m_inTransaction && m_db && sqlite3_get_autocommit(m_db);
+}
+
 bool RecordFile::writable()
 {
     if (!m_db)
         return false;
-    if (m_inTransaction && sqlite3_get_autocommit(m_db)) {
+    if (transactionLost()) {
         m_error = QStringLiteral("一次写入失败后，数据库已撤回这一批记录。");
         return false;
     }
@@ -693,7 +698,7 @@ void RecordFile::rollback()
 void RecordFile::dropLostCount()
 {
     // A failure that ended the transaction (a full disk, an I/O error) took its records and their count.
-    if (m_countHeld && m_db && sqlite3_get_autocommit(m_db))
+    if (m_countHeld && transactionLost())
         holdCount(false);
 }
 

@@ -118,8 +118,10 @@ private:
     bool onlyCountTriggers() const;
     void holdCount(bool held);
     void dropLostCount();
-    // False, with the reason, once SQLite has taken back the transaction this file began: a write then
-    // would be committed on its own, ahead of the card files it names.
+    // Whether SQLite has taken back the transaction this file began (a full disk, an I/O error).
+    bool transactionLost() const;
+    // False, with the reason, once the transaction is lost: a write then would be committed on its own,
+    // ahead of the card files it names.
     bool writable();
 
     sqlite3* m_db = nullptr;
