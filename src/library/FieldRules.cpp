@@ -3,6 +3,7 @@
 #include "library/GbText.h"
 #include "library/InfoLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -49,7 +50,7 @@ Scan scan(Field field, std::span<const char* const> marks, const QByteArray& val
     std::array<bool, 256> startsMark{};
     for (const char* mark : marks)
         startsMark[static_cast<unsigned char>(mark[0])] = true;
-    unsigned found = 0;
+    std::size_t first = marks.size(); // the lowest of the marks found
     Scan result;
     for (qsizetype pos = 0; pos < size;) {
         const int length = gb::charLength(data, size, pos);
@@ -62,14 +63,12 @@ Scan scan(Field field, std::span<const char* const> marks, const QByteArray& val
         }
         for (std::size_t i = 0; startsMark[static_cast<unsigned char>(data[pos])] && i < marks.size(); ++i) {
             if (qstrlen(marks[i]) == std::size_t(length) && std::memcmp(data + pos, marks[i], length) == 0)
-                found |= 1u << i;
+                first = std::min(first, i);
         }
         pos += length;
     }
-    for (std::size_t i = 0; i < marks.size() && !result.mark; ++i) {
-        if (found & (1u << i))
-            result.mark = marks[i];
-    }
+    if (first < marks.size())
+        result.mark = marks[first];
     return result;
 }
 
