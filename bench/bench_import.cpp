@@ -5,6 +5,8 @@
 //
 //   jcxh_import_bench [entries...] [--runs N]   (default 1000; by hand 100000; a copy file holds at most
 //                                                64 MB, about 280,000 of these entries)
+//   jcxh_import_bench [entries...] --copy-files DIR   writes the copy files to DIR as nN.txt and stops, to
+//                                                      time or profile an import by hand
 //
 // Limit: the import within 10 times the floor. Exits 1 past it. Also shown, not judged: what inserting the
 // import's index rows alone into fresh copies of the index template costs (one prepared statement and
@@ -191,6 +193,11 @@ int main(int argc, char** argv)
         runs = std::max(1, args.value(at + 1).toInt());
         args.remove(at, 2);
     }
+    QString copyFilesFolder;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--copy-files")); at >= 0) {
+        copyFilesFolder = args.value(at + 1);
+        args.remove(at, 2);
+    }
     QList<int> sizes;
     for (const QString& arg : args)
         sizes.append(arg.toInt());
@@ -199,11 +206,14 @@ int main(int argc, char** argv)
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/jcxh-import-bench-XXXXXX"));
     bool ok = true;
     for (const int entries : std::as_const(sizes)) {
-        const QString copyFile = work.filePath(QStringLiteral("n%1.txt").arg(entries));
+        const QString copyFile = (copyFilesFolder.isEmpty() ? work.path() : copyFilesFolder) +
+                                 QStringLiteral("/n%1.txt").arg(entries);
         QFile file(copyFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(makeCopyFile(entries)) < 0)
             return 2;
         file.close();
+        if (!copyFilesFolder.isEmpty())
+            continue;
         QList<double> floor;
         QList<double> cardFloor;
         QList<double> ours;

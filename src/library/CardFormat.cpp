@@ -2,6 +2,7 @@
 
 #include "library/GbText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -9,10 +10,15 @@ namespace {
 void appendJoined(QByteArray& out, const InfoCard& card, const QByteArray& title, const char* mark,
                   const char* end)
 {
-    // Appended piece by piece into one buffer: an import formats every record it files.
+    // Appended piece by piece into one buffer: an import formats every record it files. The buffer grows
+    // by doubling, as an import appends a hundred records to each: room for this record alone would move
+    // the whole buffer every time.
     const qsizetype markSize = qsizetype(qstrlen(mark));
-    out.reserve(out.size() + title.size() + card.region.size() + card.category.size() + card.year.size() +
-                card.number.size() + card.content.size() + 5 * markSize + qsizetype(qstrlen(end)));
+    const qsizetype needed = out.size() + title.size() + card.region.size() + card.category.size() +
+                             card.year.size() + card.number.size() + card.content.size() + 5 * markSize +
+                             qsizetype(qstrlen(end));
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
     out.append(title).append(mark).append(card.region).append(mark).append(card.category).append(mark);
     out.append(card.year).append(mark).append(card.number).append(mark).append(card.content).append(end);
 }
