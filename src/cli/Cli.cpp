@@ -34,10 +34,8 @@ bool Arguments::parse(const QStringList& words, const QStringList& valueOptions,
 // drive the user's terminal. Control characters other than tab and line breaks are shown as their
 // pictures (U+2400 and on), a lone CR as well, so it cannot hide the text before it.
 // What a character shows as on a terminal: itself, or a visible stand-in for a control character.
-static char16_t shownAs(const QString& text, qsizetype i)
+static char16_t standIn(char16_t c, bool lineBreak)
 {
-    const char16_t c = text[i].unicode();
-    const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n');
     if (c < 0x20 && c != '\t' && !lineBreak)
         return char16_t(0x2400 + c);
     if (c == 0x7F)
@@ -52,31 +50,50 @@ static QString terminalSafe(const QString& text)
     // Each stand-in takes its character's place; the usual text is not copied at all.
     QString out = text;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (const char16_t shown = shownAs(text, i); shown != text[i].unicode())
+        const char16_t c = text[i].unicode();
+        const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+        if (const char16_t shown = standIn(c, lineBreak); shown != c)
             out[i] = QChar(shown);
     }
     return out;
 }
 
-// The same for raw GB18030 output, byte by byte: no byte below 0x30 or 0x7F is part of a longer character.
-static QByteArray terminalSafeBytes(const QByteArray& text)
+// The same for encoded output, a byte at a time: in GB18030 and UTF-8 no byte below 0x20 or 0x7F is part
+// of a longer character, and in UTF-8 the controls from U+0080 are C2 80 to C2 9F. The usual text is
+// returned as it is.
+static QByteArray terminalSafeEncoded(const QByteArray& text, bool utf8)
 {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = text.size();
     QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool lineBreak = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && !lineBreak) || c == 0x7F)
-            out += gb::encode(terminalSafe(QString(QChar(char16_t(c)))));
-        else
-            out += c;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t code = data[i];
+        int length = 1;
+        if (utf8 && code == 0xC2 && i + 1 < size && data[i + 1] >= 0x80 && data[i + 1] <= 0x9F) {
+            code = data[i + 1];
+            length = 2;
+        } else if (code >= 0x20 && code != 0x7F) {
+            continue;
+        }
+        const bool lineBreak = code == '\n' || (code == '\r' && i + 1 < size && data[i + 1] == '\n');
+        const char16_t shown = standIn(code, lineBreak);
+        if (shown == code)
+            continue;
+        const QString one(QChar{shown});
+        out.append(text.constData() + kept, i - kept).append(utf8 ? one.toUtf8() : gb::encode(one));
+        kept = i + length;
+        i += length - 1;
     }
-    return out;
+    if (kept == 0)
+        return text;
+    return out.append(text.constData() + kept, size - kept);
 }
 
 void Context::print(const QByteArray& gbText) const
 {
-    const QByteArray out = m_gbk ? terminalSafeBytes(gbText) : terminalSafe(gb::decode(gbText)).toUtf8();
+    const QByteArray out =
+        m_gbk ? terminalSafeEncoded(gbText, false) : terminalSafeEncoded(gb::toUtf8(gbText), true);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 

@@ -71,13 +71,15 @@ int importCommand(Context& context, const QStringList& args)
     // the import's field checks.
     constexpr qsizetype kBlock = 64 * 1024;
     QByteArray block;
+    const QByteArray notImported = gb::u8("未导入：");
     for (const ImportedEntry& outcome : importer.import(entries, positions)) {
-        block += CopyEntries::number(outcome.position) + ' ' + oneLine(outcome.title) + ' ';
+        gb::appendPieces(block, {CopyEntries::number(outcome.position), " ", oneLine(outcome.title), " "});
         if (outcome.filed) {
-            block += outcome.categoryKey + ' ' + outcome.yearFolder + ' ' + outcome.cardNumber + '\n';
+            gb::appendPieces(block,
+                             {outcome.categoryKey, " ", outcome.yearFolder, " ", outcome.cardNumber, "\n"});
         } else {
             skipped = true;
-            block += gb::u8("未导入：") + outcome.reason + '\n';
+            gb::appendPieces(block, {notImported, outcome.reason, "\n"});
         }
         if (block.size() >= kBlock) {
             context.print(block);

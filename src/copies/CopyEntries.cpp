@@ -19,10 +19,15 @@ CopyEntries::CopyEntries(const QByteArray& text) : m_text(text)
 
 QByteArray CopyEntries::entry(int position) const
 {
+    return entryView(position).toByteArray();
+}
+
+QByteArrayView CopyEntries::entryView(int position) const
+{
     if (position < 1 || position > m_spans.size())
         return {};
     const Span& span = m_spans.at(position - 1);
-    return m_text.mid(span.start, span.size);
+    return QByteArrayView(m_text).sliced(span.start, span.size);
 }
 
 CopyEntries CopyEntries::read(const QString& path, QString* problem)

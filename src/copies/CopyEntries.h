@@ -22,6 +22,8 @@ public:
     int count() const { return int(m_spans.size()); }
     // Entry text without its "◆"; positions count from 1; nothing for a position past the ends.
     QByteArray entry(int position) const;
+    // The same text looked at in place, valid while these entries are.
+    QByteArrayView entryView(int position) const;
 
     // "001 title": the position with at least three digits (more for a file beyond 999 entries), a space
     // and the text before the first "¨" once leading spaces are removed.

@@ -2,6 +2,7 @@
 
 #include "copies/CopyEntryRules.h"
 #include "library/CardBatch.h"
+#include "library/CardFormat.h"
 #include "library/CardStorage.h"
 #include "library/FieldRules.h"
 #include "library/GbText.h"
@@ -136,18 +137,19 @@ private:
     std::map<std::pair<QByteArray, QByteArray>, std::unique_ptr<OpenIndex>> m_open;
     CardBatch m_cards;
     std::deque<Pending> m_pending; // the writer fills in records by address
-    // The last entry placed into each card file: the index holding it proves the file's append.
+    // The last entry placed into each card file: the index holding it proves the file's append. By the
+    // file's place in the batch's planned files.
     struct Proof
     {
         QString indexPath;
         QByteArray entry;
         QByteArray storedPath; // the card file as index entries name it, converted once per file
     };
-    QHash<QString, Proof> m_proofs;
+    std::vector<Proof> m_proofs;
     std::set<std::pair<QByteArray, QByteArray>> m_prepared;
     // The index records are written on a thread of their own while the next entries are placed, a fifth
-    // of the work; the session waits for it before it reads an index database or commits. Last, so that
-    // it stops before what it writes into goes.
+    // of the work; the session waits for it before it commits. Placing reads a database only before the
+    // writer has anything for it. Last, so that it stops before what it writes into goes.
     OrderedWorker<Write> m_writer{&ImportSession::write};
 };
 
@@ -224,23 +226,19 @@ std::unique_ptr<OpenIndex> ImportSession::openIndex(const QByteArray& year, cons
 void ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, ImportedEntry& outcome)
 {
     const InfoCard card{p.title, p.region, p.category, p.year, {}, p.content};
-    // The first card of a database or of a region in a batch is placed by what the database holds.
-    if (!m_cards.placesWithoutReading(index.file, index.cardFolder, card.region))
-        m_writer.drain();
     const CardBatch::Placed placed = m_cards.place(index.file, card, index.cardFolder);
     if (!placed.outcome.ok()) {
         outcome.reason = gb::encode(placed.outcome.message);
         return;
     }
-    auto proof = m_proofs.find(placed.cardFile);
-    const QByteArray storedPath =
-        proof != m_proofs.end() ? proof->storedPath : InfoLibrary::storedPath(placed.cardFile);
+    if (size_t(placed.file) >= m_proofs.size())
+        m_proofs.resize(size_t(placed.file) + 1);
+    Proof& proof = m_proofs[size_t(placed.file)];
+    if (proof.indexPath.isEmpty())
+        proof = {index.file.path(), {}, InfoLibrary::storedPath(placed.cardFile)};
     const QByteArray entry =
-        IndexEntry::build(card.title, card.region, card.category, placed.cardNumber, storedPath);
-    if (proof == m_proofs.end())
-        m_proofs.insert(placed.cardFile, {index.file.path(), entry, storedPath});
-    else
-        proof->entry = entry;
+        IndexEntry::build(card.title, card.region, card.category, placed.cardNumber, proof.storedPath);
+    proof.entry = entry;
     outcome.filed = true;
     outcome.cardNumber = placed.cardNumber;
     outcome.cardFile = placed.cardFile;
@@ -273,9 +271,10 @@ void ImportSession::commitAll()
 QList<WriteIntent::Item> ImportSession::intentItems() const
 {
     QList<WriteIntent::Item> items;
-    for (const auto& [file, sizeBefore] : m_cards.plannedFiles()) {
-        const Proof proof = m_proofs.value(file);
-        items.append({file, sizeBefore, proof.indexPath, proof.entry, {}});
+    const QList<std::pair<QString, qint64>> planned = m_cards.plannedFiles();
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const Proof proof = size_t(i) < m_proofs.size() ? m_proofs[size_t(i)] : Proof();
+        items.append({planned[i].first, planned[i].second, proof.indexPath, proof.entry, {}});
     }
     return items;
 }
@@ -354,8 +353,8 @@ struct PlaceCheck
 };
 struct PlaceChecks
 {
-    QHash<QByteArray, PlaceCheck> places; // key + '\0' + year
-    QHash<QByteArray, bool> longRegions;  // region -> whether its card file names are too long
+    QHash<std::pair<QByteArray, QByteArray>, PlaceCheck> places; // (key, year)
+    QHash<QByteArray, bool> longRegions; // region -> whether its card file names are too long
 };
 
 PlaceCheck checkPlace(const InfoLibrary& library, const QByteArray& key, const QByteArray& year)
@@ -378,21 +377,22 @@ PlaceCheck checkPlace(const InfoLibrary& library, const QByteArray& key, const Q
 }
 
 // The checks of prepare that look at the entry alone; safe on any thread.
-CopyImporter::Prepared prepareFields(const CategoryCatalog& catalog, const QByteArray& entry)
+CopyImporter::Prepared prepareFields(const CategoryCatalog& catalog, QByteArrayView entry)
 {
     CopyImporter::Prepared p;
-    const QList<QByteArray> parts = CopyEntries::fields(entry);
-    if (parts.size() < 6) {
+    // Looked at in place: only the fields kept are copied out of the entry.
+    const RecordFieldViews parts = splitRecordFieldViews(entry, gb::kCopyFieldMark);
+    if (parts.count < 6) {
         p.reason = gb::u8("不是完整的副本条目。");
         return p;
     }
     // The fields as they will be filed (spaces go from all but the content), by the checks and rules the
     // entry window files a card by, with its messages.
-    p.title = gb::removeSpaces(parts.at(0));
-    p.region = gb::removeSpaces(parts.at(1));
-    p.category = gb::removeSpaces(parts.at(2));
-    p.year = gb::removeSpaces(parts.at(3));
-    p.content = parts.at(5);
+    p.title = gb::withoutSpaces(parts.field[0]);
+    p.region = gb::withoutSpaces(parts.field[1]);
+    p.category = gb::withoutSpaces(parts.field[2]);
+    p.year = gb::withoutSpaces(parts.field[3]);
+    p.content = parts.field[5].toByteArray();
     if (const auto refusal = fieldrules::refusal({p.title, p.year, p.region, p.content})) {
         p.reason = refusal->message;
         return p;
@@ -423,7 +423,7 @@ CopyImporter::Prepared prepareFields(const CategoryCatalog& catalog, const QByte
 // regions one import has looked at.
 void checkPlaceOf(const InfoLibrary& library, CopyImporter::Prepared& p, PlaceChecks& placesChecked)
 {
-    const QByteArray where = p.key + '\0' + p.year;
+    const std::pair<QByteArray, QByteArray> where{p.key, p.year};
     auto known = placesChecked.places.constFind(where);
     if (known == placesChecked.places.constEnd())
         known = placesChecked.places.insert(where, checkPlace(library, p.key, p.year));
@@ -483,7 +483,7 @@ QList<ImportedEntry> CopyImporter::import(const CopyEntries& entries, const QLis
             Checked checked;
             checked.outcome.position = positions.at(i);
             if (listed(checked.outcome.position))
-                checked.prepared = prepareFields(m_catalog, entries.entry(checked.outcome.position));
+                checked.prepared = prepareFields(m_catalog, entries.entryView(checked.outcome.position));
             stretch.append(std::move(checked));
         }
         return stretch;

@@ -39,13 +39,13 @@ bool CardBatch::regionHasFiles(const QStringList& names, const QByteArray& regio
     return false;
 }
 
-qint64 CardBatch::lookBackFileNumber(const RecordFile& index, const QByteArray& region)
+qint64 CardBatch::lookBackFileNumber(const QList<QByteArray>& lastEntries, const QByteArray& region)
 {
     // Compared as the index holds them: '&' and the file number's digits read the same in UTF-8, and
     // the region converts both ways without loss.
     const QByteArray regionUtf8 = gb::decode(region).toUtf8();
     qint64 number = 1;
-    for (const QByteArray& entry : index.lastFirstFieldsUtf8(kLookBack)) {
+    for (const QByteArray& entry : lastEntries) {
         const std::optional<QByteArrayView> named = IndexEntry::regionOf(entry);
         if (named && *named == regionUtf8)
             number = std::max(number, IndexEntry::fileNumberOf(entry));
@@ -53,12 +53,18 @@ qint64 CardBatch::lookBackFileNumber(const RecordFile& index, const QByteArray& 
     return number;
 }
 
-qint64 CardBatch::currentFileNumber(const RecordFile& index, const QString& folder, const QByteArray& region)
+QList<QByteArray> CardBatch::Database::lookBack() const
+{
+    const qint64 appended = std::max<qint64>(0, placed - freeRecords);
+    return lastEntries.mid(0, std::max<qint64>(0, kLookBack - appended));
+}
+
+qint64 CardBatch::currentFileNumber(const Database& database, const QString& folder, const QByteArray& region)
 {
     // A look-back of 1 is where a region without files starts too, and a look-back naming a card file
     // that is there proves the region has files; only an entry naming a file that is gone needs the
     // folder listed.
-    const qint64 number = lookBackFileNumber(index, region);
+    const qint64 number = lookBackFileNumber(database.lookBack(), region);
     qint64 size = 0;
     if (number == 1 || kindOf(folder, cardFilePath(folder, region, number), &size) == confined::Kind::File)
         return number;
@@ -80,71 +86,83 @@ confined::Kind CardBatch::kindOf(const QString& folder, const QString& path, qin
     return found->kind;
 }
 
-bool CardBatch::placesWithoutReading(const RecordFile& index, const QString& folder,
-                                     const QByteArray& region) const
-{
-    return m_nextNumbers.contains(index.path()) && m_currentFiles.contains({folder, region});
-}
-
-CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& given, const QString& folder)
+CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& card, const QString& folder)
 {
     Placed placed;
-    auto next = m_nextNumbers.find(index.path());
-    if (next == m_nextNumbers.end())
-        next =
-            m_nextNumbers.insert(index.path(), CardStorage::nextNumber(index).value_or(kLargestNumber + 1));
-    if (*next > kLargestNumber) {
+    const std::pair<QString, QByteArray> regionKey{folder, card.region};
+    auto region = m_regions.find(regionKey);
+    if (region == m_regions.end()) {
+        auto database = m_databases.find(index.path());
+        if (database == m_databases.end()) {
+            // Read before the batch gives the database anything.
+            Database found;
+            found.nextNumber = CardStorage::nextNumber(index).value_or(kLargestNumber + 1);
+            found.lastEntries = index.lastFirstFieldsUtf8(kLookBack);
+            found.freeRecords = index.freeCount();
+            database = m_databases.emplace(index.path(), std::move(found)).first;
+        }
+        region = m_regions.insert(
+            regionKey, {&database->second, currentFileNumber(database->second, folder, card.region)});
+    }
+    Database& database = *region->database;
+    qint64& nextNumber = database.nextNumber;
+    if (nextNumber > kLargestNumber) {
         placed.outcome = Outcome::failure(QStringLiteral("编号"),
                                           gb::decode(CardStorage::numbersUsedUpMessage(index.path())));
         return placed;
     }
-    InfoCard card = given;
-    card.number = gb::zeroPadded((*next)++, 8);
+    const QByteArray number = gb::zeroPadded(nextNumber++, 8);
 
-    const std::pair<QString, QByteArray> regionKey{folder, card.region};
-    auto current = m_currentFiles.find(regionKey);
-    if (current == m_currentFiles.end()) {
-        const qint64 first = currentFileNumber(index, folder, card.region);
-        current = m_currentFiles.insert(regionKey, {first, cardFilePath(folder, card.region, first)});
+    // The region's current file while the record fits in it, else the next one that takes it.
+    int file = region->file;
+    qint64 fileNumber = region->fileNumber;
+    if (file >= 0 && !m_files[file].takes(card.content.size())) {
+        file = -1;
+        ++fileNumber;
     }
-    qint64 number = current->number;
-    QString path = current->path;
-    QHash<QString, Pending>::iterator pending;
-    for (;; path = cardFilePath(folder, card.region, ++number)) {
-        pending = m_files.find(path);
-        if (pending == m_files.end()) {
-            // A link or special file at a card file's name is passed over, never written through.
-            qint64 size = 0;
-            const confined::Kind kind = kindOf(folder, path, &size);
-            if (kind != confined::Kind::Missing && kind != confined::Kind::File)
-                continue;
-            Pending fresh;
-            fresh.createNew = kind == confined::Kind::Missing;
-            fresh.diskSize = fresh.createNew ? 0 : size;
-            if (!fresh.createNew &&
-                (fresh.diskSize + card.content.size() >= kCardFileLimit || !m_storage.endsWhole(path)))
-                continue;
-            pending = m_files.insert(path, fresh);
-            m_order.append(path);
-            break;
-        }
-        const bool empty = pending->createNew && pending->bytes.isEmpty();
-        if (empty || pending->diskSize + pending->bytes.size() + card.content.size() < kCardFileLimit)
+    for (; file < 0; ++fileNumber) {
+        file = fileFor(folder, card.region, fileNumber, card.content.size());
+        if (file >= 0)
             break;
     }
-    appendCardRecord(pending->bytes, card);
-    *current = {number, path};
-    placed.cardFile = path;
-    placed.cardNumber = card.number;
+    Pending& pending = m_files[file];
+    appendCardRecord(pending.bytes, card, number);
+    ++database.placed;
+    region->file = file;
+    region->fileNumber = fileNumber;
+    placed.cardFile = pending.path;
+    placed.cardNumber = number;
+    placed.file = file;
     return placed;
+}
+
+int CardBatch::fileFor(const QString& folder, const QByteArray& region, qint64 number, qsizetype contentSize)
+{
+    const QString path = cardFilePath(folder, region, number);
+    if (const auto planned = m_fileAt.constFind(path); planned != m_fileAt.cend())
+        return m_files[*planned].takes(contentSize) ? *planned : -1;
+    // A link or special file at a card file's name is passed over, never written through.
+    qint64 size = 0;
+    const confined::Kind kind = kindOf(folder, path, &size);
+    if (kind != confined::Kind::Missing && kind != confined::Kind::File)
+        return -1;
+    Pending fresh;
+    fresh.path = path;
+    fresh.createNew = kind == confined::Kind::Missing;
+    fresh.diskSize = fresh.createNew ? 0 : size;
+    if (!fresh.createNew && (!fresh.takes(contentSize) || !m_storage.endsWhole(path)))
+        return -1;
+    m_fileAt.insert(path, int(m_files.size()));
+    m_files.push_back(std::move(fresh));
+    return int(m_files.size()) - 1;
 }
 
 void CardBatch::reset()
 {
     m_files.clear();
-    m_order.clear();
-    m_currentFiles.clear();
-    m_nextNumbers.clear();
+    m_fileAt.clear();
+    m_regions.clear();
+    m_databases.clear();
     m_folders.clear();
 }
 
@@ -160,45 +178,42 @@ CardBatch::Written CardBatch::discard(const QString& step, const QString& error)
 QList<std::pair<QString, qint64>> CardBatch::plannedFiles() const
 {
     QList<std::pair<QString, qint64>> files;
-    for (const QString& path : m_order) {
-        const Pending& pending = m_files[path];
-        files.append({path, pending.createNew ? -1 : pending.diskSize});
-    }
+    for (const Pending& pending : m_files)
+        files.append({pending.path, pending.createNew ? -1 : pending.diskSize});
     return files;
 }
 
 CardBatch::Written CardBatch::write()
 {
-    QStringList paths;
-    for (const QString& path : std::as_const(m_order)) {
+    std::vector<const Pending*> files;
+    for (const Pending& pending : m_files) {
         // Every record for it was taken back (its entry was refused): the file is left as it is.
-        if (!m_files.value(path).bytes.isEmpty())
-            paths.append(path);
+        if (!pending.bytes.isEmpty())
+            files.push_back(&pending);
     }
-    const bool inTurn = paths.size() <= kFilesWrittenInTurn;
-    auto writeOne = [this, inTurn](const QString& path) {
-        const Pending& pending = m_files.value(path);
+    const bool inTurn = files.size() <= kFilesWrittenInTurn;
+    auto writeOne = [this, inTurn](const Pending* pending) {
         QString fileError;
-        if (m_storage.appendToFile(path, pending.bytes, pending.createNew, &fileError, inTurn))
+        if (m_storage.appendToFile(pending->path, pending->bytes, pending->createNew, &fileError, inTurn))
             return QString();
         return fileError.isEmpty() ? QStringLiteral("写入失败") : fileError;
     };
     QStringList errors;
     if (inTurn) {
-        for (const QString& path : std::as_const(paths))
-            errors.append(writeOne(path));
+        for (const Pending* pending : files)
+            errors.append(writeOne(pending));
     } else {
         // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
         QThreadPool pool;
         pool.setMaxThreadCount(16);
-        errors = QtConcurrent::blockingMapped(&pool, paths, writeOne);
+        errors = QtConcurrent::blockingMapped<QStringList>(&pool, files, writeOne);
     }
-    reset();
     Written written;
     for (qsizetype i = 0; i < errors.size(); ++i) {
         if (!errors.at(i).isEmpty())
-            written.failures.insert(paths.at(i), errors.at(i));
+            written.failures.insert(files[size_t(i)]->path, errors.at(i));
     }
+    reset();
     if (!inTurn && !m_storage.syncCardFiles()) {
         written.outcome = Outcome::failure(
             QStringLiteral("写入磁盘"), QStringLiteral("信息卡文件未能写入磁盘：") + failure::ofErrno(errno));

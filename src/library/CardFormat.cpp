@@ -2,54 +2,53 @@
 
 #include "library/GbText.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
-void appendJoined(QByteArray& out, const InfoCard& card, const QByteArray& title, const char* mark,
-                  const char* end)
+void appendJoined(QByteArray& out, const InfoCard& card, QByteArrayView title, QByteArrayView number,
+                  const char* mark, const char* end)
 {
-    // Appended piece by piece into one buffer: an import formats every record it files. The buffer grows
-    // by doubling, as an import appends a hundred records to each: room for this record alone would move
-    // the whole buffer every time.
-    const qsizetype markSize = qsizetype(qstrlen(mark));
-    const qsizetype needed = out.size() + title.size() + card.region.size() + card.category.size() +
-                             card.year.size() + card.number.size() + card.content.size() + 5 * markSize +
-                             qsizetype(qstrlen(end));
-    if (needed > out.capacity())
-        out.reserve(std::max(needed, 2 * out.capacity()));
-    out.append(title).append(mark).append(card.region).append(mark).append(card.category).append(mark);
-    out.append(card.year).append(mark).append(card.number).append(mark).append(card.content).append(end);
+    gb::appendPieces(out, {title, mark, card.region, mark, card.category, mark, card.year, mark, number, mark,
+                           card.content, end});
 }
 
 QByteArray join(const InfoCard& card, const QByteArray& title, const char* mark, const char* end)
 {
     QByteArray out;
-    appendJoined(out, card, title, mark, end);
+    appendJoined(out, card, title, card.number, mark, end);
     return out;
 }
 
 } // namespace
 
-QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark)
+RecordFieldViews splitRecordFieldViews(QByteArrayView record, QByteArrayView mark)
 {
     // One walk over the characters of the first five fields; the content after them is not looked at.
-    QList<QByteArray> fields;
-    fields.reserve(6);
-    const char* data = record.constData();
+    RecordFieldViews fields;
+    const char* data = record.data();
     const qsizetype size = record.size();
     qsizetype start = 0;
-    for (qsizetype pos = 0; fields.size() < 5 && pos + mark.size() <= size;) {
-        if (std::memcmp(data + pos, mark.constData(), size_t(mark.size())) == 0) {
-            fields.append(record.mid(start, pos - start));
+    for (qsizetype pos = 0; fields.count < 5 && pos + mark.size() <= size;) {
+        if (std::memcmp(data + pos, mark.data(), size_t(mark.size())) == 0) {
+            fields.field[fields.count++] = record.sliced(start, pos - start);
             pos += mark.size();
             start = pos;
         } else {
             pos += gb::charLength(data, size, pos);
         }
     }
-    fields.append(record.mid(start));
+    fields.field[fields.count++] = record.sliced(start);
+    return fields;
+}
+
+QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark)
+{
+    const RecordFieldViews views = splitRecordFieldViews(record, mark);
+    QList<QByteArray> fields;
+    fields.reserve(views.count);
+    for (int i = 0; i < views.count; ++i)
+        fields.append(record.mid(views.field[i].data() - record.constData(), views.field[i].size()));
     return fields;
 }
 
@@ -164,9 +163,9 @@ QByteArray formatCardRecord(const InfoCard& card)
     return join(card, gb::removeSpaces(card.title), gb::kFieldMark, gb::kCardEnd);
 }
 
-void appendCardRecord(QByteArray& out, const InfoCard& card)
+void appendCardRecord(QByteArray& out, const InfoCard& card, QByteArrayView number)
 {
-    appendJoined(out, card, gb::removeSpaces(card.title), gb::kFieldMark, gb::kCardEnd);
+    appendJoined(out, card, gb::removeSpaces(card.title), number, gb::kFieldMark, gb::kCardEnd);
 }
 
 QByteArray formatCopyRecord(const InfoCard& card)

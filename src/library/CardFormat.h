@@ -25,8 +25,9 @@ struct ParsedRecord
 };
 
 QByteArray formatCardRecord(const InfoCard& card);
-// formatCardRecord's bytes appended to out, without a record of their own: an import appends thousands.
-void appendCardRecord(QByteArray& out, const InfoCard& card);
+// formatCardRecord's bytes, with number in place of card.number, appended to out without a record of
+// their own: an import appends thousands.
+void appendCardRecord(QByteArray& out, const InfoCard& card, QByteArrayView number);
 QByteArray formatCopyRecord(const InfoCard& card);
 
 // Splits at "◇"; in each record the first five "〃" separate the fields. Text after the last "◇"
@@ -40,6 +41,14 @@ QList<QByteArray> splitCardText(const QByteArray& text);
 QList<ParsedRecord> parseCopyFile(const QByteArray& text);
 // The first five marks separate the six fields; the last field holds the rest of the record.
 QList<QByteArray> splitRecordFields(const QByteArray& record, const QByteArray& mark);
+// The same fields looked at in place in the record: an import checks every entry's fields before it keeps
+// any of them.
+struct RecordFieldViews
+{
+    QByteArrayView field[6];
+    int count = 0;
+};
+RecordFieldViews splitRecordFieldViews(QByteArrayView record, QByteArrayView mark);
 // Where one card record lies in a card file's text: from start to its "◇", with the first five "〃" in it.
 struct CardRecordSpan
 {

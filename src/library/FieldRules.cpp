@@ -36,11 +36,12 @@ constexpr const char* kContentMarks[] = {gb::kCardEnd, gb::kCopyEnd};
 
 struct Scan
 {
+    bool invalid = false; // a character the codec does not map; nothing after it is looked at
     bool control = false;
     const char* mark = nullptr; // the first of the field's marks, in their order, that the value holds
 };
 
-// One walk over the characters of valid text finds its control characters and every mark at once; every
+// One walk over the characters finds an invalid one, control characters and every mark at once; every
 // imported entry's fields pass through here. The content keeps its line breaks and tabs; a one-line field
 // holds no control character at all.
 Scan scan(Field field, std::span<const char* const> marks, const QByteArray& value)
@@ -52,8 +53,20 @@ Scan scan(Field field, std::span<const char* const> marks, const QByteArray& val
         startsMark[static_cast<unsigned char>(mark[0])] = true;
     std::size_t first = marks.size(); // the lowest of the marks found
     Scan result;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     for (qsizetype pos = 0; pos < size;) {
-        const int length = gb::charLength(data, size, pos);
+        // Most characters are two-byte ones: they are neither controls nor invalid, and only a mark's lead
+        // byte needs a closer look.
+        if (gb::isLeadByte(bytes[pos]) && pos + 1 < size && !startsMark[bytes[pos]] &&
+            gb::isTwoByteTrail(bytes[pos + 1])) {
+            pos += 2;
+            continue;
+        }
+        const int length = gb::validCharLength(data, size, pos);
+        if (length == 0) {
+            result.invalid = true;
+            return result;
+        }
         if (length == 1) {
             const char c = data[pos];
             const auto byte = static_cast<unsigned char>(c);
@@ -104,11 +117,11 @@ std::optional<QByteArray> problem(Field field, const QByteArray& value)
 {
     // Encoded only for a refusal: every field of every imported entry passes through here.
     auto what = [field] { return gb::u8(caption(field)); };
-    if (!gb::isValidText(value))
-        return what() + gb::u8("中含有无法识别的字符，请删去后再试。");
     const auto marks = field == Field::Content ? std::span<const char* const>(kContentMarks)
                                                : std::span<const char* const>(kFieldMarks);
     const Scan found = scan(field, marks, value);
+    if (found.invalid)
+        return what() + gb::u8("中含有无法识别的字符，请删去后再试。");
     if (found.control)
         return what() + gb::u8("中不可含有控制字符，请删去后再试。");
     if (found.mark)

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -30,16 +31,15 @@ QByteArray toUtf8(const QByteArray& bytes)
     thread_local std::unique_ptr<quint32[]> known(new quint32[0x10000]());
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
-    QByteArray out(size + size / 2, Qt::Uninitialized);
+    // Three bytes spare: a character's UTF-8 is copied four bytes at a time.
+    QByteArray out(size + size / 2 + 3, Qt::Uninitialized);
     char* to = out.data();
     for (qsizetype i = 0; i < size;) {
         if (data[i] < 0x80) {
             *to++ = char(data[i++]);
             continue;
         }
-        const bool twoByte =
-            data[i] >= 0x81 && data[i] <= 0xFE && i + 1 < size &&
-            ((data[i + 1] >= 0x40 && data[i + 1] <= 0x7E) || (data[i + 1] >= 0x80 && data[i + 1] <= 0xFE));
+        const bool twoByte = isLeadByte(data[i]) && i + 1 < size && isTwoByteTrail(data[i + 1]);
         if (!twoByte)
             return decode(bytes).toUtf8();
         quint32& entry = known[(data[i] << 8) | data[i + 1]];
@@ -54,8 +54,9 @@ QByteArray toUtf8(const QByteArray& bytes)
         }
         if (entry == kOther)
             return decode(bytes).toUtf8();
-        for (quint32 b = 0; b < entry >> 24; ++b)
-            *to++ = char((entry >> (8 * b)) & 0xFF);
+        const quint32 bytesInOrder = qToLittleEndian(entry);
+        std::memcpy(to, &bytesInOrder, 4);
+        to += entry >> 24;
         i += 2;
     }
     out.truncate(to - out.constData());
@@ -88,6 +89,8 @@ constexpr std::pair<qint64, qint64> kAssignedFourByte[] = {
 };
 // clang-format on
 
+} // namespace
+
 bool isAssignedFourByte(const unsigned char* code)
 {
     const qint64 index = fourByteIndex(code[0], code[1], code[2], code[3]);
@@ -98,30 +101,13 @@ bool isAssignedFourByte(const unsigned char* code)
     return false;
 }
 
-} // namespace
-
 bool isValidText(const QByteArray& bytes)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    auto between = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-        } else if (!between(lead, 0x81, 0xFE) || i + 1 >= size) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = validCharLength(bytes.constData(), bytes.size(), i);
+        if (length == 0)
             return false;
-        } else if (between(data[i + 1], 0x30, 0x39)) {
-            if (i + 3 >= size || !between(data[i + 2], 0x81, 0xFE) || !between(data[i + 3], 0x30, 0x39) ||
-                !isAssignedFourByte(data + i))
-                return false;
-            i += 4;
-        } else if (between(data[i + 1], 0x40, 0x7E) || between(data[i + 1], 0x80, 0xFE)) {
-            // Every well-formed 2-byte code is assigned (the user-defined areas map to private use).
-            i += 2;
-        } else {
-            return false;
-        }
+        i += length;
     }
     return true;
 }
@@ -132,30 +118,50 @@ bool isAscii(QByteArrayView bytes)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-static const char* findBytes(const char* from, const char* end, const QByteArray& needle)
+namespace {
+
+// Whether a character starts at pos, told from the three bytes before it: the byte before is below 0x30,
+// so it ends a character, unless a lead byte right before it, or a lead and a digit before those, would
+// take it in. False when those bytes cannot tell.
+bool startsCharacterHere(const unsigned char* data, qsizetype pos)
 {
-    const auto found = memmem(from, size_t(end - from), needle.constData(), size_t(needle.size()));
-    return static_cast<const char*>(found);
+    if (pos < 3)
+        return false;
+    const unsigned char before = data[pos - 1];
+    const unsigned char second = data[pos - 2];
+    return before < 0x30 && !isLeadByte(second) &&
+           !(isLeadByte(data[pos - 3]) && second >= 0x30 && second <= 0x39);
 }
+
+} // namespace
 
 qsizetype indexOf(const QByteArray& text, const QByteArray& needle, qsizetype from)
 {
     if (needle.isEmpty())
         return from <= text.size() ? from : -1;
-    const char* data = text.constData();
-    const char* end = data + text.size();
-    qsizetype boundary = from;
-    qsizetype searchFrom = from;
-    while (searchFrom <= text.size() - needle.size()) {
-        const char* hit = findBytes(data + searchFrom, end, needle);
-        if (!hit)
+    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = text.size();
+    const qsizetype last = needle.size() - 1;
+    // Hits are found by their last byte, the rarer one: the marks' first byte leads much punctuation. A hit
+    // that a line break or the like stands before starts a character; for any other the characters are
+    // walked from the last known start, which a copy file of 100,000 entries would otherwise take whole.
+    const auto lastByte = static_cast<unsigned char>(needle.back());
+    qsizetype boundary = from; // a character starts here, as far as the walk has come
+    for (qsizetype at = from + last; at < size;) {
+        const auto* found =
+            static_cast<const unsigned char*>(std::memchr(data + at, lastByte, size_t(size - at)));
+        if (!found)
             return -1;
-        const qsizetype pos = hit - data;
+        const qsizetype pos = (found - data) - last;
+        at = (found - data) + 1;
+        if (pos < boundary || std::memcmp(data + pos, needle.constData(), size_t(last)) != 0)
+            continue;
+        if (pos == boundary || startsCharacterHere(data, pos))
+            return pos;
         while (boundary < pos)
-            boundary += charLength(data, text.size(), boundary);
+            boundary += charLength(text.constData(), size, boundary);
         if (boundary == pos)
             return pos;
-        searchFrom = boundary;
     }
     return -1;
 }
@@ -188,37 +194,54 @@ QByteArray replaceFirst(const QByteArray& text, const QByteArray& before, const 
     return out;
 }
 
+namespace {
+
+// Whether the character of len bytes at at is a space: ASCII or ideographic.
+bool isSpaceChar(const char* at, int len)
+{
+    return len == 1 ? *at == ' ' : len == 2 && std::memcmp(at, kIdeographicSpace, 2) == 0;
+}
+
+} // namespace
+
 bool isSpaceAt(const QByteArray& text, qsizetype pos, int* length)
 {
     const int len = charLength(text, pos);
     if (length)
         *length = len;
-    if (len == 1)
-        return text[pos] == ' ';
-    return len == 2 && std::memcmp(text.constData() + pos, kIdeographicSpace, 2) == 0;
+    return isSpaceChar(text.constData() + pos, len);
 }
 
 QByteArray removeSpaces(const QByteArray& text)
 {
-    // Most fields hold no space: they come back shared, and the others are copied a run at a time. A
-    // text holding neither space's bytes anywhere needs no walk.
+    // Most fields hold no space: they come back shared. A text holding neither space's bytes anywhere
+    // needs no walk.
     if (!text.contains(' ') && !text.contains(kIdeographicSpace))
         return text;
-    QByteArray out;
+    return withoutSpaces(text);
+}
+
+QByteArray withoutSpaces(QByteArrayView text)
+{
+    // Copied a run at a time between the spaces.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    const char* data = text.data();
+    const qsizetype size = text.size();
     qsizetype kept = 0;
-    for (qsizetype pos = 0; pos < text.size();) {
-        int len = 1;
-        if (isSpaceAt(text, pos, &len)) {
-            if (out.isNull())
-                out.reserve(text.size());
-            out.append(text.constData() + kept, pos - kept);
+    for (qsizetype pos = 0; pos < size;) {
+        const int len = charLength(data, size, pos);
+        if (isSpaceChar(data + pos, len)) {
+            std::memcpy(to, data + kept, size_t(pos - kept));
+            to += pos - kept;
             kept = pos + len;
         }
         pos += len;
     }
-    if (kept == 0)
-        return text;
-    out.append(text.constData() + kept, text.size() - kept);
+    if (size > kept)
+        std::memcpy(to, data + kept, size_t(size - kept));
+    to += size - kept;
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -9,9 +9,7 @@ QByteArray build(const QByteArray& title, const QByteArray& region, const QByteA
 {
     // One allocation: an import builds an entry per card.
     QByteArray entry;
-    entry.reserve(title.size() + region.size() + category.size() + number.size() + path.size() + 4);
-    entry.append(title).append('&').append(region).append('&').append(category).append('&');
-    entry.append(number).append('&').append(path);
+    gb::appendPieces(entry, {title, "&", region, "&", category, "&", number, "&", path});
     return entry;
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -171,6 +172,10 @@ bool RecordFile::open(const QString& path, Mode mode)
         }
         ::close(fd);
     }
+    // SQLite's memory statistics take a lock of the whole process on every allocation, and nothing here
+    // reads them; they can only be turned off before SQLite starts, which the first open does.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemoryStatistics);
     const QByteArray file = target.toUtf8();
     if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         setError();
@@ -458,9 +463,12 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
             return 0;
         }
     }
+    // Bound in place, not copied: every imported card's entry passes through here, and the texts live
+    // until the statement is reset.
+    QVarLengthArray<QByteArray, 4> texts;
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QByteArray utf8 = gb::toUtf8(fields.value(i));
-        sqlite3_bind_text(m_insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        texts.append(gb::toUtf8(fields.value(i)));
+        sqlite3_bind_text(m_insert, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
     }
     if (m_hasNumberCache)
         bindNumber(m_insert, int(m_fields.size()) + 1, fields.value(0));
@@ -573,6 +581,15 @@ std::optional<qint64> RecordFile::firstFreeId() const
     const QByteArray sql =
         "SELECT MIN(id) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
     return singleId(sql.constData());
+}
+
+qint64 RecordFile::freeCount() const
+{
+    if (m_fields.isEmpty())
+        return 0;
+    const QByteArray sql =
+        "SELECT COUNT(*) FROM records WHERE deleted = 0 AND " + quoted(m_fields[0]) + " = ''";
+    return singleId(sql.constData()).value_or(0);
 }
 
 std::optional<qint64> RecordFile::idOf(const QByteArray& value) const

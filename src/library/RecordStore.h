@@ -82,6 +82,9 @@ public:
     bool hasNumberCache() const { return m_hasNumberCache; }
     std::optional<qint64> maxCardNumber() const;
     std::optional<qint64> firstFreeId() const;
+    // How many live records have an empty first field: the records a new entry takes before any is
+    // appended.
+    qint64 freeCount() const;
     // The first live record whose first field is value.
     std::optional<qint64> idOf(const QByteArray& value) const;
     // Live records whose first field is not empty, in record order, for lists read a page at a time:

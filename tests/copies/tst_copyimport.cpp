@@ -208,20 +208,74 @@ private Q_SLOTS:
         }
         for (const ImportedEntry& entry : importAll(imported, copy))
             QVERIFY2(entry.filed, entry.reason.constData());
+        compareFolders(saved, imported);
+        const QStringList names = QDir(saved.path("信息库/政治/2006")).entryList(QDir::Files | QDir::System);
+        QVERIFY(names.contains(QStringLiteral("n北京0000003.txt")) &&
+                names.contains(QStringLiteral("n上海0000003.txt")));
+        QVERIFY(!QFileInfo::exists(saved.path("elsewhere.txt")));
+        QVERIFY(!QFileInfo::exists(imported.path("elsewhere.txt")));
+    }
 
+    // A region's first card in an import is placed by the last 20 index records, as a save after the
+    // cards before it would read them: the import's own appended records count, the free records it
+    // filled do not.
+    void lookBackCountsWhatTheImportAppended_data()
+    {
+        QTest::addColumn<int>("before"); // cards of another region ahead of the one looked back for
+        QTest::addColumn<int>("free");   // blank records the index held
+        QTest::addColumn<QString>("file");
+        QTest::newRow("within the look-back") << 19 << 0 << "n北京0000002.txt";
+        QTest::newRow("past it") << 20 << 0 << "n北京0000001.txt";
+        QTest::newRow("free records filled first") << 19 << 3 << "n北京0000002.txt";
+        QTest::newRow("past it after the free records") << 20 << 3 << "n北京0000001.txt";
+    }
+    void lookBackCountsWhatTheImportAppended()
+    {
+        QFETCH(int, before);
+        QFETCH(int, free);
+        QFETCH(QString, file);
+        TempLibrary saved;
+        TempLibrary imported;
+        for (const TempLibrary* lib : {&saved, &imported}) {
+            // 北京's file 1 keeps room for a small card after a large one went on to file 2.
+            QVERIFY(
+                fileCard(lib->folder(), gb::u8("政治.z"), "a", "2006", gb::u8("北京"), QByteArray(30000, 'a'))
+                    .ok());
+            QVERIFY(
+                fileCard(lib->folder(), gb::u8("政治.z"), "b", "2006", gb::u8("北京"), QByteArray(3000, 'b'))
+                    .ok());
+            RecordFile index;
+            QVERIFY(index.open(lib->library().indexDatabasePath("2006", gb::u8("政治"))));
+            for (int i = 0; i < free; ++i)
+                QVERIFY(index.append({QByteArray()}) != 0);
+        }
+        QByteArray copy;
+        for (int i = 0; i < before; ++i) {
+            QVERIFY(fileCard(saved.folder(), gb::u8("政治.z"), "s", "2006", gb::u8("上海"), "s").ok());
+            copy += copyEntry("s", "上海", "政治", "2006", "s");
+        }
+        const SaveOutcome last = fileCard(saved.folder(), gb::u8("政治.z"), "c", "2006", gb::u8("北京"), "c");
+        QVERIFY(last.ok());
+        QCOMPARE(QFileInfo(last.cardFile).fileName(), file);
+        copy += copyEntry("c", "北京", "政治", "2006", "c");
+        const QList<ImportedEntry> filed = importAll(imported, copy);
+        QCOMPARE(QFileInfo(filed.constLast().cardFile).fileName(), file);
+        compareFolders(saved, imported);
+    }
+
+private:
+    // The same card files with the same bytes, and the same index entries, in both libraries' 政治/2006.
+    static void compareFolders(const TempLibrary& saved, const TempLibrary& imported)
+    {
         const QDir savedFolder(saved.path("信息库/政治/2006"));
         const QStringList names = savedFolder.entryList(QDir::Files | QDir::System, QDir::Name);
         QCOMPARE(QDir(imported.path("信息库/政治/2006")).entryList(QDir::Files | QDir::System, QDir::Name),
                  names);
-        QVERIFY(names.contains(QStringLiteral("n北京0000003.txt")) &&
-                names.contains(QStringLiteral("n上海0000003.txt")));
         for (const QString& name : names) {
             if (!QFileInfo(savedFolder.filePath(name)).isSymLink())
                 QCOMPARE(TempLibrary::readFile(imported.path("信息库/政治/2006/" + name)),
                          TempLibrary::readFile(savedFolder.filePath(name)));
         }
-        QVERIFY(!QFileInfo::exists(saved.path("elsewhere.txt")));
-        QVERIFY(!QFileInfo::exists(imported.path("elsewhere.txt")));
         QList<QByteArray> importedEntries = indexEntries(imported, "2006", "政治");
         for (QByteArray& entry : importedEntries)
             entry.replace(gb::encode(imported.folder()), gb::encode(saved.folder()));
@@ -233,6 +287,7 @@ private Q_SLOTS:
         QCOMPARE(importedIndex.count(), savedIndex.count());
     }
 
+private Q_SLOTS:
     void continuesTheLibrarysNumbersAndFiles()
     {
         TempLibrary lib;

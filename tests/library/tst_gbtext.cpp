@@ -22,6 +22,11 @@ private Q_SLOTS:
         QTest::newRow("after a false hit") << gb::u8("啊ò〃") << gb::bytes(gb::kFieldMark) << 4;
         QTest::newRow("four-byte character") << gb::u8("😀a") << QByteArray("a") << 4;
         QTest::newRow("missing") << gb::u8("政治") << gb::u8("新") << -1;
+        // A line break before a hit ends a character, unless a stray lead or a four-byte code takes it in.
+        const QByteArray end(gb::kCopyEnd);
+        QTest::newRow("after a line break") << gb::u8("政治\r\n") + end << end << 6;
+        QTest::newRow("line break after a stray lead") << "a\x81\n" + end << end << 3;
+        QTest::newRow("line break inside a four-byte code") << "a\x81\x30\n" + end << end << -1;
     }
     void findIsCharacterAware()
     {
