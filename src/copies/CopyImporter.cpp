@@ -108,12 +108,13 @@ public:
     const QList<ImportedEntry>& outcomes() const { return m_outcomes; }
 
 private:
-    // Outcomes whose index records wait for the commit, with the record that names their card (0 until
-    // the writer has written it, and when it could not).
+    // Outcomes whose index records wait for the commit, with the entry that names their card and whether
+    // the writer has written it.
     struct Pending
     {
         qsizetype outcome;
-        qint64 recordId = 0;
+        QByteArray entry;
+        bool written = false;
     };
     struct Write
     {
@@ -121,7 +122,11 @@ private:
         QByteArray entry;
         Pending* pending;
     };
-    static void write(Write& write);
+    // On the writer's thread: each database's records are held until a statement's worth is there, or
+    // the session drains the writer.
+    void write(std::vector<Write>& writes);
+    void writeHeld();
+    static void writeInto(OpenIndex& index, std::vector<Write>& writes);
 
     OpenIndex* indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason);
     std::unique_ptr<OpenIndex> openIndex(const QByteArray& year, const QByteArray& key,
@@ -150,7 +155,9 @@ private:
     // The index records are written on a thread of their own while the next entries are placed, a fifth
     // of the work; the session waits for it before it commits. Placing reads a database only before the
     // writer has anything for it. Last, so that it stops before what it writes into goes.
-    OrderedWorker<Write> m_writer{&ImportSession::write};
+    std::map<OpenIndex*, std::vector<Write>> m_held; // the writer's own
+    OrderedWorker<Write> m_writer{[this](std::vector<Write>& writes) { write(writes); },
+                                  [this] { writeHeld(); }};
 };
 
 void ImportSession::prepareFolders(const QList<std::pair<QByteArray, QByteArray>>& places)
@@ -172,18 +179,51 @@ void ImportSession::file(const CopyImporter::Prepared& p, ImportedEntry outcome)
     m_outcomes.append(std::move(outcome));
 }
 
-void ImportSession::write(Write& write)
+void ImportSession::write(std::vector<Write>& writes)
 {
-    OpenIndex& index = *write.index;
+    for (Write& write : writes) {
+        std::vector<Write>& held = m_held[write.index];
+        held.push_back(std::move(write));
+        if (qsizetype(held.size()) >= RecordFile::kRowsPerStatement) {
+            writeInto(*held.front().index, held);
+            held.clear();
+        }
+    }
+}
+
+void ImportSession::writeHeld()
+{
+    for (auto& [index, held] : m_held)
+        writeInto(*index, held);
+    m_held.clear();
+}
+
+void ImportSession::writeInto(OpenIndex& index, std::vector<Write>& writes)
+{
     // After a failure the database's transaction is gone: nothing more of it is written.
-    if (!index.writeError.isEmpty())
+    size_t next = 0;
+    // Free records are taken first, one at a time, as a save takes them.
+    while (next < writes.size() && index.writeError.isEmpty() && index.mayHaveFree) {
+        const std::optional<qint64> freeId = index.file.firstFreeId();
+        index.mayHaveFree = freeId.has_value();
+        if (!freeId)
+            break;
+        Write& write = writes[next++];
+        write.pending->written = index.file.update(*freeId, 0, write.entry);
+        if (!write.pending->written)
+            index.writeError = index.file.lastError();
+    }
+    if (next == writes.size() || !index.writeError.isEmpty())
         return;
-    const std::optional<qint64> freeId = index.mayHaveFree ? index.file.firstFreeId() : std::nullopt;
-    index.mayHaveFree = freeId.has_value();
-    write.pending->recordId = freeId ? (index.file.update(*freeId, 0, write.entry) ? *freeId : 0)
-                                     : index.file.append({write.entry});
-    if (write.pending->recordId == 0)
+    QList<QByteArray> entries;
+    entries.reserve(qsizetype(writes.size() - next));
+    for (size_t i = next; i < writes.size(); ++i)
+        entries.append(writes[i].entry);
+    const bool appended = index.file.appendAll(entries);
+    if (!appended)
         index.writeError = index.file.lastError();
+    for (size_t i = next; i < writes.size(); ++i)
+        writes[i].pending->written = appended;
 }
 
 OpenIndex* ImportSession::indexFor(const QByteArray& year, const QByteArray& key, QByteArray* reason)
@@ -242,7 +282,7 @@ void ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, Imp
     outcome.filed = true;
     outcome.cardNumber = placed.cardNumber;
     outcome.cardFile = placed.cardFile;
-    m_pending.push_back({m_outcomes.size(), 0});
+    m_pending.push_back({m_outcomes.size(), entry});
     m_writer.give({&index, entry, &m_pending.back()});
 }
 
@@ -285,10 +325,13 @@ void ImportSession::unfileUnwritten(const CardBatch::Written& written)
     for (const Pending& waiting : std::as_const(m_pending)) {
         ImportedEntry& outcome = m_outcomes[waiting.outcome];
         const QString failure = written.failureOf(outcome.cardFile);
-        if (!failure.isEmpty() && waiting.recordId != 0) {
+        if (!failure.isEmpty() && waiting.written) {
             outcome.filed = false;
             outcome.reason = gb::u8("未能写入信息库：") + gb::encode(failure);
-            m_open.at({outcome.yearFolder, outcome.categoryKey})->file.markDeleted(waiting.recordId);
+            // The entry holds the card's new number: it names this record alone.
+            RecordFile& index = m_open.at({outcome.yearFolder, outcome.categoryKey})->file;
+            if (const std::optional<qint64> id = index.idOf(waiting.entry))
+                index.markDeleted(*id);
         }
     }
 }

@@ -197,6 +197,8 @@ void RecordFile::close()
 {
     sqlite3_finalize(m_insert);
     m_insert = nullptr;
+    sqlite3_finalize(m_insertMany);
+    m_insertMany = nullptr;
     sqlite3_finalize(m_lastFirstFields);
     m_lastFirstFields = nullptr;
     if (m_db) {
@@ -438,11 +440,10 @@ bool RecordFile::writable()
     return true;
 }
 
-qint64 RecordFile::append(const QList<QByteArray>& fields)
+template <typename FieldOf>
+bool RecordFile::insertRows(sqlite3_stmt*& statement, int rows, const FieldOf& fieldOf)
 {
-    if (!writable())
-        return 0;
-    if (!m_insert) {
+    if (!statement) {
         QByteArray columns;
         QByteArray marks;
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -455,35 +456,65 @@ qint64 RecordFile::append(const QList<QByteArray>& fields)
         }
         // Without the count trigger SQLite keeps no journal per statement, so a failed insert (a full disk)
         // takes back the whole transaction; writable() then refuses every later write of it.
-        const QByteArray sql = "INSERT INTO records (" + columns + ") VALUES (" + marks + ")";
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_insert, nullptr) != SQLITE_OK) {
+        QByteArray sql = "INSERT INTO records (" + columns + ") VALUES ";
+        for (int row = 0; row < rows; ++row)
+            sql += (row ? ", (" : "(") + marks + ")";
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
             setError();
-            sqlite3_finalize(m_insert);
-            m_insert = nullptr;
-            return 0;
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            return false;
         }
     }
     // Bound in place, not copied: every imported card's entry passes through here, and the texts live
     // until the statement is reset.
-    QVarLengthArray<QByteArray, 4> texts;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        texts.append(gb::toUtf8(fields.value(i)));
-        sqlite3_bind_text(m_insert, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+    const int perRow = int(m_fields.size()) + (m_hasNumberCache ? 1 : 0);
+    QVarLengthArray<QByteArray, 64> texts;
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            texts.append(gb::toUtf8(fieldOf(row, i)));
+            sqlite3_bind_text(statement, row * perRow + i + 1, texts.back().constData(),
+                              int(texts.back().size()), SQLITE_STATIC);
+        }
+        if (m_hasNumberCache)
+            bindNumber(statement, row * perRow + int(m_fields.size()) + 1, fieldOf(row, 0));
     }
-    if (m_hasNumberCache)
-        bindNumber(m_insert, int(m_fields.size()) + 1, fields.value(0));
-    const int result = sqlite3_step(m_insert);
+    const int result = sqlite3_step(statement);
     if (result != SQLITE_DONE)
         setError();
-    sqlite3_reset(m_insert);
-    sqlite3_clear_bindings(m_insert);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
     if (result != SQLITE_DONE) {
         dropLostCount();
-        return 0;
+        return false;
     }
     if (m_countHeld)
-        ++m_countChange;
+        m_countChange += rows;
+    return true;
+}
+
+qint64 RecordFile::append(const QList<QByteArray>& fields)
+{
+    if (!writable() || !insertRows(m_insert, 1, [&fields](int, int i) { return fields.value(i); }))
+        return 0;
     return sqlite3_last_insert_rowid(m_db);
+}
+
+bool RecordFile::appendAll(const QList<QByteArray>& firstFields)
+{
+    // Many rows to a statement: an import appends thousands, and running a statement for one row costs
+    // half as much again as the row.
+    qsizetype done = 0;
+    for (; firstFields.size() - done >= kRowsPerStatement; done += kRowsPerStatement) {
+        const auto fieldOf = [&](int row, int i) { return i == 0 ? firstFields[done + row] : QByteArray(); };
+        if (!writable() || !insertRows(m_insertMany, kRowsPerStatement, fieldOf))
+            return false;
+    }
+    for (; done < firstFields.size(); ++done) {
+        if (append({firstFields[done]}) == 0)
+            return false;
+    }
+    return true;
 }
 
 bool RecordFile::update(qint64 id, int field, const QByteArray& value)

@@ -72,6 +72,10 @@ public:
 
     // Appends a record; fields not given are stored empty. Returns its id, or 0 on failure.
     qint64 append(const QList<QByteArray>& fields);
+    // Appends a record for each value as its first field, kRowsPerStatement to a statement; false when one
+    // could not be written.
+    static constexpr int kRowsPerStatement = 32;
+    bool appendAll(const QList<QByteArray>& firstFields);
     bool update(qint64 id, int field, const QByteArray& value);
     bool markDeleted(qint64 id);
     bool pack();
@@ -118,6 +122,10 @@ private:
     std::optional<qint64> singleId(const char* sql) const;
     bool readSchema();
     void bindNumber(struct sqlite3_stmt* statement, int position, const QByteArray& indexEntry) const;
+    // Inserts rows with statement, prepared for that many rows when it is not yet; fieldOf(row, i) gives
+    // field i of each.
+    template <typename FieldOf>
+    bool insertRows(struct sqlite3_stmt*& statement, int rows, const FieldOf& fieldOf);
     bool onlyCountTriggers() const;
     void holdCount(bool held);
     void dropLostCount();
@@ -130,6 +138,7 @@ private:
     sqlite3* m_db = nullptr;
     // append's statement, prepared once per open file: an import appends thousands of records.
     struct sqlite3_stmt* m_insert = nullptr;
+    struct sqlite3_stmt* m_insertMany = nullptr;
     // lastFirstFieldsUtf8's, prepared once too: an import looks back once per card folder and region.
     mutable struct sqlite3_stmt* m_lastFirstFields = nullptr;
     QString m_path;
