@@ -186,6 +186,33 @@ private Q_SLOTS:
             QVERIFY2(TempLibrary::readFile(lib.path("信息库/政治/2006/" + name)).isEmpty(), qPrintable(name));
     }
 
+    // A card file that cannot take its records loses their index entries again; the other files file.
+    void aCardFileThatCannotBeWrittenFilesNothingOfIt()
+    {
+        TempLibrary lib;
+        QVERIFY(fileCard(lib.folder(), gb::u8("政治.z"), "a", "2006", gb::u8("北京"), QByteArray(27000, 'a'))
+                    .ok());
+        const QString full = lib.path("信息库/政治/2006/n北京0000001.txt");
+        const QByteArray before = TempLibrary::readFile(full);
+        QList<ImportedEntry> outcomes;
+        {
+            // Past what the full card file may grow to, below what the index and the note need.
+            const FileSizeLimit limit(rlim_t(before.size()) + 500);
+            QVERIFY(limit.isSet());
+            outcomes = importAll(lib, copyEntry("满", "北京", "政治", "2006", QByteArray(1500, 'b')) +
+                                          copyEntry("新", "上海", "政治", "2006", "c"));
+        }
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(!outcomes.at(0).filed);
+        QVERIFY2(outcomes.at(0).reason.startsWith(gb::u8("未能写入信息库：")),
+                 qPrintable(gb::decode(outcomes.at(0).reason)));
+        QVERIFY2(outcomes.at(1).filed, qPrintable(gb::decode(outcomes.at(1).reason)));
+        QCOMPARE(TempLibrary::readFile(full), before);
+        const QList<QByteArray> entries = indexEntries(lib, "2006", "政治");
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(1).startsWith(gb::u8("新&上海")));
+    }
+
     // An import places cards as saving them one by one does: the same numbers, files and bytes, where
     // files fill up within one batch, regions take turns, and a link stands at a card file's name.
     void importPlacesCardsAsSavesDo()
