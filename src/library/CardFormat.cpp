@@ -61,17 +61,6 @@ QByteArrayView CardRecordSpan::field(const QByteArray& text, int i) const
     return QByteArrayView(text.constData() + from, to - from);
 }
 
-static inline qsizetype charStep(const unsigned char* data, qsizetype size, qsizetype pos)
-{
-    const unsigned char lead = data[pos];
-    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
-        return 1;
-    const unsigned char second = data[pos + 1];
-    if (second >= 0x30 && second <= 0x39)
-        return pos + 3 < size ? 4 : 1;
-    return 2;
-}
-
 qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const CardRecordSpan&)>& visit)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
@@ -80,7 +69,7 @@ qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const
     qsizetype pos = 0;
     while (pos < size) {
         if (span.marks < 5) {
-            const qsizetype length = charStep(data, size, pos);
+            const qsizetype length = gb::charLength(reinterpret_cast<const char*>(data), size, pos);
             if (length == 2 && data[pos] == 0xA1) {
                 if (data[pos + 1] == 0xF3) {
                     span.end = pos;
@@ -124,7 +113,7 @@ qsizetype scanCardRecords(const QByteArray& text, const std::function<void(const
             limit = q;
         }
         while (from < end)
-            from += charStep(data, size, from);
+            from += gb::charLength(reinterpret_cast<const char*>(data), size, from);
         if (from == end) {
             span.end = end;
             visit(span);
