@@ -119,8 +119,7 @@ private:
     struct Write
     {
         OpenIndex* index;
-        QByteArray entry;
-        Pending* pending;
+        Pending* pending; // its entry is what is written
     };
     // On the writer's thread: each database's records are held until a statement's worth is there, or
     // the session drains the writer.
@@ -209,7 +208,7 @@ void ImportSession::writeInto(OpenIndex& index, std::vector<Write>& writes)
         if (!freeId)
             break;
         Write& write = writes[next++];
-        write.pending->written = index.file.update(*freeId, 0, write.entry);
+        write.pending->written = index.file.update(*freeId, 0, write.pending->entry);
         if (!write.pending->written)
             index.writeError = index.file.lastError();
     }
@@ -218,7 +217,7 @@ void ImportSession::writeInto(OpenIndex& index, std::vector<Write>& writes)
     QList<QByteArray> entries;
     entries.reserve(qsizetype(writes.size() - next));
     for (size_t i = next; i < writes.size(); ++i)
-        entries.append(writes[i].entry);
+        entries.append(writes[i].pending->entry);
     const bool appended = index.file.appendAll(entries);
     if (!appended)
         index.writeError = index.file.lastError();
@@ -283,7 +282,7 @@ void ImportSession::place(OpenIndex& index, const CopyImporter::Prepared& p, Imp
     outcome.cardNumber = placed.cardNumber;
     outcome.cardFile = placed.cardFile;
     m_pending.push_back({m_outcomes.size(), entry});
-    m_writer.give({&index, entry, &m_pending.back()});
+    m_writer.give({&index, &m_pending.back()});
 }
 
 void ImportSession::commitAll()

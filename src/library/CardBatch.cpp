@@ -120,11 +120,8 @@ CardBatch::Placed CardBatch::place(const RecordFile& index, const InfoCard& card
         file = -1;
         ++fileNumber;
     }
-    for (; file < 0; ++fileNumber) {
-        file = fileFor(folder, card.region, fileNumber, card.content.size());
-        if (file >= 0)
-            break;
-    }
+    while (file < 0 && (file = fileFor(folder, card.region, fileNumber, card.content.size())) < 0)
+        ++fileNumber;
     Pending& pending = m_files[file];
     appendCardRecord(pending.bytes, card, number);
     ++database.placed;
@@ -185,33 +182,28 @@ QList<std::pair<QString, qint64>> CardBatch::plannedFiles() const
 
 CardBatch::Written CardBatch::write()
 {
-    std::vector<const Pending*> files;
-    for (const Pending& pending : m_files) {
-        // Every record for it was taken back (its entry was refused): the file is left as it is.
-        if (!pending.bytes.isEmpty())
-            files.push_back(&pending);
-    }
-    const bool inTurn = files.size() <= kFilesWrittenInTurn;
-    auto writeOne = [this, inTurn](const Pending* pending) {
+    // Every planned file has a record: a file is planned for the card placed into it.
+    const bool inTurn = m_files.size() <= kFilesWrittenInTurn;
+    auto writeOne = [this, inTurn](const Pending& pending) {
         QString fileError;
-        if (m_storage.appendToFile(pending->path, pending->bytes, pending->createNew, &fileError, inTurn))
+        if (m_storage.appendToFile(pending.path, pending.bytes, pending.createNew, &fileError, inTurn))
             return QString();
         return fileError.isEmpty() ? QStringLiteral("写入失败") : fileError;
     };
     QStringList errors;
     if (inTurn) {
-        for (const Pending* pending : files)
+        for (const Pending& pending : m_files)
             errors.append(writeOne(pending));
     } else {
         // Making a file costs a few milliseconds on some file systems; several at once overlap that wait.
         QThreadPool pool;
         pool.setMaxThreadCount(16);
-        errors = QtConcurrent::blockingMapped<QStringList>(&pool, files, writeOne);
+        errors = QtConcurrent::blockingMapped<QStringList>(&pool, m_files, writeOne);
     }
     Written written;
     for (qsizetype i = 0; i < errors.size(); ++i) {
         if (!errors.at(i).isEmpty())
-            written.failures.insert(files[size_t(i)]->path, errors.at(i));
+            written.failures.insert(m_files[size_t(i)].path, errors.at(i));
     }
     reset();
     if (!inTurn && !m_storage.syncCardFiles()) {

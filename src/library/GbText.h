@@ -78,8 +78,7 @@ inline QByteArray u8(const char* utf8)
 // Inline: every walk over characters (searches, the field checks, splitting a file) steps through it.
 inline int charLength(const char* data, qsizetype size, qsizetype pos)
 {
-    const auto lead = static_cast<unsigned char>(data[pos]);
-    if (lead < 0x81 || lead == 0xFF || pos + 1 >= size)
+    if (!isLeadByte(static_cast<unsigned char>(data[pos])) || pos + 1 >= size)
         return 1;
     const auto second = static_cast<unsigned char>(data[pos + 1]);
     if (second >= 0x30 && second <= 0x39)
